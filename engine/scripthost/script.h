@@ -1,6 +1,12 @@
 // TScript: the script host. Owns one script state (or one coroutine thread of a shared state), opens
-// the standard libraries with the support globals, runs script text and functions protected, and,
-// being an animation task, resumes its suspended coroutine whenever it falls due.
+// the standard libraries with the support globals, runs script files, text and functions protected,
+// and, being an animation task, resumes its suspended coroutine whenever it falls due.
+//
+// The coroutine is the state itself: a function that a run answers as its one result is started on
+// the state and resumed on every pass of the task list while it stays suspended. While it is
+// suspended no call can run on the state in the ordinary way; RunFunction then wraps the call in a
+// closure and offers it to DeliverCall, which a script waiting for work overrides to resume itself
+// with it. Functions called from a running script that run script text themselves run it nested.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +15,7 @@
 
 #include "engine/core/app/task.h"
 #include "engine/core/base/tstring.h"
+#include "engine/scripthost/script_stack.h"
 
 struct lua_State;
 class TLuaObjectWrapper;
@@ -23,28 +30,39 @@ public:
     TScript& operator=(const TScript&) = delete;
 
     lua_State* GetState() const { return state_; }
+    // The script that opened L's state ("_SCRIPT"), or null.
+    static TScript* FromState(lua_State* L);
 
     // A script on a new coroutine thread of this state; the caller owns it.
     TScript* CreateThreadScript();
 
+    // Loads the script file (compiled once, then cached) and runs it; a chunk answering a function
+    // starts it as the coroutine. False for a missing file or a load or run failure.
+    bool RunScript(const TString& fileName);
+    // Runs script text (length -1: all of it), leaving resultCount results (0: none). Load and run
+    // errors go to the log and to the script's "LuaErrorMessage" function when it has one.
+    int DoLuaString(const TString& code, int length = -1, int resultCount = 0);
     // Calls the function lying below argCount arguments, protected with "_ALERT" as error handler.
-    // A single result that is a function is started as this script's coroutine. 0 on success, else
-    // the engine's error code.
+    // A single result that is a function is started as the coroutine. 0 on success, else the
+    // engine's error code.
     int RunFunction(int argCount, int resultCount);
     // Resumes the coroutine with the top valueCount values; logs and pops a failure's message.
     int Resume(int valueCount);
     // True while the coroutine is suspended in a yield.
     bool IsYielded() const;
-    // Runs script text (length -1: all of it); errors go to the log and to "LuaErrorMessage".
-    int DoLuaString(const TString& code, int length = -1, int resultCount = 0);
 
     // Takes a wrapper of this state's values to delete at the next call or resume.
     void DeleteLater(TLuaObjectWrapper* wrapper);
 
+    // Readers of the top of the stack (see script_stack.h), and globals by name.
     double PopNumber();
     TString PopString();
+    TScriptColor PopColor();
+    TString GetGlobalString(const char* name);
+    double GetGlobalNumber(const char* name);
+    void SetGlobalString(const char* name, const TString& value);
 
-    // The search path the next DoLuaString hands scripts as "LUA_PATH".
+    // The search path scripts get as "LUA_PATH" for require and dofile.
     static const TString& GetSearchPath();
     static void SetSearchPath(const TString& path);
 
@@ -64,11 +82,19 @@ public:
     bool Run() override;
 
 protected:
+    // Resumes the coroutine with no values; the task ends its schedule when the coroutine fails or
+    // finishes.
     bool Animate() override;
+    // Offered a call (a closure on top of the stack) while the coroutine is suspended. Answers true
+    // when the suspended script took it and ran it; false (popping the closure) lets the caller run
+    // it directly. An override takes it only while its script is waiting for calls.
+    virtual bool DeliverCall();
 
 private:
     explicit TScript(std::unique_ptr<TLuaThread> thread);
     void OpenLibraries();
+    int WrapInClosure(int argCount);
+    int CallProtected(int argCount, int resultCount);
     void StartCoroutine();
     void DeletePending();
 
