@@ -18,9 +18,12 @@ const char kUsage[] =
     "  assetpipe anim <in.anim> <out.xml> [<depfile>]\n"
     "      render an animation description to its frame sheet <out>.png and the animation XML\n"
     "      (and a make rule naming the SVG it reads)\n"
-    "  assetpipe contact <asset folder> <prefix>\n"
-    "      draw every picture and animation frame of a built asset folder on\n"
+    "  assetpipe contact <asset folder> <prefix> [<asset name prefix>...]\n"
+    "      draw every picture and animation frame of a built asset folder (or only those\n"
+    "      whose names start with one of the name prefixes, larger) on\n"
     "      <prefix>_pictures_N.png and <prefix>_animations_N.png\n"
+    "  assetpipe scene <asset folder> <out.png> <picture> [<animation>@<x>,<y>...]\n"
+    "      draw the first frame of each animation, placed by its registration point, on the picture\n"
     "\n"
     "The exit status is 0 on success, 1 on failure and 2 for a bad command line.\n";
 
@@ -43,6 +46,18 @@ bool ParseSize(const char* text, int* value) {
     return true;
 }
 
+// "name@x,y"
+bool ParsePlacement(const std::string& text, assetpipe::ScenePlacement* sprite) {
+    size_t at = text.rfind('@'), comma = text.rfind(',');
+    if (at == std::string::npos || comma == std::string::npos || comma < at) return false;
+    char* end = nullptr;
+    sprite->animation = text.substr(0, at);
+    sprite->x = std::strtod(text.c_str() + at + 1, &end);
+    if (end != text.c_str() + comma) return false;
+    sprite->y = std::strtod(text.c_str() + comma + 1, &end);
+    return *end == '\0' && !sprite->animation.empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,11 +74,21 @@ int main(int argc, char** argv) {
         std::string depfile = args.size() == 4 ? args[3] : std::string();
         return Result(assetpipe::RenderAnimation(args[1], args[2], depfile, &error), error);
     }
-    if (command == "contact" && args.size() == 3) {
+    if (command == "contact" && args.size() >= 3) {
         std::vector<std::string> pages;
-        bool ok = assetpipe::WriteContactSheets(args[1], args[2], &pages, &error);
+        std::vector<std::string> chosen(args.begin() + 3, args.end());
+        bool ok = assetpipe::WriteContactSheets(args[1], args[2], chosen, &pages, &error);
         for (const std::string& page : pages) printf("%s\n", page.c_str());
         return Result(ok, error);
+    }
+    if (command == "scene" && args.size() >= 4) {
+        std::vector<assetpipe::ScenePlacement> sprites;
+        for (size_t i = 4; i < args.size(); ++i) {
+            assetpipe::ScenePlacement sprite;
+            if (!ParsePlacement(args[i], &sprite)) return BadUsage();
+            sprites.push_back(sprite);
+        }
+        return Result(assetpipe::WriteScene(args[1], args[3], sprites, args[2], &error), error);
     }
     return BadUsage();
 }
