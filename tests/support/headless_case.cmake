@@ -1,31 +1,68 @@
-# cmake -DGAME=alembria -DGAME_DIR=folder -DDATA_HOME=folder -DARGS=a|b -DCODE=n [-DOUT=regex]
+# cmake -DGAME=alembria -DGAME_DIR=folder -DDATA_HOME=folder -DARGS=a|b [-DRESTART_ARGS=a|b] -DCODE=n [-DOUT=regex]
 #       [-DNOT_OUT=regex] [-DERR=regex] [-DNOT_ERR=regex] [-DFILE=path] [-DSAME_TWICE=ON] -P headless_case.cmake
 # One headless game run (see headless_game.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/output_checks.cmake)
 string(REPLACE "|" ";" args "${ARGS}")
+string(REPLACE "|" ";" restart_args "${RESTART_ARGS}")
 if(DEFINED FILE)
   file(REMOVE ${FILE})
 endif()
 
-function(run_game out_var err_var code_var)
+# The run's log without the wall-clock time stamps that start its entries.
+function(read_log log_var)
+  file(GLOB_RECURSE logs ${DATA_HOME}/logfile.txt)
+  set(log "")
+  if(logs)
+    file(READ ${logs} log)
+    string(REGEX REPLACE "(^|\n)[A-Z][a-z][a-z] [A-Z][a-z][a-z] [ 0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9] [0-9]+: "
+      "\\1" log "${log}")
+  endif()
+  set(${log_var} "${log}" PARENT_SCOPE)
+endfunction()
+
+# One start of the game with the arguments of the named list, over DATA_HOME as it is.
+macro(start_game arg_list)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${DATA_HOME} ${GAME} --headless --assets ${GAME_DIR}
+    ${${arg_list}} WORKING_DIRECTORY ${GAME_DIR} RESULT_VARIABLE code OUTPUT_VARIABLE run_out ERROR_VARIABLE run_err)
+  string(APPEND out "${run_out}")
+  string(APPEND err "${run_err}")
+endmacro()
+
+# The run over a fresh DATA_HOME: the game, and with RESTART_ARGS the game again after a clean end.
+function(run_game out_var err_var code_var log_var)
   file(REMOVE_RECURSE ${DATA_HOME})
   file(MAKE_DIRECTORY ${DATA_HOME})
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${DATA_HOME} ${GAME} --headless --assets ${GAME_DIR} ${args}
-    WORKING_DIRECTORY ${GAME_DIR} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(out "")
+  set(err "")
+  start_game(args)
+  if(restart_args AND code EQUAL 0)
+    start_game(restart_args)
+  endif()
+  read_log(log)
   set(${out_var} "${out}" PARENT_SCOPE)
   set(${err_var} "${err}" PARENT_SCOPE)
   set(${code_var} "${code}" PARENT_SCOPE)
+  set(${log_var} "${log}" PARENT_SCOPE)
 endfunction()
 
-run_game(out err code)
+# Fails when the second run differs from the first in what; both texts are kept beside DATA_HOME.
+function(check_same what first second)
+  if(NOT first STREQUAL second)
+    file(WRITE ${DATA_HOME}-first-${what}.txt "${first}")
+    file(WRITE ${DATA_HOME}-second-${what}.txt "${second}")
+    message(FATAL_ERROR "a second run's ${what} differs: diff ${DATA_HOME}-first-${what}.txt ${DATA_HOME}-second-${what}.txt")
+  endif()
+endfunction()
+
+run_game(out err code log)
 check_run("${code}" "${out}" "${err}")
 if(DEFINED FILE AND NOT EXISTS ${FILE})
   message(FATAL_ERROR "${FILE} was not written")
 endif()
 if(SAME_TWICE)
-  run_game(again again_err again_code)
-  if(NOT again STREQUAL out)
-    message(FATAL_ERROR "a second run printed otherwise:\n${out}\n---\n${again}")
-  endif()
+  run_game(again again_err again_code again_log)
+  check_same(status "${code}" "${again_code}")
+  check_same(stdout "${out}" "${again}")
+  check_same(log "${log}" "${again_log}")
 endif()
 file(REMOVE_RECURSE ${DATA_HOME})
