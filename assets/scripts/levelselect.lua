@@ -1,6 +1,7 @@
 -- The days the player has reached, a tile each in the order of the days, the next day marked: a
 -- finished day shows what it earned and can be played again. The cat keeps the player company.
--- DoModal answers "play" once a day is chosen (its level is then asked for), nil for Back.
+-- DoModal answers "play" once a day is chosen (its level is then asked for), nil for Back; both
+-- leave through the screen transition.
 local kColumns, kRows = 4, 3
 local kTileSize, kTileGap = 96, 12
 local kNumberFont = { TextFont, 36, FColor(0.227, 0.133, 0.2, 1) }
@@ -8,19 +9,18 @@ local kEarnedFont = { TextFont, 18, FColor(0.227, 0.133, 0.2, 1) }
 local kTileGraphics = { "gui/ui/tile_normal", "gui/ui/tile_selected", "gui/ui/tile_over" }
 local kNextGraphics = { "gui/ui/tile_selected", "gui/ui/tile_selected", "gui/ui/tile_over" }
 
-local function PlayDay(index)
-  return function()
-    ContinueSavedLevel(index)
-    setCurrentLevel()
-    CloseWindow("play")
-  end
+-- The day of saved level index: its level is asked for and the level select closes.
+function PlayDay(index)
+  ContinueSavedLevel(index)
+  setCurrentLevel()
+  CloseWindow("play")
 end
 
 -- The tile of saved level index at its column and row; the last saved level is the next day.
 local function DayTile(index, column, row, isNext)
   local below = isNext and "lblNextDayTile" or "#$" .. GetLevelEarnedMoney(index)
   return Button{ name = "day" .. (index + 1), graphics = isNext and kNextGraphics or kTileGraphics,
-                 command = PlayDay(index),
+                 command = WhileButtonsOn(function() LeaveScreen("PlayDay(" .. index .. ")") end),
                  x = 44 + column * (kTileSize + kTileGap), y = 74 + row * (kTileSize + kTileGap),
                  w = kTileSize, h = kTileSize,
     Text{ name = "number" .. (index + 1), label = "#" .. (index + 1), font = kNumberFont, flags = kPushButtonAlignment,
@@ -46,6 +46,8 @@ MakeDialog{
   guiLevelSelect{ name = "levelselect", x = 0, y = 0, w = 800, h = 600,
     Bitmap{ name = "backdrop", image = "backgrounds/shop_1/bg_shop_01", x = 0, y = 0 },
     Bitmap(board),
-    LabelButton{ name = "back", label = "lblBack", close = true, x = 450, y = 480, w = 120, h = 50 },
+    LabelButton{ name = "back", label = "lblBack", command = function() LeaveScreen("CloseWindow()") end,
+                 x = 450, y = 480, w = 120, h = 50 },
+    ScreenTransition(),
   },
 }
