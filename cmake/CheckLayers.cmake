@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # cmake -DSOURCE_DIR=<repository> -P CheckLayers.cmake
 # Fails when a source file includes against the direction of the layers:
-#   platform < core/base < core/files < core/prefs, core/net < core/app < scripthost < graphics, sound < ui < game
+#   platform < core/base < core/files < core/prefs, core/net < core/app < scripthost < graphics, sound < ui
+#   < game/data < game/session < game/shop < game/screens < game/modes < game/app < tools
 # The script engine stands alone: it includes only itself, and only the script host and above include it.
 # Only platform/ includes SDL or X11 headers.
 
@@ -10,7 +11,8 @@ function(layer_of path out_rank out_module)
   set(table
     "platform/=0" "engine/core/base/=1" "engine/core/files/=2" "engine/core/prefs/=3" "engine/core/net/=3"
     "engine/core/app/=4" "engine/script/=4.5" "engine/scripthost/=5" "engine/graphics/=6" "engine/sound/=6"
-    "engine/ui/=7" "game/=8" "tools/=9")
+    "engine/ui/=7" "game/data/=8" "game/session/=8.2" "game/shop/=8.4" "game/screens/=8.6" "game/modes/=8.7"
+    "game/app/=8.8" "tools/=9")
   foreach(entry IN LISTS table)
     string(REPLACE "=" ";" pair "${entry}")
     list(GET pair 0 prefix)

@@ -1,4 +1,4 @@
-# Tests that run the whole game headless (alembria --headless, see game/shop/entry/headless_run.h).
+# Tests that run the whole game headless (alembria --headless, see game/app/headless_run.h).
 #
 #   alembria_headless_case(NAME name GAME folder [ARGS args...] [RESTART_ARGS args...] [PREPARE command...]
 #                          CODE status [OUT regex] [NOT_OUT regex] [ERR regex] [NOT_ERR regex] [FILE path]
@@ -19,7 +19,7 @@
 #   alembria_scenario_case(NAME name GAME folder SCENARIO file [RESTART files...] [SEED n] [CODE status]
 #                          [ARGS args...] [PREPARE command...] [OUT regex] ...)
 #
-# plays the scenario file (game/shop/entry/scenario.h; relative to GAME) with --seed SEED (default 1),
+# plays the scenario file (game/app/scenario.h; relative to GAME) with --seed SEED (default 1),
 # and with RESTART each further file in the game started again over the same profiles, one after the
 # other; all of it twice, and checks as above with SAME_TWICE; CODE defaults to 0, the scenario played
 # to its end.

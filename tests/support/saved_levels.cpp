@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 #include "engine/core/app/application.h"
+#include "game/app/game_main.h"
 #include "game/data/game_manager.h"
-#include "game/shop/entry/game_main.h"
 #include "platform/backend/backend.h"
 
 namespace {

@@ -9,17 +9,17 @@
 #include "engine/ui/image.h"
 #include "game/data/game_manager.h"
 #include "game/data/saved_progress.h"
+#include "game/data/trophy_tracker.h"
 #include "game/modes/bazaar/addon.h"
 #include "game/modes/bazaar/bazaar_layout.h"
+#include "game/session/game_probe.h"
+#include "game/session/game_session.h"
 #include "game/shop/cauldron/cauldron.h"
 #include "game/shop/items/shelf.h"
 #include "game/shop/objects/scene_sprite.h"
-#include "game/shop/probe/game_probe.h"
 #include "game/shop/props/harp.h"
 #include "game/shop/screen/saved_level.h"
 #include "game/shop/screen/shop_layout.h"
-#include "game/shop/session/game_session.h"
-#include "game/shop/trophies/trophy_tracker.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "engine/graphics/animated_sprite.h"
 #include "game/data/game_tables.h"
 #include "game/data/saved_progress.h"
+#include "game/data/trophy_tracker.h"
 #include "game/modes/bazaar/addon.h"
 #include "game/modes/bazaar/bazaar.h"
 #include "game/modes/bazaar/bazaar_layout.h"
@@ -19,7 +20,6 @@
 #include "game/shop/props/magic_box.h"
 #include "game/shop/screen/saved_level.h"
 #include "game/shop/screen/shop_layout.h"
-#include "game/shop/trophies/trophy_tracker.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/data/game_manager.h"
+#include "game/session/game_probe.h"
+#include "game/session/game_session.h"
 #include "game/shop/hud/shop_texts.h"
-#include "game/shop/probe/game_probe.h"
-#include "game/shop/session/game_session.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "game/modes/bazaar/addon.h"
 #include "game/modes/bazaar/bazaar.h"
 #include "game/modes/bazaar/bazaar_layout.h"
+#include "game/session/game_session.h"
 #include "game/shop/assistants/phoenix.h"
 #include "game/shop/cauldron/cauldron.h"
 #include "game/shop/heroine/player.h"
@@ -15,7 +16,6 @@
 #include "game/shop/items/shelf.h"
 #include "game/shop/props/harp.h"
 #include "game/shop/props/magic_box.h"
-#include "game/shop/session/game_session.h"
 
 namespace {
 

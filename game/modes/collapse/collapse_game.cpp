@@ -16,9 +16,9 @@
 #include "game/modes/collapse/collapse_board.h"
 #include "game/modes/collapse/collapse_feeder.h"
 #include "game/modes/collapse/collapse_moves.h"
-#include "game/shop/probe/game_probe.h"
-#include "game/shop/scene/scene_session.h"
-#include "game/shop/session/game_session.h"
+#include "game/session/game_probe.h"
+#include "game/session/game_session.h"
+#include "game/session/scene_session.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "engine/ui/text.h"
 #include "engine/ui/window_anim.h"
 #include "engine/ui/window_manager.h"
-#include "game/shop/session/game_session.h"
 #include "engine/ui/window_style.h"
+#include "game/session/game_probe.h"
+#include "game/session/game_session.h"
+#include "game/session/game_session.h"
 #include "game/shop/hud/shop_texts.h"
 #include "game/shop/objects/scene_sprite.h"
-#include "game/shop/probe/game_probe.h"
-#include "game/shop/session/game_session.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "game/session/game_probe.h"
 #include "game/shop/objects/scene_sprite.h"
-#include "game/shop/probe/game_probe.h"
 
 namespace {
 

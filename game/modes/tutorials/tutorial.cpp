@@ -8,9 +8,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/window_manager.h"
 #include "game/screens/scripting/script_functions.h"
+#include "game/session/game_session.h"
 #include "game/shop/objects/game_scene.h"
 #include "game/shop/objects/scene_sprite.h"
-#include "game/shop/session/game_session.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "engine/sound/sound.h"
 #include "game/data/game_manager.h"
+#include "game/session/game_probe.h"
 #include "game/shop/assistants/radaduvoz.h"
 #include "game/shop/heroine/player.h"
 #include "game/shop/objects/scene_sprite.h"
-#include "game/shop/probe/game_probe.h"
 
 namespace {
 

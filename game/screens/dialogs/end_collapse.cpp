@@ -1,6 +1,6 @@
 #include "game/screens/dialogs/panel_dialogs.h"
 
-#include "game/shop/session/game_session.h"
+#include "game/session/game_session.h"
 
 TWindow* clsEndCollapse::Create() {
     return new clsEndCollapse();

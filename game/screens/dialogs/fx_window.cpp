@@ -10,7 +10,7 @@
 #include "engine/graphics/renderer.h"
 #include "engine/ui/window_anim.h"
 #include "engine/ui/window_manager.h"
-#include "game/shop/probe/game_probe.h"
+#include "game/session/game_probe.h"
 
 namespace {
 

@@ -15,8 +15,9 @@
 #include "game/data/game_tables.h"
 #include "game/screens/dialogs/border_outlines.h"
 #include "game/shop/objects/scene_sprite.h"
-#include "game/shop/probe/game_probe.h"
-#include "game/shop/session/game_session.h"
+#include "game/session/game_probe.h"
+#include "game/session/game_session.h"
+#include "game/session/preload_lists.h"
 
 namespace {
 

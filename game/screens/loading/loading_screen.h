@@ -70,6 +70,3 @@ private:
     uint32_t lastTimeMs_ = 0;
     clsParticleFx waterEffect_;
 };
-
-// Asks every screen for the names it wants loaded, in the order the loading screen loads them.
-void FillPreloadLists(iGameAssets& assets);

@@ -5,8 +5,8 @@
 #include "engine/graphics/renderer.h"
 #include "engine/ui/window_manager.h"
 #include "game/screens/dialogs/fx_window.h"
+#include "game/session/game_session.h"
 #include "game/shop/objects/scene_sprite.h"
-#include "game/shop/session/game_session.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/ui/window.h"
 #include "game/screens/dialogs/screen_music.h"
 #include "game/screens/menus/cat_naps.h"
-#include "game/shop/probe/screen_probe.h"
+#include "game/session/screen_probe.h"
 
 class clsAnimatedSprite;
 

@@ -8,7 +8,7 @@
 #include "engine/ui/window_manager.h"
 #include "game/data/game_manager.h"
 #include "game/screens/dialogs/fx_window.h"
-#include "game/shop/session/game_session.h"
+#include "game/session/game_session.h"
 
 namespace {
 

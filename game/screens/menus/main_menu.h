@@ -10,9 +10,9 @@
 
 #include "engine/ui/window.h"
 #include "game/screens/dialogs/screen_music.h"
-#include "game/shop/probe/screen_probe.h"
 #include "game/screens/scripting/script_functions.h"
 #include "game/screens/titlecard/title_card.h"
+#include "game/session/screen_probe.h"
 #include "game/shop/particles/particle_fx.h"
 
 class TMainMenu : public TWindow, public iParticleFx {

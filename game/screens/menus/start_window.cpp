@@ -3,7 +3,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/window_style.h"
 #include "game/screens/dialogs/border_outlines.h"
-#include "game/shop/session/game_session.h"
+#include "game/session/game_session.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/ui/slider.h"
 #include "game/data/game_manager.h"
 #include "game/screens/dialogs/border_outlines.h"
-#include "game/shop/probe/game_probe.h"
+#include "game/session/game_probe.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "engine/ui/modal_window.h"
 #include "engine/ui/text.h"
 #include "engine/ui/window_manager.h"
+#include "game/session/game_session.h"
+#include "game/session/scene_session.h"
 #include "game/shop/scene/game_interface.h"
-#include "game/shop/scene/scene_session.h"
-#include "game/shop/session/game_session.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ void clsResultScreen::OnFxCreate() {
 void clsResultScreen::PostCreate(TWindowStyle& style) {
     TWindow::PostCreate(style);
     SetText(FindChild("txtDataDescription"), kRowNames);
-    SetText(FindChild("txtDataValue"), ValueText(GetSceneSession().currentScene));
+    SetText(FindChild("txtDataValue"), ValueText(dynamic_cast<const clsGameInterface*>(GetSceneSession().currentScene)));
     StartPanelEntry();
     SetWindowVisible(FindChild(kBackdrop), false);
     SetWindowVisible(FindChild(buttonName_), false);

@@ -7,7 +7,7 @@
 
 #include "game/screens/dialogs/fx_window.h"
 #include "game/screens/titlecard/title_card.h"
-#include "game/shop/probe/screen_probe.h"
+#include "game/session/screen_probe.h"
 
 class clsContinueWnd : public clsFxWindow {
 public:

@@ -12,7 +12,7 @@
 #include "engine/ui/window_manager.h"
 #include "game/data/game_tables.h"
 #include "game/screens/scripting/script_calls.h"
-#include "game/shop/probe/game_probe.h"
+#include "game/session/game_probe.h"
 
 namespace {
 

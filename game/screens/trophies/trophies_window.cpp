@@ -4,8 +4,8 @@
 #include "engine/graphics/renderer.h"
 #include "engine/ui/text.h"
 #include "game/screens/dialogs/border_outlines.h"
+#include "game/session/game_probe.h"
 #include "game/shop/hud/shop_texts.h"
-#include "game/shop/probe/game_probe.h"
 
 namespace {
 

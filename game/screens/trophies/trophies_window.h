@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "game/data/trophy_tracker.h"
 #include "game/screens/dialogs/fx_window.h"
-#include "game/shop/trophies/trophy_tracker.h"
 
 class clsTrophiesWnd : public clsFxWindow {
 public:

@@ -3,7 +3,7 @@
 #include "engine/ui/modal_window.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_style.h"
-#include "game/shop/session/game_session.h"
+#include "game/session/game_session.h"
 
 namespace {
 

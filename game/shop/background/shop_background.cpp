@@ -7,10 +7,10 @@
 #include "engine/graphics/renderer.h"
 #include "engine/ui/window_anim.h"
 #include "engine/ui/window_manager.h"
+#include "game/session/game_session.h"
+#include "game/session/scene_session.h"
 #include "game/shop/objects/game_scene.h"
 #include "game/shop/objects/scene_sprite.h"
-#include "game/shop/scene/scene_session.h"
-#include "game/shop/session/game_session.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "engine/ui/window_anim.h"
 #include "engine/ui/window_manager.h"
 #include "game/data/game_manager.h"
+#include "game/session/scene_session.h"
 #include "game/shop/objects/scene_sprite.h"
-#include "game/shop/scene/scene_session.h"
 
 namespace {
 

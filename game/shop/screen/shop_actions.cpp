@@ -3,6 +3,7 @@
 // potions and feeds what she carries to the bucket. Errands that play one of her animations finish
 // when it ends; the rest finish on arrival. The errands at the harp, plant, phoenix and shelf are in
 // shop_prop_actions.cpp.
+#include "game/data/trophy_tracker.h"
 #include "game/shop/cauldron/cauldron.h"
 #include "game/shop/customers/customer.h"
 #include "game/shop/heroine/player.h"
@@ -13,7 +14,6 @@
 #include "game/shop/props/bucket.h"
 #include "game/shop/props/magic_box.h"
 #include "game/shop/screen/shop_game.h"
-#include "game/shop/trophies/trophy_tracker.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "engine/graphics/animated_sprite.h"
 #include "engine/ui/window_manager.h"
 #include "game/data/game_tables.h"
+#include "game/session/game_session.h"
 #include "game/shop/assistants/phoenix.h"
 #include "game/shop/assistants/radaduvoz.h"
 #include "game/shop/cauldron/cauldron.h"
@@ -22,7 +23,6 @@
 #include "game/shop/props/plant.h"
 #include "game/shop/scene/cell_grid.h"
 #include "game/shop/screen/shop_game.h"
-#include "game/shop/session/game_session.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/sprite.h"
 #include "game/data/game_manager.h"
+#include "game/session/game_session.h"
 #include "game/shop/assistants/phoenix.h"
 #include "game/shop/assistants/radaduvoz.h"
 #include "game/shop/cauldron/cauldron.h"
@@ -17,7 +18,6 @@
 #include "game/shop/props/plant.h"
 #include "game/shop/scene/cell_grid.h"
 #include "game/shop/screen/shop_game.h"
-#include "game/shop/session/game_session.h"
 
 namespace {
 

@@ -9,6 +9,9 @@
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
 #include "game/data/game_tables.h"
+#include "game/data/trophy_tracker.h"
+#include "game/session/game_probe.h"
+#include "game/session/game_session.h"
 #include "game/shop/assistants/phoenix.h"
 #include "game/shop/assistants/radaduvoz.h"
 #include "game/shop/cauldron/cauldron.h"
@@ -17,7 +20,6 @@
 #include "game/shop/hud/control_number.h"
 #include "game/shop/hud/score_panel.h"
 #include "game/shop/items/shelf.h"
-#include "game/shop/probe/game_probe.h"
 #include "game/shop/props/bucket.h"
 #include "game/shop/props/harp.h"
 #include "game/shop/props/magic_book_paper.h"
@@ -25,8 +27,6 @@
 #include "game/shop/props/plant.h"
 #include "game/shop/scene/cell_grid.h"
 #include "game/shop/screen/shop_layout.h"
-#include "game/shop/session/game_session.h"
-#include "game/shop/trophies/trophy_tracker.h"
 
 namespace {
 

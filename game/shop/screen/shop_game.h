@@ -29,12 +29,12 @@
 
 #include "engine/core/base/maths.h"
 #include "engine/scripthost/script_target.h"
+#include "game/data/trophy_listener.h"
 #include "game/shop/assistants/artifact_holder.h"
 #include "game/shop/customers/roster.h"
 #include "game/shop/particles/particle_fx.h"
 #include "game/shop/scene/game_interface.h"
 #include "game/shop/screen/player_order.h"
-#include "game/shop/trophies/trophy_listener.h"
 
 class TSprite;
 class clsActor;

@@ -3,6 +3,7 @@
 // the cauldrons, the bucket, harp and plant, the shelf, the recipe book's potion), lights up the
 // cauldron whose mouth is pointed at, and shows the hand over an object and the arrow elsewhere.
 #include "engine/graphics/sprite.h"
+#include "game/session/game_session.h"
 #include "game/shop/assistants/phoenix.h"
 #include "game/shop/cauldron/cauldron.h"
 #include "game/shop/customers/customer.h"
@@ -16,7 +17,6 @@
 #include "game/shop/props/magic_box.h"
 #include "game/shop/props/plant.h"
 #include "game/shop/screen/shop_game.h"
-#include "game/shop/session/game_session.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The shop's other input: the right button calls off the heroine's errands, Escape gives the arrow
 // back, P pauses the day; and a check mark comes off its object when its errand is done or called off.
 #include "game/data/game_manager.h"
+#include "game/session/game_session.h"
 #include "game/shop/objects/scene_sprite.h"
 #include "game/shop/screen/shop_game.h"
-#include "game/shop/session/game_session.h"
 
 namespace {
 

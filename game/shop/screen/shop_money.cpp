@@ -9,6 +9,8 @@
 #include "engine/ui/window_script.h"
 #include "game/data/game_manager.h"
 #include "game/data/game_tables.h"
+#include "game/data/trophy_tracker.h"
+#include "game/session/game_session.h"
 #include "game/shop/customers/customer.h"
 #include "game/shop/heroine/player.h"
 #include "game/shop/hud/score_panel.h"
@@ -20,8 +22,6 @@
 #include "game/shop/screen/saved_level.h"
 #include "game/shop/screen/shop_game.h"
 #include "game/shop/screen/shop_layout.h"
-#include "game/shop/session/game_session.h"
-#include "game/shop/trophies/trophy_tracker.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/base/tstring.h"
 #include "game/data/saved_progress.h"
+#include "game/session/game_probe.h"
 #include "game/shop/assistants/phoenix.h"
 #include "game/shop/cauldron/cauldron.h"
 #include "game/shop/customers/customer.h"
@@ -14,7 +15,6 @@
 #include "game/shop/items/ingredient_graph.h"
 #include "game/shop/items/potion_graph.h"
 #include "game/shop/items/shelf.h"
-#include "game/shop/probe/game_probe.h"
 #include "game/shop/props/harp.h"
 #include "game/shop/props/magic_box.h"
 #include "game/shop/props/plant.h"

@@ -5,6 +5,7 @@
 #include "engine/graphics/text_sprite.h"
 #include "game/data/game_manager.h"
 #include "game/data/game_tables.h"
+#include "game/data/trophy_tracker.h"
 #include "game/shop/assistants/phoenix.h"
 #include "game/shop/assistants/radaduvoz.h"
 #include "game/shop/cauldron/cauldron.h"
@@ -22,7 +23,6 @@
 #include "game/shop/screen/saved_level.h"
 #include "game/shop/screen/shop_game.h"
 #include "game/shop/screen/shop_layout.h"
-#include "game/shop/trophies/trophy_tracker.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/modes/tutorials/gui_wizard.h"
+#include "game/session/game_session.h"
 #include "game/shop/objects/scene_sprite.h"
-#include "game/shop/session/game_session.h"
 #include "tests/game/screens/dialog_fixture.h"
 
 namespace {

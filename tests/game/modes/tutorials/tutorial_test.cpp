@@ -3,7 +3,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/modes/tutorials/tutorial.h"
-#include "game/shop/session/game_session.h"
+#include "game/session/game_session.h"
 #include "tests/game/screens/dialog_fixture.h"
 
 namespace {

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "engine/graphics/sprite.h"
+#include "game/app/preload_order.h"
 #include "game/screens/loading/loading_screen.h"
+#include "game/session/game_session.h"
+#include "game/session/preload_lists.h"
 #include "game/shop/objects/scene_sprite.h"
-#include "game/shop/session/game_session.h"
 #include "tests/game/data/log_capture.h"
 #include "tests/game/screens/dialog_fixture.h"
 #include "tests/game/shop/recording_assets.h"
@@ -18,6 +20,7 @@ class LoadingScreenTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
+        InstallPreloadOrder();
         Run("finished = 0; function OnFinishedLoadingAssets() finished = finished + 1 end");
     }
     void TearDown() override {

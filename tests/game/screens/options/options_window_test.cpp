@@ -13,7 +13,7 @@
 #include "engine/ui/slider.h"
 #include "game/data/game_manager.h"
 #include "game/screens/options/options_window.h"
-#include "game/shop/probe/game_probe.h"
+#include "game/session/game_probe.h"
 #include "platform/audio/audio.h"
 #include "tests/game/screens/dialog_fixture.h"
 

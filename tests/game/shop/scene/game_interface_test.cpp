@@ -6,13 +6,13 @@
 #include "engine/ui/modal_window.h"
 #include "engine/ui/window_style.h"
 #include "game/data/game_manager.h"
-#include "game/shop/scene/scene_session.h"
+#include "game/session/scene_session.h"
 #include "platform/clock/clock.h"
 #include "tests/engine/core/files/file_fixture.h"
-#include "tests/game/shop/style_table.h"
 #include "tests/game/data/log_capture.h"
 #include "tests/game/shop/recording_scene.h"
 #include "tests/game/shop/seeded_random.h"
+#include "tests/game/shop/style_table.h"
 
 namespace {
 

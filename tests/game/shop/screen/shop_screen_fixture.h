@@ -15,16 +15,16 @@
 #include "engine/ui/modal_window.h"
 #include "engine/ui/window_style.h"
 #include "game/data/game_manager.h"
-#include "game/shop/probe/game_probe.h"
-#include "game/shop/scene/scene_session.h"
+#include "game/data/trophy_tracker.h"
+#include "game/session/game_probe.h"
+#include "game/session/game_session.h"
+#include "game/session/scene_session.h"
 #include "game/shop/screen/shop_game.h"
-#include "game/shop/session/game_session.h"
-#include "game/shop/trophies/trophy_tracker.h"
 #include "platform/audio/audio.h"
 #include "platform/clock/clock.h"
 #include "tests/engine/core/files/file_fixture.h"
-#include "tests/game/shop/style_table.h"
 #include "tests/engine/sound/sound_test_util.h"
+#include "tests/game/shop/style_table.h"
 
 class ShopScreenTest : public FileLayerTest {
 protected:

@@ -1,6 +1,0 @@
-#include "game/shop/scene/scene_session.h"
-
-SceneSession& GetSceneSession() {
-    static SceneSession session;
-    return session;
-}
