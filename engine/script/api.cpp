@@ -1,4 +1,6 @@
 // The C API: stack discipline, pseudo-indices, reads, pushes, gets and sets, calls and the collector.
+#include "engine/script/api.h"
+
 #include <cstring>
 
 #include "engine/script/call.h"
@@ -58,6 +60,8 @@ TObject* writable(lua_State* L, int idx) {
 bool convertible(const TObject* o) { return o != nullptr && o != &luaO_nilobject; }
 
 }  // namespace
+
+const TObject* luaA_value(lua_State* L, int idx) { return value(L, idx); }
 
 // State manipulation.
 
@@ -396,7 +400,7 @@ int lua_getn(lua_State* L, int idx) {
   const TObject* t = value(L, idx);
   if (!ttistable(t)) return 0;
   Table* h = hvalue(t);
-  const TObject* n = luaH_getstr(h, luaS_newliteral(L, "n"));
+  const TObject* n = luaH_getstr(h, G(L)->sizename);
   if (ttisnumber(n)) return luaO_toint32(nvalue(n));
   lua_Number max = 0;
   for (int i = h->sizearray; i > 0; i--) {

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/script/api.h"
+#include "engine/script/table.h"
+#include "engine/script/vm.h"
+
 // Registry key of the weak-keyed table of explicit array sizes.
 constexpr int ARRAYSIZE_REF = 2;
-
-static int abs_index(lua_State* L, int i) { return i > 0 || i <= LUA_REGISTRYINDEX ? i : lua_gettop(L) + i + 1; }
 
 // ---------------------------------------------------------------------------------------------------
 // Errors and argument checks
@@ -159,71 +161,64 @@ void luaL_openlib(lua_State* L, const char* libname, const luaL_reg* l, int nup)
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Array sizes
+// Array sizes: the raw field "n" when it holds one, else the table's entry in the weak-keyed table of
+// explicit sizes, else the count of entries from 1. Read and written on the tables themselves rather than
+// through the stack: table.insert and table.remove take both on every call.
 
-// The number on top as a size (integer part, at most INT_MAX), or -1 when it is no number or negative; pops
-// `topop` values.
-static int checksize(lua_State* L, int topop) {
-  int n = -1;
-  if (lua_isnumber(L, -1)) {
-    lua_Number d = std::trunc(lua_tonumber(L, -1));
-    if (d >= 0) n = d >= INT_MAX ? INT_MAX : static_cast<int>(d);
-  }
-  lua_pop(L, topop);
-  return n;
+// The size a value holds: the integer part of a number or numeral, at most INT_MAX; -1 when it holds none.
+static int heldsize(const TObject* o) {
+  TObject converted;
+  const TObject* number = luaV_tonumber(o, &converted);
+  if (number == nullptr) return -1;
+  lua_Number d = std::trunc(nvalue(number));
+  if (!(d >= 0)) return -1;
+  return d >= INT_MAX ? INT_MAX : static_cast<int>(d);
 }
 
-// Pushes the table of explicit sizes, creating it when `create` is set; false (nothing pushed) when absent.
-static bool getsizes(lua_State* L, bool create) {
-  lua_rawgeti(L, LUA_REGISTRYINDEX, ARRAYSIZE_REF);
-  if (!lua_isnil(L, -1)) return true;
-  lua_pop(L, 1);
-  if (!create) return false;
+// The weak-keyed table of explicit sizes, nullptr while there is none.
+static Table* sizetable(lua_State* L) {
+  const TObject* sizes = luaH_getnum(hvalue(registry(L)), ARRAYSIZE_REF);
+  return ttistable(sizes) ? hvalue(sizes) : nullptr;
+}
+
+static Table* newsizetable(lua_State* L) {
   lua_newtable(L);
   lua_pushvalue(L, -1);
   lua_setmetatable(L, -2);  // its own metatable, with weak keys
   lua_pushliteral(L, "__mode");
   lua_pushliteral(L, "k");
   lua_rawset(L, -3);
-  lua_pushvalue(L, -1);
   lua_rawseti(L, LUA_REGISTRYINDEX, ARRAYSIZE_REF);
-  return true;
+  return sizetable(L);
 }
 
 void luaL_setn(lua_State* L, int t, int n) {
-  t = abs_index(L, t);
-  lua_pushliteral(L, "n");
-  lua_rawget(L, t);
-  if (checksize(L, 1) >= 0) {  // a numeric field "n" holds the size
-    lua_pushliteral(L, "n");
-    lua_pushnumber(L, n);
-    lua_rawset(L, t);
+  Table* h = hvalue(luaA_value(L, t));
+  TObject* field = const_cast<TObject*>(luaH_getstr(h, G(L)->sizename));
+  if (heldsize(field) >= 0) {  // a numeric field "n" holds the size
+    h->flags = 0;
+    setnvalue(field, n);
     return;
   }
-  getsizes(L, true);
-  lua_pushvalue(L, t);
-  lua_pushnumber(L, n);
-  lua_rawset(L, -3);
-  lua_pop(L, 1);
+  Table* sizes = sizetable(L);
+  if (sizes == nullptr) sizes = newsizetable(L);  // `h` stays on the stack meanwhile
+  TObject key;
+  sethvalue(&key, h);
+  setnvalue(luaH_set(L, sizes, &key), n);
 }
 
 int luaL_getn(lua_State* L, int t) {
-  t = abs_index(L, t);
-  lua_pushliteral(L, "n");
-  lua_rawget(L, t);
-  int n = checksize(L, 1);
+  Table* h = hvalue(luaA_value(L, t));
+  int n = heldsize(luaH_getstr(h, G(L)->sizename));
   if (n >= 0) return n;
-  if (getsizes(L, false)) {
-    lua_pushvalue(L, t);
-    lua_rawget(L, -2);
-    n = checksize(L, 2);
+  if (Table* sizes = sizetable(L)) {
+    TObject key;
+    sethvalue(&key, h);
+    n = heldsize(luaH_get(sizes, &key));
     if (n >= 0) return n;
   }
   for (n = 1;; n++) {  // count the entries from 1
-    lua_rawgeti(L, t, n);
-    bool end = lua_isnil(L, -1);
-    lua_pop(L, 1);
-    if (end || n == INT_MAX) break;
+    if (ttisnil(luaH_getnum(h, n)) || n == INT_MAX) break;
   }
   return n - 1;
 }

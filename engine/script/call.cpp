@@ -155,7 +155,7 @@ static void adjust_varargs(lua_State* L, int nfixargs, StkId base) {
   int extra = actual - nfixargs;
   Table* htab = luaH_new(L, extra, 1);
   for (int i = 0; i < extra; i++) setobj(luaH_setnum(L, htab, i + 1), L->top - extra + i);
-  setnvalue(luaH_setstr(L, htab, luaS_newliteral(L, "n")), extra);
+  setnvalue(luaH_setstr(L, htab, G(L)->sizename), extra);
   L->top -= extra;
   sethvalue(L->top, htab);
   L->top++;

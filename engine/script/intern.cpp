@@ -63,7 +63,9 @@ static TString* intern(lua_State* L, int tag, const void* text, size_t len, size
   stringtable* tb = &G(L)->strt;
   for (GCObject* o = tb->hash[h & static_cast<lu_hash>(tb->size - 1)]; o != nullptr; o = o->next) {
     TString* ts = static_cast<TString*>(o);
-    if (ts->tt == tag && ts->len == len && (len == 0 || std::memcmp(text, ts + 1, len * unitsize) == 0)) {
+    // The stored hash turns most strings of a bucket away before their text is read.
+    if (ts->hash == h && ts->tt == tag && ts->len == len &&
+        (len == 0 || std::memcmp(text, ts + 1, len * unitsize) == 0)) {
       return ts;
     }
   }

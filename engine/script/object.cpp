@@ -1,6 +1,7 @@
 #include "engine/script/object.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -156,7 +157,34 @@ size_t luaO_wstrlen(const lua_WChar* s) {
   return n;
 }
 
-int luaO_num2str(lua_Number n, char* buf) { return std::snprintf(buf, 32, "%.14g", n); }
+// Digits of a whole number below 10^14 in magnitude, which "%.14g" writes as an integer too.
+static int wholenum2str(int64_t whole, char* buf) {
+  char digits[16];
+  int count = 0;
+  uint64_t magnitude = whole < 0 ? static_cast<uint64_t>(-whole) : static_cast<uint64_t>(whole);
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  int len = 0;
+  if (whole < 0) buf[len++] = '-';
+  while (count > 0) buf[len++] = digits[--count];
+  buf[len] = '\0';
+  return len;
+}
+
+// "%.14g" without printf: numbers become keys and text so often (concatenation, tostring) that the general
+// formatter's cost shows. std::to_chars with a precision is defined to write what printf writes.
+int luaO_num2str(lua_Number n, char* buf) {
+  if (n > -1e14 && n < 1e14 && !(n == 0 && std::signbit(n))) {
+    int64_t whole = static_cast<int64_t>(n);
+    if (static_cast<lua_Number>(whole) == n) return wholenum2str(whole, buf);
+  }
+  if (!std::isfinite(n)) return std::snprintf(buf, 32, "%.14g", n);
+  std::to_chars_result end = std::to_chars(buf, buf + 31, n, std::chars_format::general, 14);
+  *end.ptr = '\0';
+  return static_cast<int>(end.ptr - buf);
+}
 
 int64_t luaO_toint64(lua_Number n) {
   if (!(n >= -9223372036854775808.0 && n < 9223372036854775808.0)) return INT64_MIN;

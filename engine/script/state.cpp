@@ -74,6 +74,8 @@ static void f_luaopen(lua_State* L, void*) {
   stack_init(L, L);
   luaS_resize(L, 32);
   luaT_init(L);
+  g->sizename = luaS_newliteral(L, "n");
+  luaS_fix(g->sizename);
   luaX_init(L);  // reserved words
   luaS_fix(luaS_newlstr(L, MEMERRMSG, sizeof(MEMERRMSG) - 1));
   luaS_fix(luaS_newlstr(L, ERRERRMSG, sizeof(ERRERRMSG) - 1));
@@ -129,6 +131,7 @@ lua_State* lua_open() {
   setnilvalue(&g->dummynode->i_key);
   setnilvalue(&g->dummynode->i_val);
   for (int i = 0; i < TM_N; i++) g->tmname[i] = nullptr;
+  g->sizename = nullptr;
   g->nblocks = sizeof(MainBlock);
   g->GCthreshold = static_cast<size_t>(-1);  // no collection while the state is being built
   if (luaD_rawrunprotected(L, f_luaopen, nullptr) != 0) {

@@ -57,6 +57,7 @@ struct global_State {
   lua_State* mainthread;
   Node dummynode[1];      // hash part of every empty table
   TString* tmname[TM_N];  // event names
+  TString* sizename;      // "n", the field that holds a table's size
   TObject typemeta[NUM_TAGS];  // per-type metatable slots
   int cCallDepth;         // nested C calls across all threads (guards the real C stack)
   bool gcStress;          // collect at every check

@@ -244,46 +244,43 @@ static TObject* newkey(lua_State* L, Table* t, const TObject* key) {
   return &mp->i_val;
 }
 
-static const TObject* getgeneric(Table* t, const TObject* key) {
-  for (Node* n = luaH_mainposition(t, key); n != nullptr; n = n->next) {
-    if (luaO_rawequalObj(&n->i_key, key)) return &n->i_val;
+// Raw equality of two keys that are neither numbers nor strings: booleans by value, the rest by identity.
+static bool sameotherkey(const TObject* a, const TObject* b) {
+  if (ttype(a) != ttype(b)) return false;
+  if (ttisboolean(a)) return bvalue(a) == bvalue(b);
+  if (ttislightuserdata(a)) return pvalue(a) == pvalue(b);
+  return gcvalue(a) == gcvalue(b);
+}
+
+const TObject* luaH_getnumkey(Table* t, lua_Number key) {
+  for (Node* n = hashnum(t, key); n != nullptr; n = n->next) {
+    if (ttisnumber(&n->i_key) && nvalue(&n->i_key) == key) return &n->i_val;
   }
   return &luaO_nilobject;
 }
 
 const TObject* luaH_getnum(Table* t, int key) {
   if (key >= 1 && key <= t->sizearray) return &t->array[key - 1];
-  lua_Number nk = key;
-  for (Node* n = hashnum(t, nk); n != nullptr; n = n->next) {
-    if (ttisnumber(&n->i_key) && nvalue(&n->i_key) == nk) return &n->i_val;
+  return luaH_getnumkey(t, key);
+}
+
+const TObject* luaH_getother(Table* t, const TObject* key) {
+  if (ttisnil(key)) return &luaO_nilobject;
+  for (Node* n = luaH_mainposition(t, key); n != nullptr; n = n->next) {
+    if (sameotherkey(&n->i_key, key)) return &n->i_val;
   }
   return &luaO_nilobject;
 }
 
-const TObject* luaH_get(Table* t, const TObject* key) {
-  switch (ttype(key)) {
-    case LUA_TSTRING: return luaH_getstr(t, tsvalue(key));
-    case LUA_TWSTRING: return luaH_getwstr(t, tsvalue(key));
-    case LUA_TNUMBER: {
-      lua_Number n = nvalue(key);
-      if (n >= -2147483648.0 && n <= 2147483647.0) {
-        int k = static_cast<int>(n);
-        if (static_cast<lua_Number>(k) == n) return luaH_getnum(t, k);
-      }
-      for (Node* node = hashnum(t, n); node != nullptr; node = node->next) {
-        if (ttisnumber(&node->i_key) && nvalue(&node->i_key) == n) return &node->i_val;
-      }
-      return &luaO_nilobject;
-    }
-    case LUA_TNIL: return &luaO_nilobject;
-    default: return getgeneric(t, key);
-  }
-}
-
 TObject* luaH_set(lua_State* L, Table* t, const TObject* key) {
   const TObject* p = luaH_get(t, key);
+  if (p == &luaO_nilobject) return luaH_newkey(L, t, key);
   t->flags = 0;
-  if (p != &luaO_nilobject) return const_cast<TObject*>(p);
+  return const_cast<TObject*>(p);
+}
+
+TObject* luaH_newkey(lua_State* L, Table* t, const TObject* key) {
+  t->flags = 0;
   if (ttisnil(key)) luaG_runerror(L, "table index is nil");
   if (ttisnumber(key) && std::isnan(nvalue(key))) luaG_runerror(L, "table index is NaN");
   return newkey(L, t, key);

@@ -120,7 +120,7 @@ void luaV_settable(lua_State* L, const TObject* t, TObject* key, StkId val) {
           setobj(oldval, val);
         } else {
           TObject v = *val;
-          setobj(luaH_set(L, h, key), &v);
+          setobj(luaH_newkey(L, h, key), &v);
         }
         return;
       }
@@ -265,27 +265,50 @@ static int widestep(lua_State* L, StkId top, int total) {
   return n;
 }
 
+// A value that byte concatenation takes as it stands: a string, or a number written as text.
+static bool bytepiece(const TObject* o) { return ttisstring(o) || ttisnumber(o); }
+
+// Room a piece needs in the concatenation buffer: a number's text, with luaO_num2str's terminator, fits in 32.
+static size_t piecebound(const TObject* o) { return ttisnumber(o) ? 32 : tsvalue(o)->len; }
+
+// Numbers are written straight into the buffer rather than made strings of their own first: every operand
+// taken is consumed by the step, so its conversion would never be seen.
 static int bytestep(lua_State* L, StkId top, int total) {
-  if (!tostring(L, top - 2) || !tostring(L, top - 1)) {
+  if (!bytepiece(top - 2) || !bytepiece(top - 1)) {
+    tostring(L, top - 2);  // the handler sees a number below a non-text operand as its text
     if (!call_binTM(L, top - 2, top - 1, top - 2, TM_CONCAT)) luaG_concaterror(L, top - 2, top - 1);
     return 2;
   }
-  if (tsvalue(top - 1)->len == 0) return 2;
-  size_t tl = tsvalue(top - 1)->len;
+  if (ttisstring(top - 1) && tsvalue(top - 1)->len == 0) {
+    tostring(L, top - 2);  // the lower operand is the result
+    return 2;
+  }
+  size_t room = piecebound(top - 1);
   int n = 1;
-  while (n < total && tostring(L, top - n - 1)) {
-    tl += tsvalue(top - n - 1)->len;
+  while (n < total && bytepiece(top - n - 1)) {
+    room += piecebound(top - n - 1);
     n++;
   }
-  if (tl >= MAX_BLOCK) luaG_runerror(L, "string size overflow");
-  char* buffer = luaZ_openspace(L, &G(L)->buff, tl);
-  size_t pos = 0;
-  for (int i = n; i > 0; i--) {
-    size_t l = tsvalue(top - i)->len;
-    std::memcpy(buffer + pos, svalue(top - i), l);
-    pos += l;
+  if (room >= MAX_BLOCK) {  // only the numbers' exact lengths tell whether the text is too long
+    room = 0;
+    for (int j = 1; j <= n; j++) {
+      tostring(L, top - j);
+      room += tsvalue(top - j)->len;
+    }
+    if (room >= MAX_BLOCK) luaG_runerror(L, "string size overflow");
   }
-  setsvalue(top - n, luaS_newlstr(L, buffer, tl));
+  char* buffer = luaZ_openspace(L, &G(L)->buff, room);
+  size_t pos = 0;
+  for (int j = n; j > 0; j--) {
+    const TObject* piece = top - j;
+    if (ttisnumber(piece)) {
+      pos += static_cast<size_t>(luaO_num2str(nvalue(piece), buffer + pos));
+    } else {
+      std::memcpy(buffer + pos, svalue(piece), tsvalue(piece)->len);
+      pos += tsvalue(piece)->len;
+    }
+  }
+  setsvalue(top - n, luaS_newlstr(L, buffer, pos));
   return n;
 }
 
@@ -457,13 +480,22 @@ reentry:
   vmcase(OP_SETUPVAL) setobj(cl->upvals[GETARG_B(i)]->v, ra); vmbreak;
   vmcase(OP_SETTABLE) {
     TObject* rb = RKB(i);
-    TObject* slot;
-    // An existing field is overwritten in place; everything else takes the general path.
-    if (ttistable(ra) && !ttisnil(slot = const_cast<TObject*>(luaH_get(hvalue(ra), rb)))) {
-      setobj(slot, RKC(i));
-    } else {
-      Protect(luaV_settable(L, ra, RKB(i), RKC(i)));
+    if (ttistable(ra)) {
+      // An existing field is overwritten in place, and a new key of a table without "__newindex" inserted;
+      // everything else takes the general path.
+      Table* h = hvalue(ra);
+      TObject* slot = const_cast<TObject*>(luaH_get(h, rb));
+      if (!ttisnil(slot)) {
+        setobj(slot, RKC(i));
+        vmbreak;
+      }
+      if (slot == &luaO_nilobject && fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {
+        TObject v = *RKC(i);
+        Protect(setobj(luaH_newkey(L, h, rb), &v));
+        vmbreak;
+      }
     }
+    Protect(luaV_settable(L, ra, RKB(i), RKC(i)));
     vmbreak;
   }
   vmcase(OP_NEWTABLE)

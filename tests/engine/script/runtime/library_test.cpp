@@ -81,6 +81,10 @@ TEST(ScriptBaseLibrary, Conversions) {
       {"return towstring(true)", "error: chunk:1: bad argument #1 to `towstring' (value expected)"},
       {"return tostring(1e15)", "1e+15"},
       {"return tostring(1/0) .. tostring(-1/0)", "inf-inf"},
+      // A number below a non-text operand reaches the handler as its text, one above it as a number.
+      {"local m = setmetatable({}, {__concat = function(a, b) return type(a) .. type(b) end}) "
+       "return type(5 .. '') .. ',' .. (1 .. m) .. ',' .. (m .. 2)",
+       "string,stringtable,tablenumber"},
   });
 }
 
@@ -372,6 +376,8 @@ TEST(ScriptTableLibrary, SizesAndEdits) {
       {"local t = {1, 2, 3} local v = table.remove(t, 1) return v .. table.concat(t)", "123"},
       {"local t = {1, 2, 3, n = 2} return table.getn(t)", "2"},
       {"local t = {} table.setn(t, 5) return table.getn(t) .. tostring(rawget(t, 'n'))", "5nil"},
+      {"local t = {1, 2, 3, n = '2'} table.insert(t, 'x') return type(t.n) .. t.n .. t[3]", "number3x"},
+      {"local t = {1, 2, n = 'two'} table.insert(t, 'x') return t.n .. table.getn(t) .. t[3]", "two3x"},
       {"return table.concat({}, ',')", ""},
       {"return table.concat({1, 2.5, 'x'}, '-')", "1-2.5-x"},
       {"local ok, m = pcall(table.concat, {1, {}}) return m", "bad argument #1 to `?' (table contains non-strings)"},
