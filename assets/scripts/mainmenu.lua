@@ -19,13 +19,29 @@ local function Play()
   LeaveScreen("CloseWindow('play')")
 end
 
+local kMenuButtonX = 80
+local function MenuRowY(row) return 90 + row * 70 end
+
+-- The big buttons, each in the row below the one before; Players only while there are players, so
+-- that a new player's menu shows no gap where it stands hidden.
+local function ArrangeMenu()
+  local row = 0
+  for _, name in ipairs{ "play", "changeplayer", "trophies", "options" } do
+    if name ~= "changeplayer" or GetNumUsers() > 0 then
+      SetPosition(name, kMenuButtonX, MenuRowY(row))
+      row = row + 1
+    end
+  end
+end
+
 local function ChangePlayer()
   DoModal("scripts/chooseplayer.lua")
   SetWelcomeName()
+  ArrangeMenu()
 end
 
-local function MenuButton(name, label, command, row)
-  return LabelButton{ name = name, label = label, command = command, x = 80, y = 90 + row * 70, w = 180, h = 60 }
+local function MenuButton(name, label, command)
+  return LabelButton{ name = name, label = label, command = command, x = kMenuButtonX, y = MenuRowY(0), w = 180, h = 60 }
 end
 
 -- The last row holds two small buttons side by side, inside the panel.
@@ -39,13 +55,14 @@ MakeDialog{
     Bitmap{ name = "menu", image = "gui/ui/panel_tall", x = kMenuX, y = kMenuY,
       Text{ name = "welcome", label = "", font = kWelcomeFont, flags = kHAlignCenter + kVAlignCenter,
             x = 30, y = 24, w = 280, h = 60 },
-      MenuButton("play", "lblPlay", Play, 0),
-      MenuButton("changeplayer", "lblChangePlayer", ChangePlayer, 1),
-      MenuButton("trophies", "lblTrophies", function() DoModal("scripts/trophies.lua") end, 2),
-      MenuButton("options", "lblOptions", function() DoModal("scripts/options.lua") end, 3),
+      MenuButton("play", "lblPlay", Play),
+      MenuButton("changeplayer", "lblChangePlayer", ChangePlayer),
+      MenuButton("trophies", "lblTrophies", function() DoModal("scripts/trophies.lua") end),
+      MenuButton("options", "lblOptions", function() DoModal("scripts/options.lua") end),
       SmallButton("credits", "lblCredits", function() DoModal("scripts/credits.lua") end, 0),
       SmallButton("quit", "lblQuit", function() ReadFile("scripts/quitverify.lua") end, 1),
     },
     ScreenTransition(),
   },
 }
+ArrangeMenu()

@@ -143,7 +143,7 @@ void TTextEdit::RebuildDisplay() {
                       MarkupLiteral(shown.Mid(static_cast<int>(caret)));
         }
     }
-    TText::SetText(display);
+    ShowDisplay(display);
 }
 
 void TTextEdit::PostChanged() {

@@ -60,6 +60,10 @@ public:
     unsigned GetCaret() const { return caret_; }
     int GetMaxLength() const { return maxLength_; }
 
+protected:
+    // Lays out what the field shows: the text, masked or not, with the caret's mark-up.
+    virtual void ShowDisplay(const TString& display) { TText::SetText(display); }
+
 private:
     using TabGroup = std::vector<TTextEdit*>;
     friend class TextSpider;

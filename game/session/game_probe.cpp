@@ -37,4 +37,18 @@ std::string GameProbe::Line() const {
     return line;
 }
 
+std::string GameProbe::Word(const std::string& text) {
+    if (text.empty()) return "none";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string word;
+    for (unsigned char byte : text) {
+        if (byte > ' ' && byte != '%' && byte != 0x7F) {
+            word += static_cast<char>(byte);
+        } else {
+            word += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+        }
+    }
+    return word;
+}
+
 void GameProbe::Bind(lua_State* L) { BindFunction(L, "GetGameProbe", &ProbeLine); }

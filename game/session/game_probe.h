@@ -28,6 +28,10 @@ public:
     // Publishes "GetGameProbe" to the script state.
     void Bind(lua_State* L);
 
+    // Text as one word of the line: '%', blanks and control bytes as "%XX" (a blank is "%20"),
+    // every other byte as it is; "none" for no text.
+    static std::string Word(const std::string& text);
+
 private:
     struct Entry {
         const void* owner;

@@ -4,6 +4,7 @@
 #include "engine/scripthost/script.h"
 #include "engine/scripthost/script_binding.h"
 #include "engine/ui/window.h"
+#include "game/data/game_manager.h"
 #include "game/session/game_probe.h"
 #include "game/session/game_session.h"
 
@@ -28,6 +29,14 @@ void clsGameSession::AddProbeFields() {
     probe.Add(this, "won", [this] { return std::to_string(levelsWon_); });
     probe.Add(this, "lost", [this] { return std::to_string(levelsLost_); });
     probe.Add(this, "collapse", [this] { return std::string(collapseNext_ ? "1" : "0"); });
+    probe.Add(this, "players", [] {
+        GameManager* manager = GameManager::Get();
+        return std::to_string(manager ? manager->GetNumUsers() : 0);
+    });
+    probe.Add(this, "player", [] {
+        GameManager* manager = GameManager::Get();
+        return GameProbe::Word(manager ? manager->GetCurrentUserName().CStr() : "");
+    });
     probe.Add(this, "scene", [this] {
         return std::string(GetCurrentScene() ? GetCurrentScene()->GetClassName() : "none");
     });

@@ -16,8 +16,8 @@ const char kUsage[] =
     "usage: mkfont FONT.ttf OUT.mvec\n"
     "       mkfont --check FONT.ttf BLOCK.mvec [PIXELS]\n"
     "\n"
-    "The first form converts the glyphs of FONT.ttf for ASCII, Latin-1 and common punctuation (quotes, dashes,\n"
-    "ellipsis, bullet, euro, trade mark) into an MVC4 block. The font must have a 'W'.\n"
+    "The first form converts the glyphs of FONT.ttf for ASCII, Latin-1, Latin Extended-A and common punctuation\n"
+    "(quotes, dashes, ellipsis, bullet, euro, trade mark) into an MVC4 block. The font must have a 'W'.\n"
     "The second form renders every glyph of BLOCK.mvec at PIXELS per em (default 128) and compares it with\n"
     "FreeType's rendering of FONT.ttf; it fails when any glyph has more than 2% clearly wrong pixels.\n";
 
@@ -26,9 +26,10 @@ constexpr double kMaxMismatch = 0.02;
 std::vector<uint32_t> WantedCodepoints() {
     std::vector<uint32_t> codes;
     for (uint32_t c = 32; c <= 126; ++c) codes.push_back(c);
-    for (uint32_t c = 160; c <= 255; ++c) codes.push_back(c);
-    for (uint32_t c : {0x152u, 0x153u, 0x160u, 0x161u, 0x178u, 0x17Du, 0x17Eu, 0x2013u, 0x2014u, 0x2018u, 0x2019u,
-                       0x201Au, 0x201Cu, 0x201Du, 0x201Eu, 0x2022u, 0x2026u, 0x20ACu, 0x2122u})
+    // Latin-1 and Latin Extended-A: the letters of the names players type in the languages of Europe.
+    for (uint32_t c = 0xA0; c <= 0x17F; ++c) codes.push_back(c);
+    for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Au, 0x201Cu, 0x201Du, 0x201Eu, 0x2022u, 0x2026u,
+                       0x20ACu, 0x2122u})
         codes.push_back(c);
     return codes;
 }

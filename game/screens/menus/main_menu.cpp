@@ -3,16 +3,21 @@
 #include "engine/core/files/stringtable.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/text_markup.h"
+#include "engine/graphics/textblock.h"
 #include "engine/ui/text.h"
 #include "engine/ui/window_host.h"
 #include "engine/ui/window_manager.h"
 #include "game/data/game_manager.h"
 #include "game/screens/dialogs/fx_window.h"
+#include "game/screens/widgets/one_line_text.h"
+#include "game/session/game_probe.h"
 #include "game/session/game_session.h"
 
 namespace {
 
 constexpr uint32_t kFramePeriodMs = 16;
+// Below this size a long name is cut rather than shrunk further.
+constexpr int kWelcomeSmallestSize = 15;
 
 // The welcome line shows the name as it was typed.
 TString WelcomeText(const TString& playerName) {
@@ -31,9 +36,13 @@ TClassId TMainMenu::ClassId() { return reinterpret_cast<TClassId>(&TMainMenu::Cr
 TMainMenu::TMainMenu() : music_(kMusicFile), probe_(this) {
     functions_.Bind("SetWelcomeName", this, &TMainMenu::SetWelcomeName);
     if (clsGameSession* session = clsGameSession::Existing()) session->SetCursor(clsGameSession::kArrowCursor, true);
+    GameProbe::Get().Add(this, "welcomelines", [this] { return std::to_string(WelcomeLines()); });
 }
 
-TMainMenu::~TMainMenu() { functions_.Unbind(); }
+TMainMenu::~TMainMenu() {
+    GameProbe::Get().RemoveOwner(this);
+    functions_.Unbind();
+}
 
 void TMainMenu::PostCreate(TWindowStyle& style) {
     SetWelcomeName();
@@ -66,7 +75,19 @@ void TMainMenu::SetWelcomeName() {
         SetWindowVisible(FindChild(kChangePlayerWindow), false);
         return;
     }
+    TText* welcome = WelcomeWindow();
+    if (!welcome || !welcome->GetTextBlock()) return;
+    if (welcomeSize_ == 0) welcomeSize_ = welcome->GetTextBlock()->size;
+    ShowOnOneLine(*welcome, {welcomeSize_, kWelcomeSmallestSize}, manager->GetCurrentUserName(), &WelcomeText);
+}
+
+TText* TMainMenu::WelcomeWindow() {
     TWindow* welcome = FindChild(kWelcomeWindow);
-    if (welcome && welcome->IsKindOf(TText::ClassId()))
-        static_cast<TText*>(welcome)->SetText(WelcomeText(manager->GetCurrentUserName()));
+    return welcome && welcome->IsKindOf(TText::ClassId()) ? static_cast<TText*>(welcome) : nullptr;
+}
+
+int TMainMenu::WelcomeLines() {
+    TText* welcome = WelcomeWindow();
+    bool shown = welcome && welcome->GetTextBlock() && welcome->HasFlags(kWindowVisible);
+    return shown ? welcome->GetTextBlock()->GetLineCount() : 0;
 }

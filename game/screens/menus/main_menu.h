@@ -2,7 +2,8 @@
 // script's style table, and its buttons' presses go to the scripts. The window adds the main menu's
 // music, the title card drawn over its children, and the welcome line "welcome" that names the
 // current player; the script function "SetWelcomeName" writes that line again (after a change of
-// player). Without any player, "welcome" and "changeplayer" are hidden.
+// player). The line keeps to one line of its box: a long name makes it smaller, and a name too
+// long even then is cut. Without any player, "welcome" and "changeplayer" are hidden.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include "game/screens/titlecard/title_card.h"
 #include "game/session/screen_probe.h"
 #include "game/shop/particles/particle_fx.h"
+
+class TText;
 
 class TMainMenu : public TWindow, public iParticleFx {
 public:
@@ -42,9 +45,14 @@ public:
     clsTitleCard* GetTitleCard() const { return titleCard_.get(); }
 
 private:
+    TText* WelcomeWindow();
+    // The lines the welcome shows (0 while hidden), for the test probe.
+    int WelcomeLines();
+
     ScreenMusic music_;
     ScriptFunctions functions_;
     ScreenProbe probe_;
     std::unique_ptr<clsTitleCard> titleCard_;
     uint32_t lastTimeMs_ = 0;
+    int welcomeSize_ = 0;  // the welcome's own font size, before any shrinking
 };

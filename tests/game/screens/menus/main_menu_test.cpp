@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/files/stringtable.h"
+#include "engine/graphics/textblock.h"
 #include "engine/ui/text.h"
 #include "game/screens/menus/main_menu.h"
 #include "tests/game/screens/dialog_fixture.h"
@@ -33,7 +34,8 @@ protected:
     // The menu with its welcome text and change-player button; both carry a further flag of their own.
     TMainMenu* MakeMenu() {
         return Create<TMainMenu>(modal, "{ name = 'menu', x = 0, y = 0, w = 800, h = 600 }", [&](TMainMenu* menu) {
-            Create<TText>(menu, "{ name = 'welcome', label = 'hello', x = 10, y = 10, w = 300, h = 40 }");
+            Create<TText>(menu, "{ name = 'welcome', label = 'hello', x = 30, y = 24, w = 280, h = 60, "
+                                "font = { '__DEFAULT', 24, { 0, 0, 0, 1 } } }");
             AddChildWindow(menu, TMainMenu::kChangePlayerWindow, TRect(10, 60, 200, 100));
             for (const char* name : {TMainMenu::kWelcomeWindow, TMainMenu::kChangePlayerWindow}) {
                 TWindow* child = menu->FindChild(name);
@@ -41,9 +43,10 @@ protected:
             }
         });
     }
-    static std::string Welcome(TMainMenu* menu) {
-        return static_cast<TText*>(menu->FindChild(TMainMenu::kWelcomeWindow))->GetText().CStr();
+    static TText* WelcomeWindow(TMainMenu* menu) {
+        return static_cast<TText*>(menu->FindChild(TMainMenu::kWelcomeWindow));
     }
+    static std::string Welcome(TMainMenu* menu) { return WelcomeWindow(menu)->GetText().CStr(); }
 
     static constexpr uint32_t kOwnFlag = 0x1000;
     GameManager* game = nullptr;
@@ -79,6 +82,34 @@ TEST_F(MainMenuTest, WelcomeNamesTheCurrentPlayer) {
     EXPECT_EQ(Welcome(menu), "Welcome, Tessa!");
     delete menu;
     Run("SetWelcomeName()");  // no menu any more: nothing happens
+}
+
+// The welcome keeps to one line of its box: a long name makes it smaller, and a name too long even at
+// the smallest size is cut with an ellipsis. Each welcome starts again from the box's own size.
+TEST_F(MainMenuTest, WelcomeKeepsToOneLine) {
+    struct Case {
+        const char* name;
+        bool smaller;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"Tessa", false, false},
+        {"WWWWWWWWWWÄÄÄÄÄÄÄÄÄÄ", true, false},
+        {"ŒŒŒŒŒŒŒŒŒŒŒŒŒŒŒŒŒŒŒŒ", true, true},
+        {"Mia", false, false},
+    };
+    TMainMenu* menu = MakeMenu();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->CreateNewUser(c.name);
+        Run("SetWelcomeName()");
+        TTextBlock* block = WelcomeWindow(menu)->GetTextBlock();
+        EXPECT_EQ(block->GetLineCount(), 1);
+        EXPECT_EQ(block->size < 24, c.smaller);
+        EXPECT_EQ(Welcome(menu).find(c.name) != std::string::npos, !c.cut);
+        EXPECT_EQ(Welcome(menu).find("…!") != std::string::npos, c.cut);
+    }
+    delete menu;
 }
 
 }  // namespace

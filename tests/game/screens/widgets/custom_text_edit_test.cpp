@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/textblock.h"
 #include "game/screens/widgets/custom_text_edit.h"
 #include "tests/engine/ui/widget_fixture.h"
 
@@ -115,6 +116,30 @@ TEST_F(CustomTextEditKindTest, IsTheFrameworksTextEditToo) {
     for (TClassId id : {TCustomTextEdit::ClassId(), TTextEdit::ClassId(), TText::ClassId(), TWindow::ClassId()})
         EXPECT_TRUE(field->IsKindOf(id));
     EXPECT_TRUE(field->IsCleared());
+}
+
+// A name beyond ASCII, its length counted in characters: a letter without a glyph and a character past
+// the length are each refused once (the field shakes), and the text keeps to one line, smaller as it
+// grows.
+TEST_F(CustomTextEditKindTest, RefusesOnceAndKeepsToOneLine) {
+    auto* field = Create<TCustomTextEdit>(
+        dialog, "{ name = 'who', w = 272, h = 28, length = 20, utf8 = true, font = { '__DEFAULT', 22, { 0, 0, 0, 1 } } }");
+    manager->SetFocus(field);
+    auto type = [&](uint32_t codePoint, int times) {
+        for (int i = 0; i < times; ++i) Dispatch(kEventUnicodeChar, 0, 0, static_cast<int32_t>(codePoint));
+        Deliver();
+    };
+    type(0x3A9, 1);  // Greek capital omega: no glyph
+    EXPECT_EQ(field->GetRefusedCount(), 1);
+    type('W', 10);
+    type(0xC4, 10);  // A with diaeresis
+    EXPECT_EQ(std::string(field->GetText().CStr()), "WWWWWWWWWWÄÄÄÄÄÄÄÄÄÄ");
+    EXPECT_EQ(field->GetRefusedCount(), 1);
+    type('X', 1);
+    EXPECT_EQ(std::string(field->GetText().CStr()), "WWWWWWWWWWÄÄÄÄÄÄÄÄÄÄ");
+    EXPECT_EQ(field->GetRefusedCount(), 2);
+    EXPECT_EQ(field->GetTextBlock()->GetLineCount(), 1);
+    EXPECT_LT(field->GetTextBlock()->size, 22);
 }
 
 }  // namespace
