@@ -318,7 +318,7 @@ protected:
         SetDisplayFactory([]() -> std::unique_ptr<IDisplay> { return std::make_unique<RecordingDisplay>(); });
         GameManagerTest::SetUp();
         GameManager::Destroy();
-        auto* data = new TApplicationData("", true);
+        auto* data = new TApplicationData("");
         data->startupFolder = Path("");
         data->assetFolder = TString();
         data->userDataFolder = Path("user");
