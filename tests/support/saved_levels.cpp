@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     request.count = std::atoi(argv[2]);
     GameSetup();
     platform::UseBackends(platform::Backends::Headless);
-    ApplicationMain(TString(), AddPlayer, true);
+    if (ApplicationMain(TString(), AddPlayer) != 0) return 1;  // the reason is on stderr
     if (request.readName != request.name || request.readCount != request.count) {
         std::fprintf(stderr, "alembria_saved_levels: the game reads player \"%s\" with %d saved levels, not \"%s\" with %d\n",
                      request.readName.CStr(), request.readCount, request.name.CStr(), request.count);
