@@ -64,13 +64,10 @@ def cauldrons():
     anim('effects/fx_cauldrun_fire', 120, 64, logs + fire, 8, 70, tracks=[
         'f0 scale 1:1 3:0.9,1.15 5:1.05,0.9 8:1', 'f0 pivot 30,54', 'f1 scale 1:1 2:1.08,0.9 4:0.92,1.12 6:1.05,0.95 8:1',
         'f1 pivot 60,54', 'f2 scale 1:0.9,1.1 4:1.05,0.92 8:0.9,1.1', 'f2 pivot 90,54'], margin=4)
-    # a customer's request: one or two item icons (32 x 32) at (0, -7) and (+-15, -7) from the
-    # balloon's place, the tail pointing down at the customer; no wider than the icons need, so that
-    # it leaves the money on the counter behind it in sight
-    balloon = path(P('M', (18, 8), 'L', (78, 8), 'Q', (88, 8), (88, 18), 'L', (88, 44), 'Q', (88, 54), (78, 54), 'L', (34, 54),
-                     'L', (12, 66), 'L', (22, 54), 'L', (18, 54), 'Q', (8, 54), (8, 44), 'L', (8, 18), 'Q', (8, 8), (18, 8), 'Z'),
-                   '#ffffff', 3) + flat('path d="M74,12 Q84,12 84,22 L84,42 Q84,50 76,50 L68,50 Q80,38 74,12 Z"', L('parchment'))
-    anim('anim/ballon', 96, 72, group('bal', balloon), 4, 60, tracks=['bal scale 1:0.3 3:1.1 4:1', 'bal pivot 12,66'], margin=6)
+    balloon = path(P('M', (12, 6), 'L', (84, 6), 'Q', (94, 6), (94, 16), 'L', (94, 48), 'Q', (94, 58), (84, 58), 'L', (40, 58),
+                     'L', (26, 70), 'L', (28, 58), 'L', (12, 58), 'Q', (2, 58), (2, 48), 'L', (2, 16), 'Q', (2, 6), (12, 6), 'Z'),
+                   '#ffffff', 3) + flat('path d="M80,10 Q90,10 90,20 L90,46 Q90,54 82,54 L74,54 Q86,40 80,10 Z"', L('parchment'))
+    anim('anim/ballon', 96, 72, group('bal', balloon), 4, 60, tracks=['bal scale 1:0.3 3:1.1 4:1', 'bal pivot 26,70'], margin=6)
 
 
 def warning_color(color, fill):
