@@ -150,7 +150,7 @@ NOOK = (632, 714)
 NOOK_SHELF = 212
 
 
-def feature(kind, trim, light, rnd):
+def feature(kind, trim, rnd):
     x0, x1 = NOOK
     cx = (x0 + x1) / 2
     b = ''
@@ -199,7 +199,7 @@ def background(n):
     rnd = random.Random(n)
     defs = glow_def('lamp', L('flame'), 0.5) + glow_def('win', L(light), 0.6)
     b = room(wall, floor) + wainscot(wall, trim)
-    b += feature(kind, trim, light, rnd)
+    b += feature(kind, trim, rnd)
     b += cabinet(wood) + box_rack(wood)
     # a rug in perspective under the cauldrons
     cx, cy, rx, ry = RUG
