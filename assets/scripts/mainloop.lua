@@ -254,11 +254,23 @@ function OfferNextDay()
   end
 end
 
+-- What the player has to know of the profiles' store, each told once: old profiles that could not be
+-- read, progress that cannot be saved.
+function ShowStoreNotices()
+  local notice = TakeStoreNotice()
+  while notice ~= "" do
+    gNotice = notice
+    DoModal("scripts/notice.lua")
+    notice = TakeStoreNotice()
+  end
+end
+
 -- The start panel, then the main menu; from it the level select, and the levels from the day chosen
 -- until they end (the pause's Main menu), and back to the main menu.
 return function()
   if GetNumUsers() > 0 then ChangeUserData() end
   DoModal("scripts/start.lua")
+  ShowStoreNotices()
   if GetNumUsers() > 0 then OfferNextDay() end
   while true do
     InsideGame(false)

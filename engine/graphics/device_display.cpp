@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/core/base/config.h"
 #include "engine/core/base/log.h"
+#include "engine/core/files/file.h"
 #include "engine/core/files/xml.h"
 #include "engine/graphics/display_host.h"
 #include "engine/graphics/graphics_state.h"
@@ -13,6 +15,15 @@
 namespace {
 
 constexpr char kSource[] = ".\\dxdisplayhandler";
+constexpr char kDisplaySettings[] = "common:display.xml";
+// Stands for a setting the file does not hold.
+constexpr char kUnread[] = "<unread>";
+
+// The <Settings> element of the display settings file; null when the file holds none.
+const TXmlNode* LoadSettings(TXmlNode& root) {
+    if (!root.Load(kDisplaySettings)) return nullptr;
+    return root.GetName() == TString("Settings") ? &root : root.FindChild("Settings");
+}
 
 platform::video::Matrix ToMatrix(const TMat4& m) {
     platform::video::Matrix r;
@@ -81,10 +92,18 @@ private:
 
 TPlatformData::TPlatformData() : context(std::make_unique<TDXContext>()) {
     if (GetDisplayHost().IsHosted()) return;
+    TString path = ResolveDiskPath(kDisplaySettings);
+    std::error_code error;
+    if (path.IsEmpty() || !std::filesystem::exists(std::filesystem::symlink_status(path.CStr(), error))) return;
+    // Anything there but the settings the game writes (a cut or foreign file, a folder) is ignored, and said so.
     TXmlNode root;
-    if (!root.Load("common:display.xml")) return;
-    const TXmlNode* settings = root.GetName() == TString("Settings") ? &root : root.FindChild("Settings");
-    if (settings && settings->GetAttribute("LowMemoryVideo", "0").ToInt() != 0) {
+    const TXmlNode* settings = LoadSettings(root);
+    TString lowMemory = settings ? settings->GetAttribute("LowMemoryVideo", kUnread) : kUnread;
+    if (lowMemory == kUnread) {
+        LogPrintf("Display settings %s cannot be read: ignored", kDisplaySettings);
+        return;
+    }
+    if (lowMemory.ToInt() != 0) {
         lowMemoryVideo = true;
         LogPrintf("Low memory video card setting enabled!");
     }

@@ -22,10 +22,6 @@ namespace {
 
 enum { kBadInput = 2 };
 
-const char kUsage[] =
-    "usage: alembria --headless [--assets DIR] [--events FILE] [--scenario FILE] [--frames N] [--seed N]\n"
-    "                           [--shot OUT.png] [--log]\n";
-
 struct HeadlessOptions {
     fs::path gameFolder;
     fs::path events;
@@ -95,6 +91,10 @@ int HeadlessGameMain(TApplication* application, const TString& commandLine) {
 
 }  // namespace
 
+const char kHeadlessUsage[] =
+    "usage: alembria --headless [--assets DIR] [--events FILE] [--scenario FILE] [--frames N] [--seed N]\n"
+    "                           [--shot OUT.png] [--log]   the game without a display, for tests\n";
+
 bool IsHeadlessRun(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--headless") == 0) return true;
@@ -105,7 +105,7 @@ bool IsHeadlessRun(int argc, char** argv) {
 int RunHeadlessGame(int argc, char** argv) {
     HeadlessOptions options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fputs(kUsage, stderr);
+        std::fputs(kHeadlessUsage, stderr);
         return kBadInput;
     }
     std::error_code error;
@@ -135,8 +135,9 @@ int RunHeadlessGame(int argc, char** argv) {
     InstallServices();
     runningGame = &run;
     // The runner's options stay off the game's command line.
-    ApplicationMain(TString(), HeadlessGameMain, true, options.gameFolder.c_str());
+    int exitCode = ApplicationMain(TString(), HeadlessGameMain, options.gameFolder.c_str());
     runningGame = nullptr;
+    if (exitCode == kExitDataFolderInUse) return exitCode;
 
     if (run.status == HeadlessRun::kMainScriptFailed) PrintScriptErrors(run.logFile);
     if (run.status == HeadlessRun::kScenarioFailed) std::fprintf(stderr, "alembria: %s\n", run.failure.c_str());

@@ -15,9 +15,13 @@
 //
 // Exit status: 0 the game quit or the scenario was played to its end, 1 "scripts/mainloop.lua" could
 // not be loaded or run (the error on stderr), 2 bad usage or an unreadable file, 3 N frames (default
-// 100,000) passed first, 4 a scenario step failed (the step and the probe line on stderr). --shot
-// writes the last frame as PNG; --log copies the log to stderr.
+// 100,000) passed first, 4 a scenario step failed (the step and the probe line on stderr), 5 another
+// game runs over the same data folder (kExitDataFolderInUse). --shot writes the last frame as PNG;
+// --log copies the log to stderr.
 #pragma once
+
+// The usage text of a headless run.
+extern const char kHeadlessUsage[];
 
 // True when the arguments ask for a headless run.
 bool IsHeadlessRun(int argc, char** argv);

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kGlobals = -1;
-constexpr int kNoPlayer = -1;
+constexpr int kNoRow = -1;
 constexpr int kDefaultLevel = 750;  // volume × 1000
 constexpr int kDisplayWidth = 800;
 constexpr int kDisplayHeight = 600;
@@ -24,6 +24,8 @@ const char kSoundLevel[] = "soundlevel";
 const char kMusicLevel[] = "musiclevel";
 const char kSoundOff[] = "soundoff";
 const char kProgress[] = "dtMagicGame";
+const char kProfilesUnreadable[] = "lblProfilesUnreadable";
+const char kProgressNotSaved[] = "lblProgressNotSaved";
 
 GameManager*& Singleton() {
     static GameManager* manager = nullptr;
@@ -50,25 +52,23 @@ GameManager::GameManager(const GameManagerLinks& links)
     gameData_->LoadTables();
     if (links.scripts) RegisterScriptFunctions(links.scripts);
     store_ = std::make_unique<TPrefsDB>(true);
-    // A stale current player (a row deleted meanwhile) stays stored, and its settings are not applied.
-    int current = GetCurrentUserIndex();
-    if (current < GetNumUsers()) SetCurrentUserRow(current);
+    if (!store_->GetSetAsidePath().IsEmpty()) storeNotices_.push_back(kProfilesUnreadable);
+    if (!store_->CanSave()) storeNotices_.push_back(kProgressNotSaved);
+    // A stale stored choice (its row deleted meanwhile) stays stored, and no player is current.
+    currentPlayer_ = store_->PlayerAt(store_->GetInt(kCurrentUser, kNoRow, kGlobals));
+    if (currentPlayer_) ApplyUserSettings();
 }
 
 GameManager::~GameManager() = default;
 
-int GameManager::CurrentPlayerRow() {
-    int current = GetCurrentUserIndex();
-    return current >= 0 && current < GetNumUsers() ? current : kNoPlayer;
+int GameManager::GetPlayerInt(const char* key, int fallback) {
+    return currentPlayer_ ? store_->GetInt(key, fallback, currentPlayer_) : fallback;
 }
 
-int GameManager::GetPlayerInt(int row, const char* key, int fallback) {
-    return row == kNoPlayer ? fallback : store_->GetInt(key, fallback, row);
-}
-
-void GameManager::SetCurrentUserRow(int row) {
+void GameManager::ChoosePlayer(int row) {
+    currentPlayer_ = store_->PlayerAt(row);
     store_->SetInt(kCurrentUser, row, kGlobals, true);
-    if (row >= 0) ApplyUserSettings();
+    if (currentPlayer_) ApplyUserSettings();
 }
 
 SavedLevelRecord& GameManager::GetCurrentSavedLevel() {
@@ -78,23 +78,23 @@ SavedLevelRecord& GameManager::GetCurrentSavedLevel() {
 
 void GameManager::SaveUserProgress() {
     UserRecord* record = GetUserRecord();
-    int row = CurrentPlayerRow();
-    if (!record || row == kNoPlayer) return;
-    if (!refusedProgress_.IsEmpty() && store_->GetValue(kProgress, TString(), row) == refusedProgress_) {
+    if (!record || !currentPlayer_) return;
+    int row = GetCurrentUserIndex();
+    if (!refusedProgress_.IsEmpty() && store_->GetValue(kProgress, TString(), currentPlayer_) == refusedProgress_) {
         LogPrintf("[WARN] Progress of player %d not saved: its stored progress could not be read and is kept as it is",
                   row);
         return;
     }
-    if (!store_->SetValue(kProgress, record->Format(), row, true)) {
+    if (!store_->SetValue(kProgress, record->Format(), currentPlayer_, true)) {
         LogPrintf("[WARN] Progress of player %d not saved: the previous save is kept", row);
         return;
     }
     gameData_->SetNewUser(false);
 }
 
-int GameManager::GetCurrentUserIndex() { return store_->GetInt(kCurrentUser, kNoPlayer, kGlobals); }
+int GameManager::GetCurrentUserIndex() { return store_->IndexOf(currentPlayer_); }
 
-TString GameManager::GetCurrentUserName() { return GetUserName(CurrentPlayerRow()); }
+TString GameManager::GetCurrentUserName() { return store_->GetValue(kName, TString(), currentPlayer_); }
 
 TString GameManager::GetUserName(int row) {
     return row < 0 ? TString() : store_->GetValue(kName, TString(), row);
@@ -117,13 +117,12 @@ void GameManager::ApplyDisplaySettings() {
 void GameManager::ApplyUserSettings() {
     TSoundManager* sound = TSoundManager::Get();
     if (!sound) return;
-    int row = CurrentPlayerRow();
-    float effects = static_cast<float>(GetPlayerInt(row, kSoundLevel, kDefaultLevel)) / 1000.0f;
-    float music = static_cast<float>(GetPlayerInt(row, kMusicLevel, kDefaultLevel)) / 1000.0f;
+    float effects = static_cast<float>(GetPlayerInt(kSoundLevel, kDefaultLevel)) / 1000.0f;
+    float music = static_cast<float>(GetPlayerInt(kMusicLevel, kDefaultLevel)) / 1000.0f;
     sound->SetGroupVolume(kSoundGroupEffects, effects);
     sound->SetGroupVolume(kSoundGroupButtons, effects);
     sound->SetGroupVolume(kSoundGroupMusic, music);
-    sound->SetVolume(GetPlayerInt(row, kSoundOff, 0) == 0 ? 1.0f : 0.0f);
+    sound->SetVolume(GetPlayerInt(kSoundOff, 0) == 0 ? 1.0f : 0.0f);
 }
 
 bool GameManager::ToggleFullScreen() {
@@ -134,11 +133,10 @@ bool GameManager::ToggleFullScreen() {
 }
 
 void GameManager::ToggleSoundMute() {
-    int row = CurrentPlayerRow();
-    int soundOff = (GetPlayerInt(row, kSoundOff, 0) + 1) % 2;
+    int soundOff = (GetPlayerInt(kSoundOff, 0) + 1) % 2;
     TGameState* bridge = TGameState::GetInstance();
     if (bridge) bridge->SendEvent("mute", soundOff);
-    if (row != kNoPlayer) store_->SetInt(kSoundOff, soundOff, row, true);
+    if (currentPlayer_) store_->SetInt(kSoundOff, soundOff, currentPlayer_, true);
     bool muted = bridge ? bridge->QueryMuteGame() : soundOff != 0;
     if (TSoundManager* sound = TSoundManager::Get()) sound->SetVolume(muted ? 0.0f : 1.0f);
 }
@@ -146,10 +144,9 @@ void GameManager::ToggleSoundMute() {
 int GameManager::GetNumUsers() { return store_->GetUserCount(); }
 
 void GameManager::CreateNewUser(const TString& name) {
-    int current = CurrentPlayerRow();
-    int soundLevel = GetPlayerInt(current, kSoundLevel, kDefaultLevel);
-    int musicLevel = GetPlayerInt(current, kMusicLevel, kDefaultLevel);
-    int soundOff = GetPlayerInt(current, kSoundOff, 0);
+    int soundLevel = GetPlayerInt(kSoundLevel, kDefaultLevel);
+    int musicLevel = GetPlayerInt(kMusicLevel, kDefaultLevel);
+    int soundOff = GetPlayerInt(kSoundOff, 0);
     // The row, its settings and the choice of it are one commit: an interrupted run leaves either
     // the complete player or none.
     int added = GetNumUsers();
@@ -163,23 +160,24 @@ void GameManager::CreateNewUser(const TString& name) {
         LogPrintf("[WARN] Player \"%s\" not saved: the previous save is kept", name.CStr());
         return;
     }
-    if (created) ApplyUserSettings();
+    if (!created) return;
+    currentPlayer_ = store_->PlayerAt(added);
+    ApplyUserSettings();
 }
 
 void GameManager::SetCurrentUser(int row) {
-    if (row < GetNumUsers()) SetCurrentUserRow(row);
+    if (row < GetNumUsers()) ChoosePlayer(row);
 }
 
 void GameManager::ChangeCurrentUserName(const TString& name) {
-    int row = CurrentPlayerRow();
-    if (row != kNoPlayer) store_->SetValue(kName, name, row, true);
+    if (currentPlayer_) store_->SetValue(kName, name, currentPlayer_, true);
 }
 
 void GameManager::DeleteUser(int row) {
     store_->DeleteUser(row);
     int next = row - 1;
     if (next < 0) next = GetNumUsers() - 1;
-    if (next < GetNumUsers()) SetCurrentUserRow(next);
+    if (next < GetNumUsers()) ChoosePlayer(next);
 }
 
 bool GameManager::IsNameInUse(const TString& name) {
@@ -233,24 +231,22 @@ int GameManager::GetPotionToShow(int index) {
 }
 
 int GameManager::GetCurrentUserInt(const TString& key, int fallback) {
-    int row = CurrentPlayerRow();
-    return row == kNoPlayer ? fallback : store_->GetInt(key, fallback, row);
+    return currentPlayer_ ? store_->GetInt(key, fallback, currentPlayer_) : fallback;
 }
 
 void GameManager::SetCurrentUserInt(const TString& key, int value) {
-    int row = CurrentPlayerRow();
-    if (row != kNoPlayer) store_->SetInt(key, value, row, true);
+    if (currentPlayer_) store_->SetInt(key, value, currentPlayer_, true);
 }
 
 int GameManager::GetOptionInt(const char* key, int fallback) {
-    return store_->GetInt(key, fallback, GetCurrentUserIndex());
+    return currentPlayer_ ? store_->GetInt(key, fallback, currentPlayer_) : store_->GetInt(key, fallback, kGlobals);
 }
 
 bool GameManager::SetOptionInt(const char* key, int value) {
-    int user = GetCurrentUserIndex();
-    if (store_->SetInt(key, value, user, true)) return true;
-    LogPrintf("[WARN] \"%s\" of player %d not saved: the previous value is kept", key, user);
-    return false;
+    bool stored = currentPlayer_ ? store_->SetInt(key, value, currentPlayer_, true)
+                                 : store_->SetInt(key, value, kGlobals, true);
+    if (!stored) LogPrintf("[WARN] \"%s\" of the current player not saved: the previous value is kept", key);
+    return stored;
 }
 
 const SavedLevelRecord* GameManager::SavedLevelAt(int index, const char* caller) {
@@ -302,15 +298,22 @@ bool GameManager::GetLevelExpertMode(int index) {
 }
 
 void GameManager::ChangeUserData() {
-    int row = CurrentPlayerRow();
-    TString text = row == kNoPlayer ? TString() : store_->GetValue(kProgress, TString(), row);
+    TString text = store_->GetValue(kProgress, TString(), currentPlayer_);
     gameData_->LoadUserRecord(text);
     bool refused = !text.IsEmpty() && gameData_->IsNewUser();
     refusedProgress_ = refused ? text : TString();
     if (refused)
-        LogPrintf("[WARN] Player %d starts afresh: the stored progress cannot be read and is kept unchanged", row);
+        LogPrintf("[WARN] Player %d starts afresh: the stored progress cannot be read and is kept unchanged",
+                  GetCurrentUserIndex());
     if (links_.session) {
         links_.session->ResetSession();
         links_.session->ResetLevelCounters();
     }
+}
+
+TString GameManager::TakeStoreNotice() {
+    if (storeNotices_.empty()) return TString();
+    TString notice = storeNotices_.front();
+    storeNotices_.erase(storeNotices_.begin());
+    return notice;
 }

@@ -3,10 +3,15 @@
 // progress in the preferences store "user:prefsdb.dat", applies the display and sound settings, and
 // publishes the menus' script functions.
 //
-// Store keys: global "curuser" (the current player's row, -1 none) and "fullscreen" (1 full screen);
-// per player "name", "soundlevel" and "musiclevel" (0..1000), "soundoff", "dtMagicGame" (the
-// progress text) and the scripts' own integers; the options dialog keeps its volumes in the global
-// table while there is no player. Every write is committed at once.
+// Store keys: global "curuser" (the row of the player chosen last, -1 none) and "fullscreen" (1 full
+// screen); per player "name", "soundlevel" and "musiclevel" (0..1000), "soundoff", "dtMagicGame"
+// (the progress text) and the scripts' own integers; the options dialog keeps its volumes in the
+// global table while there is no player. Every write is committed at once.
+//
+// The current player is chosen from "curuser" at the start and held for the run by its id in the
+// store: whatever another program changes in the store meanwhile, the run reads and writes only its
+// own player, and a choice made over a store that cannot be written holds all the same (only its
+// saves are refused).
 #pragma once
 
 #include <map>
@@ -15,11 +20,11 @@
 #include <vector>
 
 #include "engine/core/base/tstring.h"
+#include "engine/core/prefs/prefs_db.h"
 #include "engine/scripthost/script_target.h"
 #include "game/data/game_manager_links.h"
 #include "game/data/magic_game.h"
 
-class TPrefsDB;
 class TSound;
 
 class GameManager : public TScriptTarget {
@@ -41,6 +46,7 @@ public:
     // Writes the progress in memory to the current player's row; the player is no longer new.
     void SaveUserProgress();
 
+    // The current player's row; -1 when there is none or its row is gone.
     int GetCurrentUserIndex();
     TString GetCurrentUserName();
     TString GetUserName(int row);
@@ -71,8 +77,8 @@ public:
     int GetPotionToShow(int index);
     int GetCurrentUserInt(const TString& key, int fallback);
     void SetCurrentUserInt(const TString& key, int value);
-    // A setting of the options dialog: in the table of the stored "curuser", which is the global
-    // table while there is no current player (-1). False (logged) when the value is not stored.
+    // A setting of the options dialog: in the current player's table, which is the global table
+    // while there is no current player. False (logged) when the value is not stored.
     int GetOptionInt(const char* key, int fallback);
     bool SetOptionInt(const char* key, int value);
     void ContinueSavedLevel(int index);
@@ -83,16 +89,22 @@ public:
     int GetLevelEarnedMoney(int index);
     bool GetLevelExpertMode(int index);
     void ChangeUserData();
+    // The label (strings.xml) of the next notice about the store the player has still to be shown
+    // this run, once each: "lblProfilesUnreadable" (a damaged store was set aside and a new one
+    // started), then "lblProgressNotSaved" (the store cannot be written); empty when none is left.
+    TString TakeStoreNotice();
 
 private:
     explicit GameManager(const GameManagerLinks& links);
     void RegisterScriptFunctions(lua_State* L);
 
-    // The current player's row when it names an existing player, else -1. Player keys are read and
-    // written only there, so a missing or stale current player never reaches the global table.
-    int CurrentPlayerRow();
-    int GetPlayerInt(int row, const char* key, int fallback);
-    void SetCurrentUserRow(int row);
+    // The current player's setting; the fallback while there is none. Player keys are read and
+    // written only in the current player's table, so a missing or deleted player never reaches the
+    // global table.
+    int GetPlayerInt(const char* key, int fallback);
+    // Makes the player of the row current (nobody outside the rows) and remembers the row for the
+    // next start.
+    void ChoosePlayer(int row);
     // The saved level at index of the loaded progress, or null (logged for caller) when there is none.
     const SavedLevelRecord* SavedLevelAt(int index, const char* caller);
     // The potion list of the level flow's current level, or null when the level does not exist.
@@ -100,6 +112,8 @@ private:
 
     std::unique_ptr<dtMagicGame> gameData_;
     std::unique_ptr<TPrefsDB> store_;
+    TPrefsDB::PlayerId currentPlayer_;
+    std::vector<TString> storeNotices_;  // still to be shown, the next first
     bool insideGame_ = false;
     GameManagerLinks links_;
     // The stored progress text that could not be read when it was loaded: it is never overwritten,

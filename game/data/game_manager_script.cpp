@@ -29,4 +29,5 @@ void GameManager::RegisterScriptFunctions(lua_State* L) {
     BindMember(L, "GetLevelEarnedMoney", this, &GameManager::GetLevelEarnedMoney);
     BindMember(L, "GetLevelExpertMode", this, &GameManager::GetLevelExpertMode);
     BindMember(L, "ChangeUserData", this, &GameManager::ChangeUserData);
+    BindMember(L, "TakeStoreNotice", this, &GameManager::TakeStoreNotice);
 }

@@ -1,6 +1,8 @@
 // HttpPerform over libcurl: one easy handle per request, nothing shared between requests.
 #include <curl/curl.h>
 
+#include <strings.h>
+
 #include <mutex>
 
 #include "platform/http/http.h"
@@ -31,6 +33,11 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->cancel->load(std::memory_order_acquire) ? 1 : 0;
 }
 
+// A request begun over https never steps down to plain http on a redirect.
+const char* RedirectProtocols(const std::string& url) {
+    return strncasecmp(url.c_str(), "https://", 8) == 0 ? "https" : "http,https";
+}
+
 void InitOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -56,7 +63,7 @@ HttpOutcome HttpPerform(const HttpRequest& request, const HttpSink& sink, const 
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocols(request.url));
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);

@@ -1,31 +1,21 @@
 #include "platform/instance/instance.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <functional>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/files/regular_file.h"
+
 namespace platform {
 namespace {
 
 constexpr char kRaiseRequest = 'R';
-
-std::string RuntimeFolder() {
-    for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-        const char* value = std::getenv(name);
-        if (value && *value && std::filesystem::is_directory(value)) return value;
-    }
-    return "/tmp";
-}
 
 // Socket paths are limited in length; a long lock path gets a short hashed socket name.
 std::string SocketPathFor(const std::string& lockPath) {
@@ -59,33 +49,15 @@ int ListenOn(const std::string& path) {
 
 }  // namespace
 
-std::string InstanceNameOf(const std::string& programPath) {
-    std::string name;
-    for (char c : programPath) {
-        if (c == '/' || c == ':') continue;
-        name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return name;
-}
-
-std::string InstanceName() {
-    std::error_code error;
-    auto path = std::filesystem::canonical("/proc/self/exe", error);
-    return InstanceNameOf(error ? "" : path.string());
-}
-
-std::string InstanceLock::LockPath(const std::string& name) {
-    return RuntimeFolder() + "/" + name + "_MUTEX";
-}
-
 InstanceLock::~InstanceLock() {
     Release();
 }
 
-bool InstanceLock::Acquire(const std::string& name) {
+bool InstanceLock::Acquire(const std::string& lockPath) {
     Release();
-    std::string lockPath = LockPath(name);
-    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Read-only is enough for the lock, and a lock file left by an earlier run still opens in a
+    // folder that has become read-only.
+    int fd = OpenRegularFile(lockPath.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW, 0600).fd;
     if (fd < 0) return true;  // no place for a lock: run rather than refuse to start
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
@@ -125,9 +97,9 @@ bool InstanceLock::TakeRaiseRequest() {
     return requested;
 }
 
-bool InstanceLock::RequestRaise(const std::string& name) {
+bool InstanceLock::RequestRaise(const std::string& lockPath) {
     sockaddr_un address;
-    if (!FillAddress(SocketPathFor(LockPath(name)), address)) return false;
+    if (!FillAddress(SocketPathFor(lockPath), address)) return false;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     bool sent = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&

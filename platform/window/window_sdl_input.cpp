@@ -169,7 +169,9 @@ uint32_t VirtualKeyOf(const SDL_Keysym& key, bool& extended) {
 
 void TranslateSdlEvent(const SDL_Event& event, const SdlInputState& state, std::vector<NativeEvent>& out) {
     switch (event.type) {
-    case SDL_QUIT: out.push_back(Record(kMsgClose)); break;  // a signal asks the game to close
+    // SDL's answer to SIGTERM and SIGINT (the window's close button is SDL_WINDOWEVENT_CLOSE): the
+    // game ends as its own Quit ends it, without a question nobody may be there to answer.
+    case SDL_QUIT: out.push_back(Record(kMsgQuit)); break;
     case SDL_WINDOWEVENT: TranslateWindowEvent(event.window, state, out); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: TranslateKey(event.key, out); break;

@@ -1,7 +1,10 @@
-// alembria_saved_levels NAME COUNT
+// alembria_saved_levels NAME COUNT [FIRST_DAY]
 //
 // Adds the player NAME whose progress holds COUNT saved levels, so that the level select opens days
-// 1 to COUNT: the profile a player has after COUNT - 1 won days that earned nothing. It is written by
+// 1 to COUNT: the profile a player has after COUNT - 1 won days that earned nothing. FIRST_DAY, a
+// saved level as the profile keeps it (game/data/saved_progress.h), replaces the first day's, and
+// the days after it start with its add-ons, stored potions and charms
+// ("0^0^0^0^3^3^3^3^3,3,3^0,1,2^7^0": every add-on at its best). It is written by
 // the game's own code (its settings, its preferences store and its progress records), and run as the
 // game is: in the game folder, with the XDG_DATA_HOME of the game run that is to find the player
 // (PREPARE in headless_game.cmake). Exits 1, with the reason on stderr, when the game does not read
@@ -19,6 +22,8 @@ namespace {
 struct Request {
     TString name;
     int count = 0;
+    TString firstDay;  // empty: a fresh player's
+    bool firstDayRefused = false;
     // What the game reads back: the current player and its saved levels.
     TString readName;
     int readCount = 0;
@@ -31,6 +36,12 @@ int AddPlayer(TApplication*, const TString&) {
     manager->CreateNewUser(request.name);
     manager->ChangeUserData();
     UserRecord* record = manager->GetUserRecord();
+    bool firstDayGiven = !request.firstDay.IsEmpty();
+    if (firstDayGiven && (record->savedLevels.empty() || !record->savedLevels.front().Parse(request.firstDay))) {
+        request.firstDayRefused = true;
+        GameManager::Destroy();
+        return 0;
+    }
     for (int day = 1; day < request.count; ++day) record->AdvanceLevel();
     manager->SaveUserProgress();
 
@@ -45,15 +56,20 @@ int AddPlayer(TApplication*, const TString&) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: alembria_saved_levels NAME COUNT (in the game folder)\n", stderr);
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: alembria_saved_levels NAME COUNT [FIRST_DAY] (in the game folder)\n", stderr);
         return 2;
     }
     request.name = argv[1];
     request.count = std::atoi(argv[2]);
+    if (argc == 4) request.firstDay = argv[3];
     GameSetup();
     platform::UseBackends(platform::Backends::Headless);
-    ApplicationMain(TString(), AddPlayer, true);
+    if (ApplicationMain(TString(), AddPlayer) != 0) return 1;  // the reason is on stderr
+    if (request.firstDayRefused) {
+        std::fprintf(stderr, "alembria_saved_levels: the game refuses the saved level \"%s\"\n", request.firstDay.CStr());
+        return 1;
+    }
     if (request.readName != request.name || request.readCount != request.count) {
         std::fprintf(stderr, "alembria_saved_levels: the game reads player \"%s\" with %d saved levels, not \"%s\" with %d\n",
                      request.readName.CStr(), request.readCount, request.name.CStr(), request.count);

@@ -327,4 +327,44 @@ bool WriteScene(const std::string& assetFolder, const std::string& background, c
     return ok;
 }
 
+bool WriteShotSheet(const std::vector<std::string>& shots, int columns, double scale, const std::string& output,
+                    std::string* error) {
+    std::vector<Surface> images;
+    int cellWidth = 0, cellHeight = 0;
+    for (const std::string& shot : shots) {
+        images.push_back(LoadPng(shot));
+        if (!images.back()) {
+            *error = "cannot read the shot " + shot;
+            return false;
+        }
+        cellWidth = std::max(cellWidth, static_cast<int>(cairo_image_surface_get_width(images.back().get()) * scale));
+        cellHeight = std::max(cellHeight, static_cast<int>(cairo_image_surface_get_height(images.back().get()) * scale));
+    }
+    int count = static_cast<int>(shots.size());
+    columns = std::max(1, std::min(columns, count));
+    int rows = (count + columns - 1) / columns;
+    const int cellX = cellWidth + kMargin, cellY = cellHeight + kLabelHeight + kMargin;
+    Surface sheet(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kMargin + columns * cellX, kMargin + rows * cellY));
+    cairo_t* cr = cairo_create(sheet.get());
+    cairo_set_source_rgb(cr, 0.42, 0.36, 0.33);
+    cairo_paint(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    for (int i = 0; i < count; ++i) {
+        double x = kMargin + (i % columns) * cellX, y = kMargin + (i / columns) * cellY;
+        Label(cr, x, y + 12, fs::path(shots[static_cast<size_t>(i)]).stem().string(), 12);
+        cairo_save(cr);
+        cairo_translate(cr, x, y + kLabelHeight);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_surface(cr, images[static_cast<size_t>(i)].get(), 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    if (cairo_surface_write_to_png(sheet.get(), output.c_str()) != CAIRO_STATUS_SUCCESS) {
+        *error = "cannot write " + output;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace assetpipe

@@ -1,6 +1,6 @@
 // Contact sheets: every picture and every animation's frames of a built asset folder, labelled
-// with their asset names, on a few PNG pages for review at a glance; and scenes of sprites placed on
-// a picture.
+// with their asset names, on a few PNG pages for review at a glance; scenes of sprites placed on a
+// picture; and the game's screens, shot by headless runs, side by side on one picture.
 #pragma once
 
 #include <string>
@@ -24,5 +24,11 @@ struct ScenePlacement {
 // places and layers them (the farther, higher up, first): how a scene of the game looks.
 bool WriteScene(const std::string& assetFolder, const std::string& background, const std::vector<ScenePlacement>& sprites,
                 const std::string& output, std::string* error);
+
+// The shots (PNG files, each a screen of the game) side by side, columns to a row, each drawn at scale
+// and labelled with its file name less the extension, on one picture written to output. False with a
+// message when a shot cannot be read or the picture cannot be written.
+bool WriteShotSheet(const std::vector<std::string>& shots, int columns, double scale, const std::string& output,
+                    std::string* error);
 
 }  // namespace assetpipe

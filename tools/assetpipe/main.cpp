@@ -90,5 +90,13 @@ int main(int argc, char** argv) {
         }
         return Result(assetpipe::WriteScene(args[1], args[3], sprites, args[2], &error), error);
     }
+    if (command == "shots" && args.size() >= 5) {
+        int columns = 0;
+        char* end = nullptr;
+        double scale = std::strtod(argv[4], &end);
+        if (!ParseSize(argv[3], &columns) || *end != '\0' || !(scale > 0.0 && scale <= 4.0)) return BadUsage();
+        std::vector<std::string> shots(args.begin() + 4, args.end());
+        return Result(assetpipe::WriteShotSheet(shots, columns, scale, args[1], &error), error);
+    }
     return BadUsage();
 }

@@ -2,7 +2,7 @@
 shows once it is bought, the shoes, the phoenix egg and the drawer) in its states normal, rolled
 over, selected and disabled, the price tag, the description panel and the panel's icons."""
 from svgkit import *
-from shop import cauldron_body, CAULDRON_BREWS, harp_body, drawer_body
+from shop import cauldron_body, CAULDRON_BREWS, harp_body, drawer_body, DRAWER_SIZE
 from ui import frame_body
 
 PAD = 12  # room around an add-on for its glow
@@ -103,7 +103,7 @@ def addons():
         addon('harp%02d' % level, 110, 132, bought_harp(level))
     addon('tessa_shoe', 72, 56, boots('plum', 1))
     addon('fenix', 80, 80, phoenix_egg(), states=('normal', 'over', 'selected', 'disabled'))
-    addon('drawer', 136, 46, drawer_body(), states=('normal', 'over', 'selected', 'disabled'))
+    addon('drawer', DRAWER_SIZE[0], DRAWER_SIZE[1], drawer_body(), states=('normal', 'over', 'selected', 'disabled'))
 
 
 def icons():

@@ -125,15 +125,13 @@ BOX_WOODS = ['wood', 'copper', 'wood', 'plum', 'wood', 'iron', 'wood', 'plum', '
 def ingredients():
     for i, letter in enumerate(LETTERS):
         mat = BOX_WOODS[i]
-        body = shadow(36, 61, 30, 3)
-        body += rect(6, 18, 60, 42, B(mat), 3, 4)                      # crate
-        body += flat('rect x="40" y="21" width="23" height="36" rx="3"', S(mat))
-        body += line([(9, 30), (63, 30)], 2) + line([(9, 46), (63, 46)], 2)
-        body += rect(3, 12, 66, 10, L(mat), 3, 3)                       # rim
-        body += group('contents', '<g transform="translate(36 16) scale(0.85)">%s</g>' % ingredient_symbol(letter))
-        # the letter stands high on the front: boxes are stacked closer than their height, and the lower part
-        # of each lies under the next box's contents
-        body += rect(23, 27, 26, 14, B('parchment'), 2, 2) + text(36, 38.5, letter.upper(), 11)
+        # a crate 32 px high, as high as a row of the shop's box rack, centred on its place; the
+        # ingredient and its letter on its front
+        body = rect(6, 18, 60, 30, B(mat), 3, 4)
+        body += flat('rect x="44" y="21" width="19" height="24" rx="3"', S(mat))
+        body += rect(3, 15, 66, 8, L(mat), 3, 3)                        # rim
+        body += group('contents', '<g transform="translate(24 34) scale(0.62)">%s</g>' % ingredient_symbol(letter))
+        body += rect(39, 27, 20, 14, B('parchment'), 2, 2) + text(49, 38.5, letter.upper(), 11)
         anim('anim/ingredients/ingredient_box_%s' % letter, 72, 64, body, 6, 90,
              tracks=['contents translate 1:0,0 3:0,-3 6:0,0', 'contents scale 1:1 3:1.06 6:1'], margin=1.5)
         # the scroll: the ingredient as it is shown in a customer's or cauldron's request

@@ -159,13 +159,20 @@ def gui():
         bar('anim/stats/bar_%02d' % n, 10, ['leaf', 'teal', 'sky', 'leaf', 'plum', 'teal', 'plum', 'leaf', 'sky', 'teal'][n - 1])
 
 
+# A drawer front of the chest behind the shop's drawer covers (the drawers' places stand at x 208 to
+# 210, the first artifacts of the shelves beside them from x 256).
+DRAWER_SIZE = (92, 44)
+
+
 def drawer_body():
-    drawer = rect(3, 3, 130, 40, B('wood'), 3, 4) + flat('rect x="90" y="6" width="40" height="34" rx="3"', S('wood'))
-    return drawer + line([(8, 10), (126, 10)], 1.5, L('wood')) + ellipse(68, 24, 10, 5, B('gold'), 2) + glint(64, 22, 2, 1.2, 0)
+    w, h = DRAWER_SIZE
+    drawer = rect(3, 3, w - 6, h - 6, B('wood'), 3, 4) + flat('rect x="%d" y="6" width="26" height="%d" rx="3"' % (w - 32, h - 12), S('wood'))
+    return drawer + line([(8, 10), (w - 10, 10)], 1.5, L('wood')) + ellipse(w / 2, h / 2, 10, 5, B('gold'), 2) + glint(w / 2 - 4, h / 2 - 2, 2, 1.2, 0)
 
 
 def furniture():
-    anim('anim/drawer_01', 136, 46, group('d', drawer_body()), 6, 60, tracks=['d translate 1:0,0 2:0,-2 3:0,1 4:0,0'], margin=1.5)
+    anim('anim/drawer_01', DRAWER_SIZE[0], DRAWER_SIZE[1], group('d', drawer_body()), 6, 60,
+         tracks=['d translate 1:0,0 2:0,-2 3:0,1 4:0,0'], margin=1.5)
     gems = ['teal', 'berry', 'sky', 'leaf', 'plum', 'gold', 'flame', 'copper', 'sky']
     for n in range(1, 10):
         gem = gems[n - 1]

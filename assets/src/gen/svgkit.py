@@ -186,13 +186,16 @@ def picture(name, w, h, body, defs=''):
     write('pictures/%s.svg' % name, svg_text(w, h, body, defs))
 
 
-def anim(name, w, h, body, frames, frametime=80, actions=None, tracks=(), defs='', origin=None, margin=0, bleed=None):
+def anim(name, w, h, body, frames, frametime=80, actions=None, tracks=(), defs='', origin=None, margin=0, bleed=None,
+         size=None):
     """assets/src/anims/<name>.svg and its description <name>.anim; tracks are lines after "track".
     margin keeps every frame clear of the frame's border (see svg_text); bleed names the sides
-    ('top', ...) the drawing is meant to run off."""
+    ('top', ...) the drawing is meant to run off; size, when given, is the frames' size (the
+    drawing, w x h, is scaled to it)."""
     stem = os.path.basename(name)
     write('anims/%s.svg' % name, svg_text(w, h, body, defs, margin=margin))
-    lines = ['# Drawn by assets/src/gen/art.py', 'svg %s.svg' % stem, 'size %d %d' % (w, h),
+    fw, fh = size or (w, h)
+    lines = ['# Drawn by assets/src/gen/art.py', 'svg %s.svg' % stem, 'size %d %d' % (fw, fh),
              'frametime %d' % frametime, 'frames %d' % frames]
     if origin:
         lines.append('origin %d %d' % origin)

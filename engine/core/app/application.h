@@ -25,11 +25,15 @@ class Window;
 // The game's main function: runs the game loop and returns when the game ends.
 using GameMainFunction = int (*)(TApplication* application, const TString& commandLine);
 
+// The exit code of a start that found another game running over its user data folder.
+constexpr int kExitDataFolderInUse = 5;
+
 // Starts the framework, runs gameMain to its end and tears everything down. Answers the exit code:
-// 0 also when another instance was already running (it is asked to raise its window instead).
-// workingFolder, when not empty, is the working folder of the run unless "-wd=" names another.
-int ApplicationMain(const TString& commandLine, GameMainFunction gameMain, bool allowMultiple,
-                    const TString& workingFolder = TString());
+// gameMain's when it is not 0, else the one the game quit with. One game runs over a user data
+// folder at a time: a later start over it asks the running game to raise its window, says so on
+// stderr and answers kExitDataFolderInUse at once, before it has touched the folder. workingFolder,
+// when not empty, is the working folder of the run unless "-wd=" names another.
+int ApplicationMain(const TString& commandLine, GameMainFunction gameMain, const TString& workingFolder = TString());
 
 // The application time in ms; the platform clock while no application exists.
 uint32_t ApplicationTimer();

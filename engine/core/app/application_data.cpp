@@ -58,8 +58,7 @@ void TPresentThread::Loop() {
     }
 }
 
-TApplicationData::TApplicationData(const TString& commandLine, bool allowMultiple)
-    : commandLine(commandLine) {
+TApplicationData::TApplicationData(const TString& commandLine) : commandLine(commandLine) {
     utf8Mode = IsEnabled("utf8mode");
     screenWidth = kDefaultScreenWidth;
     screenHeight = kDefaultScreenHeight;
@@ -74,15 +73,6 @@ TApplicationData::TApplicationData(const TString& commandLine, bool allowMultipl
     startDirectory = platform::CurrentFolder().c_str();
     platform::ChangeFolder(programFolder.CStr());
 
-    if (!allowMultiple) {
-        std::string name = platform::InstanceName();
-        if (!instanceLock_.Acquire(name)) {
-            platform::InstanceLock::RequestRaise(name);
-            firstInstance_ = false;
-            return;
-        }
-    }
-
     assetFolder = programFolder + "/assets";
     startTime = platform::TicksMs();
     userDataFolder = programFolder;
@@ -90,6 +80,14 @@ TApplicationData::TApplicationData(const TString& commandLine, bool allowMultipl
     startupFolder = programFolder;
     ReadVersion();
     presentThread = std::make_unique<TPresentThread>(windowManager.get());
+}
+
+bool TApplicationData::LockDataFolder() {
+    if (userDataFolder.IsEmpty()) return true;
+    std::string lockPath = std::string(userDataFolder.CStr()) + "/game.lock";
+    if (dataFolderLock_.Acquire(lockPath)) return true;
+    platform::InstanceLock::RequestRaise(lockPath);
+    return false;
 }
 
 TApplicationData::~TApplicationData() {

@@ -70,14 +70,15 @@ TString ChooseProductName(const char* builtInName);
 
 class TApplicationData {
 public:
-    // The command line, and whether a second running copy is allowed.
-    TApplicationData(const TString& commandLine, bool allowMultiple);
+    explicit TApplicationData(const TString& commandLine);
     ~TApplicationData();
     TApplicationData(const TApplicationData&) = delete;
     TApplicationData& operator=(const TApplicationData&) = delete;
 
-    // False when another instance holds the lock (it has been asked to raise its window).
-    bool IsFirstInstance() const { return firstInstance_; }
+    // Takes the lock of the user data folder ("game.lock" in it), held to the end of the run; false
+    // when another game holds it (that game has been asked to raise its window). Without a user data
+    // folder there is nothing to guard.
+    bool LockDataFolder();
 
     TString commandLine;
     bool hosted = false;
@@ -126,12 +127,11 @@ public:
 
     std::unique_ptr<TPresentThread> presentThread;
 
-    // Raise requests of later starts (the single-instance lock).
-    bool TakeRaiseRequest() { return instanceLock_.TakeRaiseRequest(); }
+    // Raise requests of later starts over the same data folder.
+    bool TakeRaiseRequest() { return dataFolderLock_.TakeRaiseRequest(); }
 
 private:
     void ReadVersion();
 
-    platform::InstanceLock instanceLock_;
-    bool firstInstance_ = true;
+    platform::InstanceLock dataFolderLock_;
 };

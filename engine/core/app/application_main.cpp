@@ -1,4 +1,5 @@
 // ApplicationMain: from the command line to the end of the game's main function.
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -17,9 +18,9 @@
 
 namespace {
 
-TApplicationData* CreateApplicationData(const TString& commandLine, bool allowMultiple) {
+TApplicationData* CreateApplicationData(const TString& commandLine) {
     SeedCRandom(platform::TicksMs() * 8627u % 104729u);
-    return new TApplicationData(commandLine, allowMultiple);
+    return new TApplicationData(commandLine);
 }
 
 // '<base>/<publisher>/<game>', created when missing; empty when the base is unknown.
@@ -79,26 +80,25 @@ void ApplyRandomSeed(TApplicationData& data) {
     LogPrintf("Random generator seeded with %lu", seed);
 }
 
+void ReportDataFolderInUse(const TApplicationData& data) {
+    std::fprintf(stderr, "%s is running already over the data folder %s: that game is brought to the front, and "
+                         "this start ends.\n",
+                 data.productName.CStr(), data.userDataFolder.CStr());
+}
+
 bool LogWanted(const TApplicationData& data) {
     return !data.hosted || HasOption(data.commandLine, "-pq=");
 }
 
 }  // namespace
 
-int ApplicationMain(const TString& commandLine, GameMainFunction gameMain, bool allowMultiple,
-                    const TString& workingFolder) {
+int ApplicationMain(const TString& commandLine, GameMainFunction gameMain, const TString& workingFolder) {
     SetCheatDecipher(DecipherCheatCode);
     TAutomationHarness harness;
     harness.Load(platform::ProgramFolder().c_str());
-    bool hostWindow = HasOption(commandLine, "-wnd=");
-    if (hostWindow || HasOption(commandLine, "--multiple")) allowMultiple = true;
 
-    TApplicationData* data = CreateApplicationData(commandLine, allowMultiple);
-    if (!data->IsFirstInstance()) {
-        delete data;
-        return 0;
-    }
-    if (hostWindow && !ReadExternalParent(*data)) {
+    TApplicationData* data = CreateApplicationData(commandLine);
+    if (HasOption(commandLine, "-wnd=") && !ReadExternalParent(*data)) {
         delete data;
         return -1;
     }
@@ -106,6 +106,12 @@ int ApplicationMain(const TString& commandLine, GameMainFunction gameMain, bool 
     data->portalHosted = HasOption(commandLine, "-pq=");
 
     SetUpFolders(*data);
+    // Before the log starts: a new log replaces the running game's.
+    if (!data->LockDataFolder()) {
+        ReportDataFolderInUse(*data);
+        delete data;
+        return kExitDataFolderInUse;
+    }
     if (LogWanted(*data)) LogInit(data->userDataFolder.CStr());
     // After the log has started, so that the switch is in it.
     ApplyWorkingFolder(*data, workingFolder);
@@ -124,8 +130,8 @@ int ApplicationMain(const TString& commandLine, GameMainFunction gameMain, bool 
 
     StartBridge(*application->Data());
 
-    if (gameMain) gameMain(application.get(), commandLine);
-    int exitCode = application->Data()->exitCode;
+    int gameExitCode = gameMain ? gameMain(application.get(), commandLine) : 0;
+    int exitCode = gameExitCode != 0 ? gameExitCode : application->Data()->exitCode;
     harness.PostQuit();
     application.reset();
     TSimpleHttp::StopAll();

@@ -1,6 +1,7 @@
 #include "engine/core/app/timed_events.h"
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 bool ReadTimedEvents(const std::string& path, std::vector<TimedEvent>& events, std::string& error) {
@@ -16,6 +17,11 @@ bool ReadTimedEvents(const std::string& path, std::vector<TimedEvent>& events, s
         long ms, type, param, x, y, extra = 0;
         if (!(fields >> ms >> type >> param >> x >> y) || ms < 0) {
             error = path + ":" + std::to_string(number) + ": expected \"MS TYPE PARAM X Y [EXTRA]\"";
+            return false;
+        }
+        if (ms > std::numeric_limits<uint32_t>::max()) {
+            error = path + ":" + std::to_string(number) + ": the time " + std::to_string(ms) +
+                    " is out of range (0 to 4294967295 ms)";
             return false;
         }
         fields >> extra;

@@ -16,5 +16,5 @@ struct TimedEvent {
     TAppEvent event;
 };
 
-// False with error set ("<path>:<line>: expected ..." or why the file cannot be read).
+// False with error set ("<path>:<line>: expected ...", a time past 32 bits, or why the file cannot be read).
 bool ReadTimedEvents(const std::string& path, std::vector<TimedEvent>& events, std::string& error);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -21,6 +22,7 @@ struct LogState {
     TString path;
     int file = -1;    // opened at the first entry, kept until the log stops or restarts
     long offset = 0;
+    bool toStderr = false;  // the log file cannot be made: the entries go to stderr
     int memoryCeiling = 0;
 };
 
@@ -49,6 +51,14 @@ bool OpenLogFile(LogState& state) {
     return state.file >= 0;
 }
 
+TString Entry(const TString& message) { return TString::Format("%s: ", LocalTimeText().CStr()) + message + "\n"; }
+
+// A log that cannot be kept in its file is not lost: it goes to stderr from here on, begun with why.
+void SwitchToStderr(LogState& state, const TString& why) {
+    state.toStderr = true;
+    std::fputs(Entry(TString("The log file cannot be made (") + why + "): the log goes to stderr").CStr(), stderr);
+}
+
 void WriteAt(LogState& state, const char* bytes, size_t count, long offset) {
     if (pwrite(state.file, bytes, count, offset) == static_cast<ssize_t>(count)) state.offset = offset + count;
 }
@@ -64,7 +74,12 @@ void LogInit(const char* folder) {
     }
     CloseLogFile(state);
     state.path = TString();
+    state.toStderr = false;
     if (!folder) return;
+    if (!*folder) {
+        SwitchToStderr(state, "no user data folder");
+        return;
+    }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     state.path = TString(folder) + "/logfile.txt";
@@ -75,16 +90,20 @@ void LogInit(const char* folder) {
 void LogPrintf(const char* format, ...) {
     LogState& state = State();
     std::lock_guard guard(state.lock);
-    if (state.path.IsEmpty()) return;
+    if (state.path.IsEmpty() && !state.toStderr) return;
 
     TString message;
     va_list args;
     va_start(args, format);
     message.VFormat(format, args);
     va_end(args);
-    TString entry = TString::Format("%s: ", LocalTimeText().CStr()) + message + "\n";
+    TString entry = Entry(message);
 
-    if (!OpenLogFile(state)) return;
+    if (!state.toStderr && !OpenLogFile(state)) SwitchToStderr(state, state.path + ": " + TString(std::strerror(errno)));
+    if (state.toStderr) {
+        std::fputs(entry.CStr(), stderr);
+        return;
+    }
     if (state.offset > kWrapMark) WriteAt(state, kWrapBanner, sizeof kWrapBanner - 1, kWrapTarget);
     WriteAt(state, entry.CStr(), entry.Length(), state.offset);
 }

@@ -1,7 +1,10 @@
 // Files on disk, through a C stream. Text modes drop carriage returns when reading.
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include "engine/core/base/log.h"
 #include "engine/core/files/file_internal.h"
+#include "platform/files/regular_file.h"
 
 namespace filelayer {
 
@@ -18,9 +21,14 @@ const char* ModeText(int mode) {
     }
 }
 
-bool IsFolder(const TString& path) {
-    struct stat info;
-    return stat(path.CStr(), &info) == 0 && S_ISDIR(info.st_mode);
+int OpenFlags(int mode) {
+    switch (mode) {
+        case kFileWriteBinary:
+        case kFileWriteText: return O_WRONLY | O_CREAT | O_TRUNC;
+        case kFileAppendBinary:
+        case kFileAppendText: return O_WRONLY | O_CREAT | O_APPEND;
+        default: return O_RDONLY;
+    }
 }
 
 }  // namespace
@@ -29,8 +37,11 @@ TDiskFileData::~TDiskFileData() { Close(); }
 
 bool TDiskFileData::Open(const TString& location, int mode) {
     Close();
-    if (IsFolder(location)) return false;
-    stream_ = fopen(location.CStr(), ModeText(mode));
+    platform::RegularFile file = platform::OpenRegularFile(location.CStr(), OpenFlags(mode));
+    if (file.notRegular) LogPrintf("File %s is not a regular file: not opened", location.CStr());
+    if (file.fd < 0) return false;
+    stream_ = fdopen(file.fd, ModeText(mode));
+    if (!stream_) close(file.fd);
     textMode_ = IsTextMode(mode);
     return stream_ != nullptr;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -45,6 +46,10 @@ TString MatchDiskPathNoCase(const TString& path);
 // root's folder: an absolute rest, "..", or a link inside the folder that points out of it. Any
 // other path is taken as a disk path and only matched.
 TString DiskPathOf(const TString& path);
+// True (logged as a refused path under name) when the folder entry is a link whose target, followed
+// through every link, lies outside realFolder (a canonical path): such an entry is never mounted.
+bool LinksOutOf(const std::filesystem::directory_entry& entry, const std::filesystem::path& realFolder,
+                const TString& name);
 // False when the lower-cased path has a root and the disk location, followed through its links,
 // lies outside that root's folder.
 bool InsideRoot(const TString& lowerPath, const TString& location);

@@ -1,4 +1,5 @@
 // Folder roots, the name map, path resolution, mounting and the file layer's start-up.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -11,6 +12,7 @@
 #include "engine/core/base/log.h"
 #include "engine/core/files/file.h"
 #include "engine/core/files/file_internal.h"
+#include "platform/files/regular_file.h"
 
 namespace fs = std::filesystem;
 
@@ -132,8 +134,14 @@ void ReadExclusionList() {
     excluded.clear();
     const char* name = IsEnabled("firstpeek") ? "firstpeek.txt" : "final.txt";
     TString path = JoinPath(TheRoots().startup, TString(name));
-    FILE* stream = fopen(path.CStr(), "rb");
-    if (!stream) return;
+    platform::RegularFile file = platform::OpenRegularFile(path.CStr(), O_RDONLY);
+    if (file.notRegular) LogPrintf("File %s is not a regular file: not read", path.CStr());
+    if (file.fd < 0) return;
+    FILE* stream = fdopen(file.fd, "rb");
+    if (!stream) {
+        close(file.fd);
+        return;
+    }
     TString text;
     char buffer[4096];
     size_t count;
@@ -161,15 +169,16 @@ void ReadExclusionList() {
 // Deep enough for any asset tree; stops a folder link that loops.
 constexpr int kMaxFolderDepth = 32;
 
-void MountEntries(const TString& prefix, const fs::path& folder, int depth) {
+void MountEntries(const TString& prefix, const fs::path& folder, const fs::path& realRoot, int depth) {
     if (depth > kMaxFolderDepth) return;
     std::error_code error;
     fs::directory_iterator it(folder, error), end;
     for (; !error && it != end; it.increment(error)) {
         TString name(it->path().filename().c_str());
+        if (filelayer::LinksOutOf(*it, realRoot, prefix + name)) continue;
         if (it->is_directory(error)) {
             if (name == ".svn") continue;
-            MountEntries(prefix + name + "/", it->path(), depth + 1);
+            MountEntries(prefix + name + "/", it->path(), realRoot, depth + 1);
         } else if (!filelayer::IsExcluded(Lower(name))) {
             TString virtualName = Lower(prefix + name);
             if (filelayer::IsExcluded(virtualName)) continue;
@@ -181,6 +190,15 @@ void MountEntries(const TString& prefix, const fs::path& folder, int depth) {
 }  // namespace
 
 namespace filelayer {
+
+bool LinksOutOf(const fs::directory_entry& entry, const fs::path& realFolder, const TString& name) {
+    std::error_code error;
+    if (!entry.is_symlink(error)) return false;
+    fs::path target = fs::weakly_canonical(entry.path(), error);
+    if (!error && IsWithin(target, realFolder)) return false;
+    RefusePath(name);
+    return true;
+}
 
 bool IsReadMode(int mode) { return mode < kFileWriteBinary || mode > kFileAppendText; }
 
@@ -328,7 +346,9 @@ void RegisterMemoryFile(const TString& name, const void* address, size_t size) {
 void MountFolder(const TString& prefix, const TString& folder) {
     // Packages live in the asset folder only: the name map opens them from there.
     if (prefix.IsEmpty()) filelayer::MountPackages(folder);
-    MountEntries(prefix, fs::path(folder.CStr()), 0);
+    std::error_code error;
+    fs::path realFolder = fs::weakly_canonical(fs::path(folder.CStr()), error);
+    if (!error) MountEntries(prefix, fs::path(folder.CStr()), realFolder, 0);
 }
 
 void InitFileSystem() {

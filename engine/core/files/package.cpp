@@ -110,10 +110,11 @@ void AddFlatFile(const TString& path) {
 void MountPackages(const TString& folder) {
     std::vector<TString> names;
     std::error_code error;
+    std::filesystem::path realFolder = std::filesystem::weakly_canonical(std::filesystem::path(folder.CStr()), error);
     std::filesystem::directory_iterator it(std::filesystem::path(folder.CStr()), error), end;
     for (; !error && it != end; it.increment(error)) {
         TString name(it->path().filename().c_str());
-        if (name.Find(TString(".qvp")) >= 0) names.push_back(name);
+        if (name.Find(TString(".qvp")) >= 0 && !LinksOutOf(*it, realFolder, name)) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     for (const TString& name : names) AddFlatFile(GetFullPath(folder + "/" + name));

@@ -6,8 +6,12 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,8 @@ constexpr long long kGlobals = -1;
 constexpr size_t kInstallKeyLimit = 4096;
 // How long a store locked by another process (a second copy of the game) is waited for.
 constexpr int kBusyTimeoutMs = 5000;
+// Names tried for a damaged store set aside: "prefsdb.dat.unreadable", then "-2" and so on.
+constexpr int kSetAsideNames = 100;
 
 constexpr const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS metaglobals(key TEXT PRIMARY KEY, value BLOB);"
@@ -60,6 +66,7 @@ public:
         return *this;
     }
     bool Row() { return statement_ && sqlite3_step(statement_) == SQLITE_ROW; }
+    int Step() { return statement_ ? sqlite3_step(statement_) : SQLITE_MISUSE; }
     bool Run() {
         if (!statement_) return false;
         int result = sqlite3_step(statement_);
@@ -100,19 +107,78 @@ void KeepToOwner(int fd) {
 }
 
 // The store is the player's alone: its folder 0700 and the file 0600, made so before SQLite
-// creates the file (its journal then gets the same rights).
+// creates the file (its journal then gets the same rights). Opened without blocking: a FIFO in its
+// place is refused by the caller, not waited on here.
 void MakeStorePrivate(const std::filesystem::path& file) {
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);
     int folder = open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return;
     KeepToOwner(folder);
-    int store = openat(folder, file.filename().c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int store =
+        openat(folder, file.filename().c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (store >= 0) {
         KeepToOwner(store);
         close(store);
     }
     close(folder);
+}
+
+// Something other than a regular file at path (followed through links): a FIFO, a device, a folder.
+bool IsOtherThanAFile(const TString& path) {
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::status(path.CStr(), error);
+    return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
+// The rows of sqlite_master as "type name table sql" lines; false when they cannot be read.
+bool ReadSchema(sqlite3* db, std::set<std::string>& rows) {
+    Statement read(db, "SELECT type, name, tbl_name, sql FROM sqlite_master");
+    if (!read) return false;
+    int result;
+    while ((result = read.Step()) == SQLITE_ROW) {
+        std::string row;
+        for (int column = 0; column < 4; ++column) row += std::string(read.Text(column).CStr()) + "\n";
+        rows.insert(row);
+    }
+    return result == SQLITE_DONE;
+}
+
+// What sqlite_master holds for the store's schema, as this SQLite writes it.
+const std::set<std::string>& ExpectedSchema() {
+    static const std::set<std::string> rows = [] {
+        std::set<std::string> made;
+        sqlite3* memory = nullptr;
+        if (sqlite3_open(":memory:", &memory) == SQLITE_OK &&
+            sqlite3_exec(memory, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK)
+            ReadSchema(memory, made);
+        sqlite3_close(memory);
+        return made;
+    }();
+    return rows;
+}
+
+// Renames without replacing anything at to; false (errno set) when the move is not made.
+bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
+    return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+// Moves a damaged store (with its journal, which belongs to it) to the first free name beside it;
+// answers the new name, or empty (errno set) when it cannot be moved.
+TString SetAside(const TString& store) {
+    const std::string path = store.CStr();
+    for (int n = 1; n <= kSetAsideNames; ++n) {
+        std::string aside = path + ".unreadable" + (n > 1 ? "-" + std::to_string(n) : std::string());
+        bool journalMoved = MoveWithoutReplacing(path + "-journal", aside + "-journal");
+        if (!journalMoved && errno == EEXIST) continue;
+        if (!journalMoved && errno != ENOENT) return TString();
+        if (MoveWithoutReplacing(path, aside)) return TString(aside.c_str());
+        int error = errno;
+        if (journalMoved) MoveWithoutReplacing(aside + "-journal", path + "-journal");
+        errno = error;
+        if (error != EEXIST) return TString();
+    }
+    return TString();
 }
 
 }  // namespace
@@ -141,37 +207,73 @@ TPrefsDB::~TPrefsDB() {
 }
 
 bool TPrefsDB::Open(const TString& path) {
-    MakeStorePrivate(std::filesystem::path(path.CStr()));
-    TString problem;
-    if (sqlite3_open_v2(path.CStr(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-        problem = sqlite3_errmsg(db_);
-    else
-        problem = PrepareSchema();
-    if (!problem.IsEmpty()) {
-        LogPrintf("Preferences file %s cannot be used (%s): its values are not read or changed", path.CStr(),
-                  problem.CStr());
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return false;
+    Verdict verdict = OpenFile(path);
+    if (verdict.damaged) {
+        TString aside = SetAside(path);
+        if (aside.IsEmpty()) {
+            LogPrintf("Preferences file %s cannot be used (%s) nor set aside (%s): its values are not read or changed",
+                      path.CStr(), verdict.problem.CStr(), std::strerror(errno));
+            return false;
+        }
+        LogPrintf("Preferences file %s cannot be used (%s): it is kept as %s, and a new one is started", path.CStr(),
+                  verdict.problem.CStr(), aside.CStr());
+        setAsidePath_ = aside;
+        verdict = OpenFile(path);
     }
-    return true;
+    if (verdict.problem.IsEmpty()) return true;
+    LogPrintf("Preferences file %s cannot be used (%s): its values are not read or changed", path.CStr(),
+              verdict.problem.CStr());
+    return false;
 }
 
-TString TPrefsDB::PrepareSchema() {
+TPrefsDB::Verdict TPrefsDB::OpenFile(const TString& path) {
+    if (IsOtherThanAFile(path)) return {"not a regular file", false};
+    MakeStorePrivate(std::filesystem::path(path.CStr()));
+    Verdict verdict = sqlite3_open_v2(path.CStr(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK
+                          ? PrepareSchema()
+                          : LastError();
+    if (!verdict.problem.IsEmpty()) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+    return verdict;
+}
+
+TPrefsDB::Verdict TPrefsDB::LastError() const {
+    int code = sqlite3_errcode(db_);
+    return {sqlite3_errmsg(db_), code == SQLITE_NOTADB || code == SQLITE_CORRUPT};
+}
+
+TPrefsDB::Verdict TPrefsDB::PrepareSchema() {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     Statement check(db_, "PRAGMA quick_check");
-    if (!check.Row()) return sqlite3_errmsg(db_);
-    if (check.Text(0) != "ok") return "damaged";
+    if (!check.Row()) return LastError();
+    if (check.Text(0) != "ok") return {"damaged", true};
     Statement id(db_, "PRAGMA application_id");
-    if (!id.Row()) return sqlite3_errmsg(db_);
+    if (!id.Row()) return LastError();
     if (id.Int(0) != kApplicationId) {
         Statement tables(db_, "SELECT count(*) FROM sqlite_master");
-        if (!tables.Row()) return sqlite3_errmsg(db_);
-        if (tables.Int(0) != 0) return "another program's file";
-        if (!Execute(TString::Format("PRAGMA application_id=%d", kApplicationId).CStr())) return sqlite3_errmsg(db_);
+        if (!tables.Row()) return LastError();
+        if (tables.Int(0) != 0) return {"another program's file", true};
+        if (!Execute(TString::Format("PRAGMA application_id=%d", kApplicationId).CStr())) return LastError();
     }
-    if (!Execute("PRAGMA synchronous=FULL") || !Execute(kSchema)) return sqlite3_errmsg(db_);
-    return TString();
+    bool readable = true;
+    if (!HasExpectedSchema(readable)) return readable ? Verdict{"its tables are damaged", true} : LastError();
+    if (!Execute("PRAGMA synchronous=FULL") || !Execute(kSchema)) return LastError();
+    return {};
+}
+
+// Every table, index and trigger the file holds is one of the store's, as the store made it: a
+// changed byte in a table's definition passes SQLite's check but loses the players. Tables still
+// missing (a new file) are made afterwards.
+bool TPrefsDB::HasExpectedSchema(bool& readable) {
+    std::set<std::string> rows;
+    readable = ReadSchema(db_, rows);
+    if (!readable) return false;
+    const std::set<std::string>& expected = ExpectedSchema();
+    for (const std::string& row : rows)
+        if (!expected.count(row)) return false;
+    return true;
 }
 
 bool TPrefsDB::Execute(const char* sql) { return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -222,11 +324,12 @@ void TPrefsDB::ChooseInstallation() {
     if (key.IsEmpty()) ReadStored("SELECT value FROM metaglobals WHERE key=?2", 0, "lastkey", key);
     if (key.IsEmpty()) key = "unknown";
     installKey_ = key;
-    if (BeginWrite() && WriteStored("INSERT OR REPLACE INTO metaglobals(key, value) VALUES(?2, ?3)", 0, "lastkey", key))
+    bool stored =
+        BeginWrite() && WriteStored("INSERT OR REPLACE INTO metaglobals(key, value) VALUES(?2, ?3)", 0, "lastkey", key) &&
         Checked(Statement(db_, "INSERT OR IGNORE INTO install(key) VALUES(?1)").Bind(1, key).Run(), "install");
     Statement find(db_, "SELECT id FROM install WHERE key=?1");
     if (find.Bind(1, key).Row()) installId_ = find.Int(0);
-    Commit();
+    canSave_ = Commit() && stored;
 }
 
 bool TPrefsDB::ReadStored(const char* sql, long long owner, const TString& key, TString& value) {
@@ -244,32 +347,51 @@ bool TPrefsDB::WriteStored(const char* sql, long long owner, const TString& key,
     return Checked(Statement(db_, sql).Bind(1, owner).Bind(2, key).BindBlob(3, EncipherText(value)).Run(), key);
 }
 
-long long TPrefsDB::AddUser(const TString& key) {
+TPrefsDB::PlayerId TPrefsDB::AddUser(const TString& key) {
     bool added = Statement(db_, "INSERT INTO users(install_id) VALUES(?1)").Bind(1, installId_).Run();
-    return Checked(added, key) ? sqlite3_last_insert_rowid(db_) : 0;
+    return Checked(added, key) ? PlayerId{sqlite3_last_insert_rowid(db_)} : PlayerId{};
 }
 
-long long TPrefsDB::UserId(int index) {
-    if (index < 0) return 0;
+TPrefsDB::PlayerId TPrefsDB::PlayerAt(int index) {
+    if (index < 0) return {};
     Statement find(db_, "SELECT id FROM users WHERE install_id=?1 ORDER BY id LIMIT 1 OFFSET ?2");
-    return find.Bind(1, installId_).Bind(2, index).Row() ? find.Int(0) : 0;
+    return find.Bind(1, installId_).Bind(2, index).Row() ? PlayerId{find.Int(0)} : PlayerId{};
+}
+
+int TPrefsDB::IndexOf(PlayerId player) {
+    if (!HasPlayer(player)) return -1;
+    Statement count(db_, "SELECT count(*) FROM users WHERE install_id=?1 AND id<?2");
+    return count.Bind(1, installId_).Bind(2, player.value).Row() ? static_cast<int>(count.Int(0)) : -1;
+}
+
+bool TPrefsDB::HasPlayer(PlayerId player) {
+    Statement find(db_, "SELECT 1 FROM users WHERE id=?1 AND install_id=?2");
+    return player && find.Bind(1, player.value).Bind(2, installId_).Row();
 }
 
 TString TPrefsDB::GetValue(const TString& key, const TString& fallback, int user) {
-    if (!db_) return fallback;
+    if (user != kGlobals) return GetValue(key, fallback, PlayerAt(user));
     TString value;
-    bool found = false;
-    if (user == kGlobals) {
-        found = ReadStored("SELECT value FROM install_globals WHERE install_id=?1 AND key=?2", installId_, key, value);
-    } else if (long long id = UserId(user)) {
-        found = ReadStored("SELECT value FROM user_values WHERE user_id=?1 AND key=?2", id, key, value);
-    }
+    bool found = ReadStored("SELECT value FROM install_globals WHERE install_id=?1 AND key=?2", installId_, key, value);
+    return found ? value : fallback;
+}
+
+TString TPrefsDB::GetValue(const TString& key, const TString& fallback, PlayerId player) {
+    TString value;
+    bool found = player && ReadStored("SELECT value FROM user_values WHERE user_id=?1 AND key=?2", player.value, key, value);
     return found ? value : fallback;
 }
 
 bool TPrefsDB::SetValue(const TString& key, const TString& value, int user, bool commit) {
-    bool stored = BeginWrite() && StoreValue(key, value, user);
-    // The commit ends the batch even when this write was dropped.
+    return Finish(BeginWrite() && StoreValue(key, value, user), commit);
+}
+
+bool TPrefsDB::SetValue(const TString& key, const TString& value, PlayerId player, bool commit) {
+    return Finish(BeginWrite() && StorePlayerValue(key, value, player), commit);
+}
+
+// The commit ends the batch even when this write was dropped.
+bool TPrefsDB::Finish(bool stored, bool commit) {
     if (commit && !Commit()) stored = false;
     return stored;
 }
@@ -278,10 +400,15 @@ bool TPrefsDB::StoreValue(const TString& key, const TString& value, int user) {
     if (user == kGlobals)
         return WriteStored("INSERT OR REPLACE INTO install_globals(install_id, key, value) VALUES(?1, ?2, ?3)",
                            installId_, key, value);
-    long long id = UserId(user);
-    if (!id && user >= 0 && user == GetUserCount() && key == "name") id = AddUser(key);
-    return id && WriteStored("INSERT OR REPLACE INTO user_values(user_id, key, value) VALUES(?1, ?2, ?3)", id, key,
-                             value);
+    PlayerId player = PlayerAt(user);
+    if (!player && user >= 0 && user == GetUserCount() && key == "name") player = AddUser(key);
+    return StorePlayerValue(key, value, player);
+}
+
+bool TPrefsDB::StorePlayerValue(const TString& key, const TString& value, PlayerId player) {
+    return HasPlayer(player) &&
+           WriteStored("INSERT OR REPLACE INTO user_values(user_id, key, value) VALUES(?1, ?2, ?3)", player.value,
+                       key, value);
 }
 
 int TPrefsDB::GetInt(const TString& key, int fallback, int user) {
@@ -293,15 +420,25 @@ bool TPrefsDB::SetInt(const TString& key, int value, int user, bool commit) {
     return SetValue(key, TString::Format("%d", value), user, commit);
 }
 
+int TPrefsDB::GetInt(const TString& key, int fallback, PlayerId player) {
+    TString value = GetValue(key, TString(), player);
+    return value.IsEmpty() ? fallback : value.ToInt();
+}
+
+bool TPrefsDB::SetInt(const TString& key, int value, PlayerId player, bool commit) {
+    return SetValue(key, TString::Format("%d", value), player, commit);
+}
+
 int TPrefsDB::GetUserCount() {
     Statement count(db_, "SELECT count(*) FROM users WHERE install_id=?1");
     return count.Bind(1, installId_).Row() ? static_cast<int>(count.Int(0)) : 0;
 }
 
 void TPrefsDB::DeleteUser(int index) {
-    long long id = UserId(index);
-    if (!id) return;
-    if (BeginWrite() && Checked(Statement(db_, "DELETE FROM user_values WHERE user_id=?1").Bind(1, id).Run(), "user"))
-        Checked(Statement(db_, "DELETE FROM users WHERE id=?1").Bind(1, id).Run(), "user");
+    PlayerId player = PlayerAt(index);
+    if (!player) return;
+    if (BeginWrite() &&
+        Checked(Statement(db_, "DELETE FROM user_values WHERE user_id=?1").Bind(1, player.value).Run(), "user"))
+        Checked(Statement(db_, "DELETE FROM users WHERE id=?1").Bind(1, player.value).Run(), "user");
     if (autoCommit_) Commit();
 }

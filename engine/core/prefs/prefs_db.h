@@ -1,8 +1,12 @@
 // TPrefsDB: the players' settings and progress in "user:prefsdb.dat", an SQLite file whose
 // values are all enciphered (Base64 of Blowfish). Per installation key it keeps a table of
-// global pairs (user -1) and a list of user rows, each with pairs of its own. A damaged or
-// foreign file is never written: reads give their defaults and writes are dropped. The file is the
+// global pairs (user -1) and a list of user rows, each with pairs of its own. The file is the
 // player's alone (0600 in a folder of 0700).
+//
+// A file that is not a regular file, or cannot be read, is never used: reads give their defaults and
+// writes are dropped. A damaged or foreign file (one that fails SQLite's check, is another program's,
+// or whose tables are not the store's) is set aside under a name of its own beside it, kept as it
+// is, and a fresh store takes its place; where it cannot be moved it is not used either.
 //
 // The writes since the last commit form one batch that is stored whole or not at all: once a write
 // of the batch fails (a full disk, say), the rest of the batch and its commit are dropped and the
@@ -16,6 +20,14 @@ struct sqlite3;
 
 class TPrefsDB : public TStringCipher {
 public:
+    // A user row by its id in the store: it names the same player whatever rows come and go before
+    // it (the row index of a player moves when an earlier row is deleted). 0 names nobody.
+    struct PlayerId {
+        long long value = 0;
+        explicit operator bool() const { return value != 0; }
+        bool operator==(const PlayerId& other) const { return value == other.value; }
+    };
+
     // Keys the cipher from the setting "encryptionkey" and opens the store.
     explicit TPrefsDB(bool autoCommit);
     ~TPrefsDB() override;
@@ -29,20 +41,43 @@ public:
     bool SetValue(const TString& key, const TString& value, int user, bool commit);
     int GetInt(const TString& key, int fallback, int user);
     bool SetInt(const TString& key, int value, int user, bool commit);
+    // The same for the player of an id; a player whose row is gone reads its fallbacks and stores
+    // nothing.
+    TString GetValue(const TString& key, const TString& fallback, PlayerId player);
+    bool SetValue(const TString& key, const TString& value, PlayerId player, bool commit);
+    int GetInt(const TString& key, int fallback, PlayerId player);
+    bool SetInt(const TString& key, int value, PlayerId player, bool commit);
 
     int GetUserCount();
+    // The player of the row; nobody outside the rows.
+    PlayerId PlayerAt(int index);
+    // The row of the player; -1 for nobody and for a player whose row is gone.
+    int IndexOf(PlayerId player);
     // Removes the row; any index outside the rows does nothing.
     void DeleteUser(int index);
     // Ends the batch: false when it was dropped or the commit failed (the previous commit stays).
     bool Commit();
 
     bool IsOpen() const { return db_ != nullptr; }
+    // True when the store took the write it makes as it opens: changes can be saved.
+    bool CanSave() const { return canSave_; }
+    // Where this opening set a damaged store aside; empty when it did not.
+    const TString& GetSetAsidePath() const { return setAsidePath_; }
     const TString& GetInstallKey() const { return installKey_; }
 
 private:
+    // Why a file cannot serve as the store, and whether its content is to blame (damaged or foreign).
+    struct Verdict {
+        TString problem;  // empty: the store is ready
+        bool damaged = false;
+    };
+
     bool Open(const TString& path);
-    // Why the opened file cannot serve as the store; empty when it is ready.
-    TString PrepareSchema();
+    Verdict OpenFile(const TString& path);
+    Verdict PrepareSchema();
+    // The verdict on SQLite's last error.
+    Verdict LastError() const;
+    bool HasExpectedSchema(bool& readable);
     void ChooseInstallation();
     bool Execute(const char* sql);
     bool InTransaction() const;
@@ -51,15 +86,18 @@ private:
     // Drops the whole batch after a failed write: its changes are rolled back, its later writes
     // and its commit refused.
     void FailBatch(const TString& key);
-    long long UserId(int index);
+    // The batch's commit when asked for; false when the write was not stored or the commit failed.
+    bool Finish(bool stored, bool commit);
+    bool HasPlayer(PlayerId player);
     // Reads and deciphers one stored value; false when absent or not decipherable.
     bool ReadStored(const char* sql, long long owner, const TString& key, TString& value);
     // One change of the batch each; a failure drops the batch (logged with key).
     bool WriteStored(const char* sql, long long owner, const TString& key, const TString& value);
     bool Checked(bool done, const TString& key);
     bool StoreValue(const TString& key, const TString& value, int user);
-    // Appends a user row for the write of key; 0 (logged) when the store refuses it.
-    long long AddUser(const TString& key);
+    bool StorePlayerValue(const TString& key, const TString& value, PlayerId player);
+    // Appends a user row for the write of key; nobody (logged) when the store refuses it.
+    PlayerId AddUser(const TString& key);
 
     sqlite3* db_ = nullptr;
     TString path_;
@@ -67,4 +105,6 @@ private:
     long long installId_ = 0;
     bool autoCommit_;
     bool batchFailed_ = false;
+    bool canSave_ = false;
+    TString setAsidePath_;
 };

@@ -65,7 +65,7 @@ TEST(DisplayApplicationTest, TheGameShowsAClearedFrameThroughThePresentThread) {
     seen = Seen();
 
     InstallDisplay();
-    EXPECT_EQ(ApplicationMain("", DrawingGameMain, true), 0);
+    EXPECT_EQ(ApplicationMain("", DrawingGameMain), 0);
     SetDisplayFactory(nullptr);
     SetDisplayHost(nullptr);
     platform::UseBackends(platform::Backends::Real);

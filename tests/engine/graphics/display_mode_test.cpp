@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include <functional>
 #include <thread>
 
 #include "engine/graphics/texture.h"
@@ -68,6 +71,36 @@ TEST_F(DisplayTest, LowMemoryVideoFromTheSettingsFileForcesSixteenBitFullScreen)
     EXPECT_TRUE(Logged("Created screen at 16 bpp."));
     EXPECT_EQ(platform->GetOption("16bitmode"), TString("1"));
     EXPECT_FALSE(platform->SetFullscreen(false));
+}
+
+// A settings file that is not the game's (cut, foreign bytes, empty, a folder or a FIFO in its place)
+// is ignored with a log line, and read without waiting; no file at all is the usual case and quiet.
+TEST_F(DisplayTest, AnUnreadableSettingsFileIsIgnoredAndLogged) {
+    const std::filesystem::path path = folder / "display.xml";
+    const std::function<void()> cases[] = {
+        [&] { std::ofstream(path) << "<Settings LowMemoryVid"; },
+        [&] {
+            const char bytes[] = "\x89\x01\xfe random \x00 bytes";
+            std::ofstream(path) << std::string(bytes, sizeof bytes - 1);
+        },
+        [&] { std::ofstream(path).close(); },
+        [&] { std::filesystem::create_directory(path); },
+        [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        std::filesystem::remove_all(path);
+        cases[i]();
+        LogInit(folder.c_str());
+        TPlatform* platform = Make();
+        EXPECT_FALSE(platform->Data()->lowMemoryVideo);
+        EXPECT_TRUE(Logged("Display settings common:display.xml cannot be read: ignored")) << Log();
+        TPlatform::Destroy();
+    }
+    std::filesystem::remove_all(path);
+    LogInit(folder.c_str());
+    Make();
+    EXPECT_FALSE(Logged("Display settings")) << Log();
 }
 
 TEST_F(DisplayTest, WithoutAWayToFullScreenTheGameExplainsAndEnds) {

@@ -1,13 +1,18 @@
 // The game's executable, started as a user would start it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
+#include <functional>
+#include <iostream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -15,6 +20,7 @@
 #include <X11/Xlib.h>
 
 #include "platform/instance/instance.h"
+#include "tests/support/private_mount.h"
 #include "tests/support/virtual_display.h"
 
 extern char** environ;
@@ -26,30 +32,35 @@ namespace {
 constexpr int kHangGuardMs = 120000;
 
 // Starts the game with the arguments, XDG_DATA_HOME set and the extra environment entries (which win
-// over the test's own); answers its process id, or 0.
+// over the test's own); its stdout and stderr go to output when one is named. The child runs
+// beforeStart first, and leaves with kNoNamespace when it fails. Answers the game's process id, or 0.
+constexpr int kNoNamespace = 77;
 pid_t StartGame(const std::vector<std::string>& arguments, const fs::path& dataHome,
-                std::vector<std::string> environment = {}) {
-    environment.push_back("XDG_DATA_HOME=" + dataHome.string());
-    environment.push_back("SDL_VIDEODRIVER=dummy");
-    environment.push_back("SDL_AUDIODRIVER=dummy");
-    auto overridden = [&](const std::string& entry) {
+                std::vector<std::string> environment = {}, const fs::path& output = {},
+                const std::function<bool()>& beforeStart = {}) {
+    // Each variable once: the test's own entries, then the defaults, then the test process's.
+    auto add = [&](const std::string& entry) {
         for (const std::string& own : environment)
-            if (entry.compare(0, entry.find('=') + 1, own, 0, own.find('=') + 1) == 0) return true;
-        return false;
+            if (entry.compare(0, entry.find('=') + 1, own, 0, own.find('=') + 1) == 0) return;
+        environment.push_back(entry);
     };
-    std::vector<std::string> inherited;
-    for (char** entry = environ; *entry; ++entry)
-        if (!overridden(*entry)) inherited.push_back(*entry);
-    environment.insert(environment.end(), inherited.begin(), inherited.end());
+    for (const std::string& entry :
+         {"XDG_DATA_HOME=" + dataHome.string(), std::string("SDL_VIDEODRIVER=dummy"), std::string("SDL_AUDIODRIVER=dummy")})
+        add(entry);
+    for (char** entry = environ; *entry; ++entry) add(*entry);
     std::vector<char*> argv = {const_cast<char*>(ALEMBRIA_GAME)};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    pid_t child;
-    if (posix_spawn(&child, ALEMBRIA_GAME, nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
-    return child;
+    pid_t child = fork();
+    if (child != 0) return child < 0 ? 0 : child;
+    if (beforeStart && !beforeStart()) _exit(kNoNamespace);
+    int out = output.empty() ? -1 : open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out >= 0 && (dup2(out, 1) < 0 || dup2(out, 2) < 0)) _exit(126);
+    execve(ALEMBRIA_GAME, argv.data(), envp.data());
+    _exit(127);
 }
 
 // Waits up to timeoutMs for the game to end; answers its exit code (-100 on a hang: it is killed).
@@ -121,14 +132,35 @@ protected:
         fs::remove_all(root_);
         fs::create_directories(root_ / "data");
         fs::create_directories(root_ / "work");
-        log_ = root_ / "data/Corvanta/Alembria/logfile.txt";
-        // The instance lock lives here, so that tests running side by side do not meet.
-        fs::create_directories(root_ / "run");
-        setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+        userFolder_ = root_ / "data/Corvanta/Alembria";
+        log_ = userFolder_ / "logfile.txt";
     }
-    void TearDown() override {
-        unsetenv("XDG_RUNTIME_DIR");
-        fs::remove_all(root_);
+    void TearDown() override { fs::remove_all(root_); }
+
+    // Runs the game to its end with what it says on stdout and stderr in said; answers its exit code
+    // (kNoNamespace when beforeStart failed).
+    int RunGameSaying(const std::vector<std::string>& arguments, std::string& said,
+                      std::vector<std::string> environment = {}, const std::function<bool()>& beforeStart = {}) {
+        fs::path output = root_ / "said.txt";
+        pid_t child = StartGame(arguments, root_ / "data", std::move(environment), output, beforeStart);
+        int code = child ? WaitForGame(child, kHangGuardMs) : -101;
+        said = ReadFile(output);
+        return code;
+    }
+
+    // A game folder whose main script quits at once.
+    fs::path QuittingGame() {
+        fs::path assets = root_ / "work/assets";
+        fs::create_directories(assets / "scripts");
+        fs::copy_file(fs::path(ALEMBRIA_GAME).parent_path() / "assets/config.xml", assets / "config.xml",
+                      fs::copy_options::overwrite_existing);
+        std::ofstream(assets / "scripts/mainloop.lua") << "function setLevelOfPlant(level) end\n"
+                                                          "function setLevelOfPhoenix(level) end\n"
+                                                          "return function()\n"
+                                                          "  PostMessage(CreateNamedMessage(kQuitNow, 'quit'))\n"
+                                                          "  while true do WaitForMessage() end\n"
+                                                          "end\n";
+        return root_ / "work";
     }
 
     // Starts the game on the desktop; answers its process id, or 0.
@@ -140,12 +172,12 @@ protected:
                           "LSAN_OPTIONS=suppressions=" + (root_ / "leaks.supp").string()});
     }
 
-    fs::path root_, log_;
+    fs::path root_, userFolder_, log_;
 };
 
 TEST_F(GameEntryTest, WritesItsLogInTheUserDataFolder) {
     std::string work = (root_ / "work").string();
-    ASSERT_EQ(RunGame({"--multiple", "-wd=" + work}, root_ / "data"), 0);
+    ASSERT_EQ(RunGame({"--multiple", "-wd=" + work}, root_ / "data"), 1);  // without a display it ends
     std::string log = ReadFile(log_);
     // "<local time>: Alembria, version 1.0.0.0." with the time as ctime writes it.
     std::size_t entry = log.find(": Alembria, version 1.0.0.0.\n");
@@ -156,16 +188,107 @@ TEST_F(GameEntryTest, WritesItsLogInTheUserDataFolder) {
     EXPECT_NE(log.find(": Switching current directory to: " + work + "\n"), std::string::npos) << log;
 }
 
-TEST_F(GameEntryTest, SecondCopyRaisesTheFirstAndLeaves) {
-    platform::InstanceLock first;
-    ASSERT_TRUE(first.Acquire(platform::InstanceNameOf(fs::canonical(ALEMBRIA_GAME).string())));
-    EXPECT_EQ(RunGame({}, root_ / "data"), 0);
-    EXPECT_TRUE(first.TakeRaiseRequest());
-    EXPECT_FALSE(fs::exists(log_));  // it left before starting its log
+// How to start the game is told on asking; anything else it cannot do ends with a status that says so.
+TEST_F(GameEntryTest, HelpBadOptionsAndAMissingDisplayEndWithTheirStatus) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int code;
+        const char* said;
+    } const cases[] = {
+        {{"--help"}, 0, "usage: alembria [OPTIONS]"},
+        {{"-wd=/tmp", "--help"}, 0, "usage: alembria --headless"},
+        {{"--frobnicate"}, 2, "alembria: unknown option --frobnicate\nusage: alembria"},
+        {{"--cheat", "-x", "-wd=/nowhere", "--verbose"}, 2, "alembria: unknown option --verbose\n"},
+        {{}, 1, "alembria: no display found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        std::string said;
+        EXPECT_EQ(RunGameSaying(c.arguments, said), c.code);
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+}
 
-    EXPECT_EQ(RunGame({"--multiple"}, root_ / "data"), 0);
-    EXPECT_TRUE(fs::exists(log_));
-    EXPECT_FALSE(first.TakeRaiseRequest());
+// One game over a data folder at a time, whatever the program's path or the kind of run: a second
+// start over it asks the first to come to the front and leaves before it touches the folder (the
+// first's log stays); over another data folder a game runs beside it.
+TEST_F(GameEntryTest, ASecondGameOverTheSameDataFolderRaisesTheFirstAndLeaves) {
+    fs::create_directories(userFolder_);
+    std::ofstream(log_) << "the first game's log";
+    platform::InstanceLock first;
+    ASSERT_TRUE(first.Acquire((userFolder_ / "game.lock").string()));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {"--multiple"}, {"--headless", "--frames", "1"}}) {
+        std::string said;
+        EXPECT_EQ(RunGameSaying(arguments, said), 5);
+        EXPECT_NE(said.find("Alembria is running already over the data folder " + userFolder_.string()),
+                  std::string::npos)
+            << said;
+        EXPECT_TRUE(first.TakeRaiseRequest());
+    }
+    EXPECT_EQ(ReadFile(log_), "the first game's log");
+    EXPECT_EQ(RunGame({"--headless", "--frames", "1"}, root_ / "other"), 3);
+}
+
+// A FIFO in place of the store, the display settings or an asset: each is refused with a log line,
+// and the game runs on to its end instead of waiting for a writer that never comes.
+TEST_F(GameEntryTest, FifosInPlaceOfItsFilesNeitherHangTheGameNorGoUnsaid) {
+    fs::path game = QuittingGame();
+    fs::path common = root_ / "data/common-data/Corvanta/Alembria";
+    fs::create_directories(userFolder_);
+    fs::create_directories(common);
+    for (const fs::path& path : {userFolder_ / "prefsdb.dat", common / "display.xml", game / "assets/strings.xml"})
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+    std::string said;
+    ASSERT_EQ(RunGameSaying({"--headless", "--assets", game.string(), "--log"}, said), 0);
+    for (const std::string& line :
+         {"Preferences file " + (userFolder_ / "prefsdb.dat").string() + " cannot be used (not a regular file)",
+          std::string("Display settings common:display.xml cannot be read: ignored"),
+          "File " + (game / "assets/strings.xml").string() + " is not a regular file"})
+        EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
+}
+
+// Without a data folder the game can write (no HOME, a read-only one), the game still runs: its log
+// goes to stderr, and the player is told once on screen that progress cannot be saved.
+TEST_F(GameEntryTest, WithoutAWritableDataFolderThePlayerIsToldAndTheLogGoesToStderr) {
+    fs::path scenario = root_ / "notice.scenario";
+    std::ofstream(scenario) << "wait until panel = clsStart:rest\n"
+                               "click 404 448\n"
+                               "wait until panel = clsYesNo:rest\n"
+                               "lua print('notice', gNotice)\n"
+                               "shot notice\n"
+                               "click 400 390\n"
+                               "wait until screen = TMainMenu\n"
+                               "lua print('told', TakeStoreNotice() == '')\n";
+    std::string dataHome = (root_ / "data").string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        std::function<bool()> beforeStart;
+    } const cases[] = {
+        {"no HOME", {"HOME=", "XDG_DATA_HOME="}, {}},
+        {"read-only data folder", {},
+         [&] {
+             return privatemount::EnterMountNamespace() && privatemount::MountTmpfs(dataHome, "size=64k", true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string said;
+        int code = RunGameSaying({"--headless", "--seed", "1", "--scenario", scenario.string(), "--shot",
+                                  (root_ / "notice.png").string(), "--log"},
+                                 said, c.environment, c.beforeStart);
+        if (code == kNoNamespace) {
+            std::cout << "[  SKIPPED ] " << c.name << ": no mount namespace for a read-only folder here\n";
+            continue;
+        }
+        EXPECT_EQ(code, 0) << said;
+        EXPECT_NE(said.find("notice\tlblProgressNotSaved\ntold\ttrue\n"), std::string::npos) << said;
+        EXPECT_NE(said.find(": The log file cannot be made ("), std::string::npos) << said;
+        EXPECT_NE(said.find(": Alembria, version 1.0.0.0.\n"), std::string::npos) << said;
+        EXPECT_TRUE(fs::exists(root_ / "notice-notice.png"));
+        fs::remove(root_ / "notice-notice.png");
+    }
 }
 
 // The game started on an X server of its own, its 800 x 600 window awaited.
@@ -196,13 +319,30 @@ protected:
     Window window_ = 0;
 };
 
-// The close button (and the quit signal, which SDL turns into it) asks the game's scripts first; the
-// question is tested headless. The fixture's tear-down ends the game.
+// The close button asks the game's scripts first; the question is tested headless. The fixture's
+// tear-down ends the game.
 TEST_F(DesktopGameTest, TheWindowIsTitledFromTheStringTable) {
     // The title the fixture waited for is the string "windowtitle" of the game's strings.xml.
     std::string strings = ReadFile(fs::path(ALEMBRIA_GAME).parent_path() / "assets/strings.xml");
     EXPECT_NE(strings.find("<Data>windowtitle</Data></Cell><Cell><Data>Alembria</Data>"), std::string::npos);
 }
+
+// A desktop's logout or a Ctrl+C in the terminal: the game ends as its own Quit ends it, without the
+// question its close button asks, and keeps what Quit keeps (the play log's last records among it).
+class SignalledGameTest : public DesktopGameTest, public testing::WithParamInterface<int> {};
+
+TEST_P(SignalledGameTest, ASignalEndsTheGameAsItsQuitDoes) {
+    kill(game_, GetParam());
+    EXPECT_EQ(GameEnd(), 0);
+    std::string log = ReadFile(log_);
+    EXPECT_NE(log.find("[PLAYLOG] Alembria: LevelsFailed: 0"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalledGameTest, testing::Values(SIGTERM, SIGINT),
+                         [](const testing::TestParamInfo<int>& signal) {
+                             return std::string(signal.param == SIGTERM ? "SIGTERM" : "SIGINT");
+                         });
 
 // A game folder whose scripts do not ask before quitting.
 class GameWithoutQuitVerifyTest : public DesktopGameTest {
@@ -218,15 +358,6 @@ protected:
         return {"-wd=" + (root_ / "work").string()};
     }
 };
-
-TEST_F(GameWithoutQuitVerifyTest, TheQuitSignalEndsTheGameCleanly) {
-    // SDL turns the termination signal into a close request.
-    kill(game_, SIGTERM);
-    EXPECT_EQ(GameEnd(), 0);
-    std::string log = ReadFile(log_);
-    EXPECT_NE(log.find("[PLAYLOG] Alembria: LevelsFailed: 0"), std::string::npos) << log;
-    EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
-}
 
 TEST_F(GameWithoutQuitVerifyTest, TheCloseButtonEndsTheGame) {
     PressCloseButton(display_, window_);

@@ -218,7 +218,8 @@ TEST_F(GameManagerTest, AStaleCurrentPlayerIsNeverWritten) {
     OpenStore()->DeleteUser(1);
     sound_->SetGroupVolume(kSoundGroupEffects, 1.0f);
     Restart();
-    EXPECT_EQ(manager_->GetCurrentUserIndex(), 1);
+    EXPECT_EQ(manager_->GetCurrentUserIndex(), -1);
+    EXPECT_EQ(OpenStore()->GetInt("curuser", -5, -1), 1);  // the stored choice stays
     EXPECT_FLOAT_EQ(sound_->GetVolume(kSoundGroupEffects), 1.0f);  // nothing applied
 
     Run("ChangeCurrentUserName('Ghost') SetCurrentUserInt('fullscreen', 7) ToggleSoundMute() ChangeUserData()");
@@ -232,7 +233,7 @@ TEST_F(GameManagerTest, AStaleCurrentPlayerIsNeverWritten) {
 
 // The options dialog's settings live in the current player's table, in the global table while there
 // is no player, and nowhere for a player that no longer exists.
-TEST_F(GameManagerTest, OptionSettingsFollowTheStoredCurrentPlayer) {
+TEST_F(GameManagerTest, OptionSettingsFollowTheCurrentPlayer) {
     EXPECT_TRUE(manager_->SetOptionInt("soundlevel", 300));
     EXPECT_EQ(manager_->GetOptionInt("soundlevel", 750), 300);
     EXPECT_EQ(OpenStore()->GetInt("soundlevel", -5, -1), 300);
@@ -249,8 +250,70 @@ TEST_F(GameManagerTest, OptionSettingsFollowTheStoredCurrentPlayer) {
     EXPECT_FALSE(manager_->SetOptionInt("musiclevel", 9));
     EXPECT_EQ(manager_->GetOptionInt("musiclevel", -5), -5);
     EXPECT_EQ(Number("GetNumUsers()"), 1);
-    EXPECT_NE(LogText().find("[WARN] \"musiclevel\" of player 1 not saved: the previous value is kept"),
+    EXPECT_NE(LogText().find("[WARN] \"musiclevel\" of the current player not saved: the previous value is kept"),
               std::string::npos);
+}
+
+// The current player is held for the run: another game over the same profiles that chooses another
+// player, or deletes a player before it, never turns this run's saves into writes over someone else.
+TEST_F(GameManagerTest, ThePlayerChosenIsHeldWhateverAnotherGameWrites) {
+    Run("CreateNewUser('Ann') CreateNewUser('Bob') CreateNewUser('Cy') SetCurrentUser(1) ChangeUserData()");
+    OpenStore()->SetInt("curuser", 2, -1, true);  // the other game chooses Cy
+    manager_->GetUserRecord()->AdvanceLevel();
+    manager_->SaveUserProgress();
+    const TString bobs = manager_->GetUserRecord()->Format();
+    EXPECT_EQ(OpenStore()->GetValue("dtMagicGame", "", 1), bobs);
+    EXPECT_EQ(OpenStore()->GetValue("dtMagicGame", "-", 2), TString("-"));
+
+    OpenStore()->DeleteUser(0);  // and deletes Ann: Bob moves up to the first row
+    EXPECT_EQ(manager_->GetCurrentUserName(), TString("Bob"));
+    EXPECT_EQ(manager_->GetCurrentUserIndex(), 0);
+    Run("SetCurrentUserInt('soundlevel', 300) ChangeCurrentUserName('Bobby')");
+    manager_->GetUserRecord()->AdvanceLevel();
+    manager_->SaveUserProgress();
+    auto store = OpenStore();
+    EXPECT_EQ(store->GetValue("name", "", 0), TString("Bobby"));
+    EXPECT_EQ(store->GetInt("soundlevel", -5, 0), 300);
+    EXPECT_EQ(store->GetValue("dtMagicGame", "", 0), manager_->GetUserRecord()->Format());
+    EXPECT_EQ(store->GetValue("name", "", 1), TString("Cy"));
+    EXPECT_EQ(store->GetInt("soundlevel", -5, 1), 750);
+    EXPECT_EQ(store->GetValue("dtMagicGame", "-", 1), TString("-"));
+}
+
+// Over a store that cannot be written the chooser still chooses: the player's settings and progress
+// are read, and only the saves are refused.
+TEST_F(GameManagerTest, AChoiceHoldsOverAStoreThatCannotBeWritten) {
+    Run("CreateNewUser('Ann') SetCurrentUserInt('soundlevel', 200) CreateNewUser('Bob')");
+    StoreDisk disk;
+    disk.Watch([this] {
+        Restart();
+        return 0;
+    });
+    ASSERT_TRUE(disk.Refuse());
+    Run("SetCurrentUser(0) ChangeUserData()");
+    EXPECT_EQ(manager_->GetCurrentUserIndex(), 0);
+    EXPECT_EQ(manager_->GetCurrentUserName(), TString("Ann"));
+    EXPECT_EQ(Number("GetCurrentUserInt('soundlevel', -1)"), 200);
+    EXPECT_FLOAT_EQ(sound_->GetVolume(kSoundGroupEffects), 0.2f);
+    manager_->SaveUserProgress();
+    EXPECT_NE(LogText().find("[WARN] Progress of player 0 not saved: the previous save is kept"), std::string::npos);
+    ASSERT_TRUE(disk.Free());
+}
+
+// What the player is told once on screen about the store: a damaged one set aside for new profiles,
+// a store that cannot be written.
+TEST_F(GameManagerTest, StoreNoticesAreToldOnceEach) {
+    EXPECT_EQ(Number("string.len(TakeStoreNotice())"), 0);  // a new store is no news
+    GameManager::Destroy();
+    Write("user/prefsdb.dat", "no store at all");
+    Start();
+    Run("notice = TakeStoreNotice() again = TakeStoreNotice()");
+    EXPECT_TRUE(Truth("notice == 'lblProfilesUnreadable' and again == ''"));
+
+    SetUserDataFolder(TString());
+    Restart();
+    Run("notice = TakeStoreNotice() again = TakeStoreNotice()");
+    EXPECT_TRUE(Truth("notice == 'lblProgressNotSaved' and again == ''"));
 }
 
 TEST_F(GameManagerTest, ScreensAreReachedThroughTheirStandIns) {
@@ -318,7 +381,7 @@ protected:
         SetDisplayFactory([]() -> std::unique_ptr<IDisplay> { return std::make_unique<RecordingDisplay>(); });
         GameManagerTest::SetUp();
         GameManager::Destroy();
-        auto* data = new TApplicationData("", true);
+        auto* data = new TApplicationData("");
         data->startupFolder = Path("");
         data->assetFolder = TString();
         data->userDataFolder = Path("user");

@@ -177,7 +177,7 @@ protected:
         cursorsSet = 0;
         SetDisplayFactory([]() -> std::unique_ptr<IDisplay> { return std::make_unique<CursorDisplay>(); });
         GameSessionTest::SetUp();
-        auto* data = new TApplicationData("", true);
+        auto* data = new TApplicationData("");
         data->startupFolder = Path("");
         data->userDataFolder = Path("user");
         data->commonDataFolder = Path("common");

@@ -1,51 +1,72 @@
 #include "platform/instance/instance.h"
 
 #include <gtest/gtest.h>
-#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
 
 namespace {
 
-std::string UniqueName(const char* what) {
-    return std::string("alembriatest") + what + std::to_string(getpid());
-}
+class InstanceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/alembria-instance-XXXXXX";
+        folder_ = mkdtemp(pattern);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
 
-TEST(Instance, NameFromProgramPath) {
-    EXPECT_EQ(platform::InstanceNameOf("/Opt/Games/Alembria:1/alembria"), "optgamesalembria1alembria");
-    EXPECT_EQ(platform::InstanceNameOf(""), "");
-    EXPECT_FALSE(platform::InstanceName().empty());
-}
+    std::string LockPath(const std::string& name = "game.lock") const { return (folder_ / name).string(); }
 
-TEST(Instance, SecondHolderIsRefusedUntilTheFirstLetsGo) {
-    std::string name = UniqueName("lock");
-    platform::InstanceLock first, second;
-    ASSERT_TRUE(first.Acquire(name));
+    fs::path folder_;
+};
+
+TEST_F(InstanceTest, SecondHolderIsRefusedUntilTheFirstLetsGo) {
+    platform::InstanceLock first, second, elsewhere;
+    ASSERT_TRUE(first.Acquire(LockPath()));
     EXPECT_TRUE(first.IsHeld());
-    EXPECT_FALSE(second.Acquire(name));
+    EXPECT_FALSE(second.Acquire(LockPath()));
     EXPECT_FALSE(second.IsHeld());
+    EXPECT_TRUE(elsewhere.Acquire(LockPath("other.lock")));  // another folder's lock
     first.Release();
-    EXPECT_TRUE(second.Acquire(name));
-    EXPECT_TRUE(platform::InstanceLock::LockPath(name).find(name + "_MUTEX") != std::string::npos);
+    EXPECT_TRUE(second.Acquire(LockPath()));
+    EXPECT_TRUE(fs::exists(LockPath()));
 }
 
-TEST(Instance, RaiseRequestsReachTheHolder) {
-    std::string name = UniqueName("raise");
+// A lock file that cannot be opened (its folder is missing, a FIFO is in its place) guards nothing:
+// the start goes on, without waiting on the FIFO.
+TEST_F(InstanceTest, NoPlaceForALockLetsTheStartGoOn) {
+    ASSERT_EQ(mkfifo(LockPath("fifo.lock").c_str(), 0600), 0);
+    for (const std::string& path : {LockPath("fifo.lock"), (folder_ / "missing/game.lock").string()}) {
+        platform::InstanceLock lock;
+        EXPECT_TRUE(lock.Acquire(path)) << path;
+        EXPECT_FALSE(lock.IsHeld()) << path;
+    }
+}
+
+TEST_F(InstanceTest, RaiseRequestsReachTheHolder) {
     platform::InstanceLock holder;
-    ASSERT_TRUE(holder.Acquire(name));
+    ASSERT_TRUE(holder.Acquire(LockPath()));
     EXPECT_FALSE(holder.TakeRaiseRequest());
-    EXPECT_TRUE(platform::InstanceLock::RequestRaise(name));
-    EXPECT_TRUE(platform::InstanceLock::RequestRaise(name));
+    EXPECT_TRUE(platform::InstanceLock::RequestRaise(LockPath()));
+    EXPECT_TRUE(platform::InstanceLock::RequestRaise(LockPath()));
     EXPECT_TRUE(holder.TakeRaiseRequest());  // both taken at once
     EXPECT_FALSE(holder.TakeRaiseRequest());
     holder.Release();
-    EXPECT_FALSE(platform::InstanceLock::RequestRaise(name));  // nobody listens any more
+    EXPECT_FALSE(platform::InstanceLock::RequestRaise(LockPath()));  // nobody listens any more
 }
 
-TEST(Instance, LongNamesStillGetASocket) {
-    std::string name = UniqueName(std::string(150, 'x').c_str());
+TEST_F(InstanceTest, LongPathsStillGetASocket) {
+    fs::path deep = folder_ / std::string(150, 'x');
+    fs::create_directories(deep);
+    std::string path = (deep / "game.lock").string();
     platform::InstanceLock holder;
-    ASSERT_TRUE(holder.Acquire(name));
-    EXPECT_TRUE(platform::InstanceLock::RequestRaise(name));
+    ASSERT_TRUE(holder.Acquire(path));
+    EXPECT_TRUE(platform::InstanceLock::RequestRaise(path));
     EXPECT_TRUE(holder.TakeRaiseRequest());
 }
 

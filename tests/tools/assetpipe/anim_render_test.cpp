@@ -10,6 +10,9 @@
 #include "tools/assetpipe/contact_sheet.h"
 #include "tools/assetpipe/svg_document.h"
 
+// The shot sheet's labels go through fontconfig, which keeps its caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -116,6 +119,43 @@ TEST_F(AnimRenderTest, AScenePlacesSpritesByTheirRegistrationPoints) {
     EXPECT_EQ(pixel(16, 8), 0xffffffu) << "beside the other body, in the empty part of its frame";
     EXPECT_EQ(pixel(30, 30), 0xffffffu) << "the picture";
     cairo_surface_destroy(image);
+}
+
+// Two shots of a game's screen, one red and one blue, halved side by side on one picture; a shot that
+// cannot be read is named.
+TEST_F(AnimRenderTest, AShotSheetPutsTheShotsSideBySide) {
+    std::string error;
+    std::vector<std::string> shots;
+    for (const char* colour : {"red", "blue"}) {
+        std::ofstream(folder_ / (std::string(colour) + ".svg"))
+            << "<svg xmlns='http://www.w3.org/2000/svg' width='80' height='60'><rect width='80' height='60' fill='"
+            << colour << "'/></svg>";
+        shots.push_back((folder_ / (std::string(colour) + ".png")).string());
+        ASSERT_TRUE(assetpipe::RenderSvgToPng((folder_ / (std::string(colour) + ".svg")).string(), 0, 0, shots.back(),
+                                              &error))
+            << error;
+    }
+    std::string sheet = (folder_ / "sheet.png").string();
+    ASSERT_TRUE(assetpipe::WriteShotSheet(shots, 2, 0.5, sheet, &error)) << error;
+    cairo_surface_t* image = cairo_image_surface_create_from_png(sheet.c_str());
+    int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+    auto pixel = [&](int x, int y) {
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image) +
+                                                 y * cairo_image_surface_get_stride(image))[x] & 0xffffff;
+    };
+    // Each shot 40 x 30 under its label, in a row; the left one's middle, then the right one's.
+    EXPECT_GT(width, 80);
+    EXPECT_LT(width, 160);
+    EXPECT_GT(height, 30);
+    EXPECT_LT(height, 90);
+    int middleY = height - 12 - 15;
+    EXPECT_EQ(pixel(12 + 20, middleY), 0xff0000u);
+    EXPECT_EQ(pixel(width - 12 - 20, middleY), 0x0000ffu);
+    cairo_surface_destroy(image);
+
+    shots.push_back((folder_ / "missing.png").string());
+    EXPECT_FALSE(assetpipe::WriteShotSheet(shots, 3, 0.5, sheet, &error));
+    EXPECT_EQ(error, "cannot read the shot " + shots.back());
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ protected:
     }
 
     void Start(const std::string& commandLine = "") {
-        application_ = std::make_unique<TApplication>(new TApplicationData(commandLine.c_str(), true));
+        application_ = std::make_unique<TApplication>(new TApplicationData(commandLine.c_str()));
         ASSERT_TRUE(application_->CreateMainWindow());
         application_->CreateDisplay();
         window_ = dynamic_cast<platform::HeadlessWindow*>(application_->Data()->window.get());

@@ -145,7 +145,7 @@ protected:
 
     void Start(const char* commandLine = "", bool utf8 = true) {
         SetConfig("utf8mode", utf8 ? "1" : "0");
-        auto* data = new TApplicationData(commandLine, true);
+        auto* data = new TApplicationData(commandLine);
         data->portalHosted = TString(commandLine).Find("-pq=") >= 0;
         if (TString(commandLine).Find("-wnd=") >= 0) {
             data->hosted = true;

@@ -80,9 +80,6 @@ protected:
         work_ = root_ / "work";
         data_ = root_ / "data";
         setenv("XDG_DATA_HOME", data_.c_str(), 1);
-        // The instance lock lives here, so that tests running side by side do not meet.
-        fs::create_directories(root_ / "run");
-        setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
         ClearConfig();
         SetConfig("gamename", "StartupTest");
         SetConfig("utf8mode", "1");
@@ -93,7 +90,6 @@ protected:
         LogInit(nullptr);
         fs::remove_all(root_);
         unsetenv("XDG_DATA_HOME");
-        unsetenv("XDG_RUNTIME_DIR");
         ClearConfig();
     }
 
@@ -109,7 +105,7 @@ TEST_F(StartupTest, ReadsCommandLineSettingsFilesAndStrings) {
 
     TString commandLine = TString::Format("\"-wd=%s\" options=a=1&b=2 \"-url=abc def\" --cheat xyz --stringtest",
                                           work_.c_str());
-    EXPECT_EQ(ApplicationMain(commandLine, RecordingGameMain, true), 0);
+    EXPECT_EQ(ApplicationMain(commandLine, RecordingGameMain), 0);
 
     ASSERT_TRUE(seen.called);
     EXPECT_TRUE(seen.sameInstance);
@@ -148,7 +144,7 @@ TEST_F(StartupTest, LaterStepsWinOverEarlierOnes) {
     WriteFile(data_ / "common-data/Corvanta/StartupTest/strings1.xml", StringRows({{"farewell", "FromCommon"}}));
 
     TString commandLine = TString::Format("-wd=%s -url=fromline options=b=line", work_.c_str());
-    EXPECT_EQ(ApplicationMain(commandLine, RecordingGameMain, true), 0);
+    EXPECT_EQ(ApplicationMain(commandLine, RecordingGameMain), 0);
 
     ASSERT_TRUE(seen.called);
     std::map<std::string, std::string> expected = {
@@ -176,7 +172,7 @@ TEST_F(StartupTest, CheatCodeForThisComputerTurnsCheatModeOn) {
         SetConfig("gamename", "StartupTest");
         SetConfig("encryptionkey", "BrineKelpVQZ");
         TString commandLine = TString::Format("-wd=%s --cheat %s", work_.c_str(), c.cheat.CStr());
-        EXPECT_EQ(ApplicationMain(commandLine, RecordingGameMain, true), 0);
+        EXPECT_EQ(ApplicationMain(commandLine, RecordingGameMain), 0);
         EXPECT_EQ(seen.settings["computerid"], computerId.CStr());
         EXPECT_EQ(seen.settings["cheatmode"], c.cheatmode) << c.cheat.CStr();
         EXPECT_EQ(seen.settings["buildtag"], "alembria");
@@ -187,34 +183,43 @@ TEST_F(StartupTest, CheatCodeForThisComputerTurnsCheatModeOn) {
 TEST_F(StartupTest, MissingFilesLeaveDefaults) {
     fs::create_directories(work_);
     TString commandLine = TString::Format("-wd=%s", work_.c_str());
-    EXPECT_EQ(ApplicationMain(commandLine, RecordingGameMain, true), 0);
+    EXPECT_EQ(ApplicationMain(commandLine, RecordingGameMain), 0);
     ASSERT_TRUE(seen.called);
     EXPECT_EQ(seen.settings["fromsettingsfile"], "<unset>");
     EXPECT_EQ(seen.settings["downloadurl"], "<unset>");
     EXPECT_EQ(seen.greeting.substr(0, 5), "#####");
 }
 
-TEST_F(StartupTest, SecondInstanceAsksTheFirstToRaiseAndLeaves) {
+// One game per user data folder: a later start over it asks the running game to raise its window
+// and leaves before it touches the folder (its log included); over another folder it runs.
+TEST_F(StartupTest, ALaterStartOverTheSameDataFolderRaisesTheRunningGameAndLeaves) {
     fs::create_directories(work_);
-    platform::InstanceLock first;
-    ASSERT_TRUE(first.Acquire(platform::InstanceName()));
-    TString commandLine = TString::Format("-wd=%s", work_.c_str());
-    EXPECT_EQ(ApplicationMain(commandLine, RecordingGameMain, false), 0);
+    fs::path userFolder = data_ / "Corvanta/StartupTest";
+    WriteFile(userFolder / "logfile.txt", "the running game's log");
+    platform::InstanceLock running;
+    ASSERT_TRUE(running.Acquire((userFolder / "game.lock").string()));
+    TString commandLine = TString::Format("-wd=%s --multiple", work_.c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ApplicationMain(commandLine, RecordingGameMain), kExitDataFolderInUse);
+    std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(seen.called);
-    EXPECT_TRUE(first.TakeRaiseRequest());
-    EXPECT_FALSE(fs::exists(data_ / "Corvanta/StartupTest/logfile.txt"));
+    EXPECT_TRUE(running.TakeRaiseRequest());
+    EXPECT_EQ(ReadFile(userFolder / "logfile.txt"), "the running game's log");
+    EXPECT_NE(said.find("StartupTest is running already over the data folder " + userFolder.string()),
+              std::string::npos)
+        << said;
 
-    // "--multiple" runs beside the first.
-    EXPECT_EQ(ApplicationMain(commandLine + " --multiple", RecordingGameMain, false), 0);
+    setenv("XDG_DATA_HOME", (root_ / "other").c_str(), 1);
+    EXPECT_EQ(ApplicationMain(commandLine, RecordingGameMain), 0);
     EXPECT_TRUE(seen.called);
-    EXPECT_FALSE(first.TakeRaiseRequest());
+    EXPECT_FALSE(running.TakeRaiseRequest());
 }
 
 int raisesSeen = -1;
 
 // A later start asks this one to raise its window; the idle step does.
 int RaisingGameMain(TApplication* application, const TString& commandLine) {
-    platform::InstanceLock::RequestRaise(platform::InstanceName());
+    platform::InstanceLock::RequestRaise(std::string(application->Data()->userDataFolder.CStr()) + "/game.lock");
     TAppEvent event;
     do {
         application->ProcessMessages(event);
@@ -226,12 +231,12 @@ int RaisingGameMain(TApplication* application, const TString& commandLine) {
 TEST_F(StartupTest, RaiseRequestsOfLaterStartsRaiseTheWindow) {
     fs::create_directories(work_);
     TString commandLine = TString::Format("-wd=%s", work_.c_str());
-    EXPECT_EQ(ApplicationMain(commandLine, RaisingGameMain, false), 0);
+    EXPECT_EQ(ApplicationMain(commandLine, RaisingGameMain), 0);
     EXPECT_EQ(raisesSeen, 1);
 }
 
 TEST_F(StartupTest, HostWindowThatIsNoWindowEndsWithMinusOne) {
-    EXPECT_EQ(ApplicationMain("-wnd=zz", RecordingGameMain, false), -1);
+    EXPECT_EQ(ApplicationMain("-wnd=zz", RecordingGameMain), -1);
     EXPECT_FALSE(seen.called);
 }
 

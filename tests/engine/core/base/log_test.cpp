@@ -87,3 +87,26 @@ TEST(Log, APlantedLinkIsNotFollowed) {
     LogInit(nullptr);
     std::filesystem::remove_all(folder);
 }
+
+// Without a file for the log (no user data folder; a folder that cannot be made or written) the
+// entries go to stderr, after one that says why.
+TEST(Log, ALogWithoutAFileGoesToStderr) {
+    char pattern[] = "/tmp/alembria-lognofile-XXXXXX";
+    std::filesystem::path folder = mkdtemp(pattern);
+    std::ofstream(folder / "file") << "a file where the log's folder would be";
+    for (const std::string& logFolder : {std::string(), (folder / "file/log").string()}) {
+        testing::internal::CaptureStderr();
+        LogInit(logFolder.c_str());
+        LogPrintf("kept %d", 1);
+        LogPrintf("kept %d", 2);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(": The log file cannot be made ("), std::string::npos) << said;
+        EXPECT_NE(said.find(": kept 1\n"), std::string::npos) << said;
+        EXPECT_NE(said.find(": kept 2\n"), std::string::npos) << said;
+    }
+    testing::internal::CaptureStderr();
+    LogInit(nullptr);  // a stopped log writes nowhere
+    LogPrintf("dropped");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::filesystem::remove_all(folder);
+}

@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PathConfinementTest : public FileLayerTest, public testing::WithParamInterface<const char*> {
+// The file layer's folders, and a folder beside them that none of their paths may reach.
+class OutsideFolderTest : public FileLayerTest {
 protected:
     void SetUp() override {
         FileLayerTest::SetUp();
@@ -27,6 +28,12 @@ protected:
         FileLayerTest::TearDown();
         fs::remove_all(outside_);
     }
+
+    fs::path outside_;
+};
+
+class PathConfinementTest : public OutsideFolderTest, public testing::WithParamInterface<const char*> {
+protected:
 
     // The root's folder below the test folder ("" for "::", the start-up folder).
     std::string Folder() const {
@@ -47,8 +54,6 @@ protected:
     }
 
     std::string Rooted(const std::string& rest) const { return GetParam() + rest; }
-
-    fs::path outside_;
 };
 
 TEST_P(PathConfinementTest, EscapesAreRefusedAndLegalPathsFound) {
@@ -104,6 +109,26 @@ TEST_P(PathConfinementTest, NothingIsWrittenOrListedOutsideTheRoot) {
     EXPECT_FALSE(folder.Open(Rooted("../*").c_str()));
     EXPECT_FALSE(folder.Open(Rooted("linkdir/*").c_str()));
     EXPECT_TRUE(folder.Open(Rooted("sub/*").c_str()));
+}
+
+// The asset folder's own names: a link among its entries (a file, a folder, a package) whose target
+// lies outside the folder is never mounted; links that stay inside are.
+TEST_F(OutsideFolderTest, AssetLinksThatLeaveTheAssetFolderAreNotMounted) {
+    Write("assets/scripts/own.lua", "own");
+    std::ofstream(outside_ / "main.lua") << "outside";
+    fs::create_symlink(outside_ / "main.lua", root_ / "assets/scripts/main.lua");
+    fs::create_symlink(root_ / "assets/scripts/own.lua", root_ / "assets/scripts/alias.lua");
+    fs::create_directory_symlink(outside_, root_ / "assets/etc");
+    WritePackage("../" + outside_.filename().string() + "/outside.qvp", {{"packed.txt", "packed"}});
+    fs::create_symlink(outside_ / "outside.qvp", root_ / "assets/outside.qvp");
+    InitFileSystem();
+    EXPECT_EQ(ReadAll("scripts/own.lua"), "own");
+    EXPECT_EQ(ReadAll("scripts/alias.lua"), "own");
+    for (const char* path : {"scripts/main.lua", "etc/secret.txt", "assets/etc/secret.txt", "packed.txt"})
+        EXPECT_EQ(ReadAll(path), "<missing>") << path;
+    for (const char* name : {"scripts/main.lua", "etc", "outside.qvp"})
+        EXPECT_NE(LogText().find(std::string("Path ") + name + " leaves its folder: refused"), std::string::npos)
+            << name << LogText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Roots, PathConfinementTest, testing::Values("::", "user:", "common:", "desktop:"),

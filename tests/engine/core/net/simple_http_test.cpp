@@ -165,6 +165,26 @@ TEST_F(SimpleHttpTest, HttpsVerifiesUnlessRelaxed) {
     EXPECT_EQ(server.Handshakes(), 1);
 }
 
+// A redirect keeps a request begun over https on https: to another https address it is followed, to
+// plain http it is refused and the plain server never hears of it.
+TEST(HttpPerform, HttpsRedirectsStayOnHttps) {
+    LoopbackServer plain("over plain http");
+    for (bool toPlain : {false, true}) {
+        TlsLoopbackServer server("over tls");
+        server.RedirectOldTo(toPlain ? plain.Url() : server.Url("/new"));
+        platform::HttpRequest request;
+        request.url = server.Url("/old");
+        request.verifyCertificates = false;
+        std::atomic<bool> cancel{false};
+        std::string body;
+        platform::HttpOutcome outcome = platform::HttpPerform(
+            request, [&](const char* data, size_t size) { return body.append(data, size), true; }, cancel);
+        EXPECT_EQ(outcome.ok, !toPlain) << outcome.message;
+        EXPECT_EQ(body, toPlain ? "" : "over tls");
+    }
+    EXPECT_TRUE(plain.Requests().empty());
+}
+
 TEST_F(SimpleHttpTest, DroppingARunningRequestIsSafe) {
     LoopbackServer server("late");
     server.HoldAnswers();

@@ -1,6 +1,7 @@
 // An HTTPS server on 127.0.0.1 for tests, with a self-signed certificate for "127.0.0.1" made when it
 // starts: a client that verifies certificates must refuse it, a relaxed one reaches the fixed body.
-// Each connection gets one answer; every wait is bounded.
+// Each connection gets one answer; every wait is bounded. A request for "/old" may be sent elsewhere
+// (RedirectOldTo).
 #pragma once
 
 #include <arpa/inet.h>
@@ -49,7 +50,11 @@ public:
         SSL_CTX_free(context_);
     }
 
-    std::string Url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/"; }
+    std::string Url(const std::string& path = "/") const {
+        return "https://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    // Answers a request for "/old" with a redirect to location (set before the first request).
+    void RedirectOldTo(std::string location) { oldLocation_ = std::move(location); }
     // Connections whose handshake completed.
     int Handshakes() const { return handshakes_; }
 
@@ -100,8 +105,11 @@ private:
             int got;
             while (request.find("\r\n\r\n") == std::string::npos && (got = SSL_read(tls, buffer, sizeof buffer)) > 0)
                 request.append(buffer, static_cast<size_t>(got));
-            std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body_.size()) +
-                                 "\r\nConnection: close\r\n\r\n" + body_;
+            bool moved = !oldLocation_.empty() && request.compare(0, 9, "GET /old ") == 0;
+            std::string answer = moved ? "HTTP/1.1 302 Found\r\nLocation: " + oldLocation_ +
+                                             "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
+                                       : "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body_.size()) +
+                                             "\r\nConnection: close\r\n\r\n" + body_;
             SSL_write(tls, answer.data(), static_cast<int>(answer.size()));
             SSL_shutdown(tls);
         }
@@ -109,6 +117,7 @@ private:
     }
 
     std::string body_;
+    std::string oldLocation_;
     SSL_CTX* context_ = nullptr;
     int listener_ = -1;
     int port_ = 0;

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +14,7 @@
 #include "engine/core/prefs/prefs_db.h"
 #include "tests/engine/core/files/file_fixture.h"
 #include "tests/engine/core/prefs/store_disk.h"
+#include "tests/support/private_mount.h"
 
 namespace {
 
@@ -103,29 +102,10 @@ TEST_F(PrefsDbTest, AFailedWriteDropsTheWholeBatch) {
 
 constexpr int kNoNamespace = 77;
 
-bool WriteText(const char* path, const std::string& text) {
-    int fd = open(path, O_WRONLY | O_CLOEXEC);
-    bool written = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    if (fd >= 0) close(fd);
-    return written;
-}
-
-// Mounts a tmpfs of 256 KB over folder in a mount namespace of this process alone (with a user
-// namespace of its own when not run as root). False where the system allows neither.
+// Mounts a tmpfs of 256 KB over folder in a mount namespace of this process alone. False where the
+// system allows none.
 bool MountTinyFileSystem(const std::string& folder) {
-    uid_t uid = geteuid();
-    gid_t gid = getegid();
-    if (uid != 0) {
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-        if (!WriteText("/proc/self/setgroups", "deny") ||
-            !WriteText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-            !WriteText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-            return false;
-    } else if (unshare(CLONE_NEWNS) != 0) {
-        return false;
-    }
-    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") == 0;
+    return privatemount::EnterMountNamespace() && privatemount::MountTmpfs(folder, "size=256k");
 }
 
 // Writes a file until the file system has no block left.
@@ -199,6 +179,29 @@ TEST_F(PrefsDbTest, UserRowsFollowTheCreationRule) {
     EXPECT_EQ(Open()->GetUserCount(), 2); // the delete was committed (auto-commit)
 }
 
+// A player's id names the same row while rows before it are deleted, by this store or another
+// connection; once its own row is gone it reads nothing and stores nothing, nor makes a row.
+TEST_F(PrefsDbTest, PlayerIdsOutliveTheRowsBeforeThem) {
+    auto prefs = Open();
+    for (const char* name : {"Ann", "Bob", "Cy"}) prefs->SetValue("name", name, prefs->GetUserCount(), true);
+    TPrefsDB::PlayerId cy = prefs->PlayerAt(2);
+    ASSERT_TRUE(cy);
+    EXPECT_FALSE(prefs->PlayerAt(3));
+    EXPECT_FALSE(prefs->PlayerAt(-1));
+    Open()->DeleteUser(0);
+    EXPECT_EQ(prefs->IndexOf(cy), 1);
+    EXPECT_TRUE(prefs->SetInt("soundlevel", 300, cy, true));
+    EXPECT_EQ(prefs->GetInt("soundlevel", 750, 1), 300);
+    EXPECT_STREQ(prefs->GetValue("name", "", cy).CStr(), "Cy");
+
+    prefs->DeleteUser(1);
+    EXPECT_EQ(prefs->IndexOf(cy), -1);
+    EXPECT_FALSE(prefs->SetValue("name", "Ghost", cy, true));
+    EXPECT_EQ(prefs->GetInt("soundlevel", 750, cy), 750);
+    EXPECT_EQ(prefs->GetUserCount(), 1);
+    EXPECT_EQ(prefs->IndexOf(TPrefsDB::PlayerId{}), -1);
+}
+
 TEST_F(PrefsDbTest, InstallationKeysKeepSeparateUsers) {
     Write("install.txt", "  Portal-A \r\n");
     {
@@ -264,33 +267,66 @@ TEST_F(PrefsDbTest, DamagedValuesReadAsTheDefault) {
     EXPECT_EQ(Open()->GetInt("soundlevel", 750, -1), 750);
 }
 
-TEST_F(PrefsDbTest, DamagedOrForeignFilesAreNeverWritten) {
+// A store whose content cannot be trusted is never read or written: it is set aside, kept byte for
+// byte under a name of its own (an earlier one is never replaced), and a fresh store takes its place.
+// A changed byte in a table's definition passes SQLite's own check and counts as damage all the same.
+TEST_F(PrefsDbTest, DamagedOrForeignFilesAreSetAsideForAFreshStore) {
+    {
+        auto prefs = Open();
+        prefs->SetValue("name", "Ann", 0, true);
+    }
+    std::string flipped = ReadDisk("user/prefsdb.dat");
+    size_t definition = flipped.find("AUTOINCREMENT, install_id");
+    ASSERT_NE(definition, std::string::npos);
+    flipped[definition + 24] = 'X';  // "install_iX": the players' rows lose their column
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(Path("foreign.db").CStr(), &db), SQLITE_OK);
     sqlite3_exec(db, "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('mine')", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     const std::string garbage = "this is no database at all, just text that must stay as it is";
     const std::string truncated = ReadDisk("foreign.db").substr(0, 1000);
-    const std::pair<std::string, const char*> cases[] = {
-        {garbage, "file is not a database"}, {ReadDisk("foreign.db"), "another program's file"}, {truncated, ""}};
+    const std::pair<std::string, const char*> cases[] = {{flipped, "its tables are damaged"},
+                                                         {garbage, "file is not a database"},
+                                                         {ReadDisk("foreign.db"), "another program's file"},
+                                                         {truncated, ""}};
+    int n = 0;
     for (const auto& [contents, reason] : cases) {
+        SCOPED_TRACE(reason);
+        std::filesystem::remove(root_ / "user/prefsdb.dat");
         Write("user/prefsdb.dat", contents);
         StartLog();
+        const std::string aside = "user/prefsdb.dat.unreadable" + (++n > 1 ? "-" + std::to_string(n) : "");
         {
             auto prefs = Open();
-            EXPECT_FALSE(prefs->IsOpen());
-            prefs->SetInt("soundlevel", 80, -1, true);
-            prefs->SetValue("name", "Ann", 0, true);
-            EXPECT_EQ(prefs->GetInt("soundlevel", 750, -1), 750);
+            ASSERT_TRUE(prefs->IsOpen());
+            EXPECT_TRUE(prefs->CanSave());
+            EXPECT_EQ(prefs->GetSetAsidePath(), Path(aside));
             EXPECT_EQ(prefs->GetUserCount(), 0);
-            prefs->DeleteUser(0);
+            prefs->SetValue("name", "Bea", 0, true);
         }
-        EXPECT_EQ(ReadDisk("user/prefsdb.dat"), contents);
+        EXPECT_EQ(ReadDisk(aside), contents);
         EXPECT_NE(LogText().find(std::string("Preferences file ") + Path("user/prefsdb.dat").CStr() +
                                  " cannot be used (" + reason),
                   std::string::npos)
             << LogText();
+        EXPECT_NE(LogText().find(std::string("it is kept as ") + Path(aside).CStr()), std::string::npos);
+        auto fresh = Open();
+        EXPECT_TRUE(fresh->GetSetAsidePath().IsEmpty());
+        ASSERT_EQ(fresh->GetUserCount(), 1);
+        EXPECT_STREQ(fresh->GetValue("name", "", 0).CStr(), "Bea");
     }
+}
+
+// Something other than a file in the store's place (a FIFO, a folder) is refused at once: never
+// waited on, never moved, and nothing can be saved.
+TEST_F(PrefsDbTest, AStoreThatIsNoFileIsRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo(Path("user/prefsdb.dat").CStr(), 0600), 0);
+    auto prefs = Open();
+    EXPECT_FALSE(prefs->IsOpen());
+    EXPECT_FALSE(prefs->CanSave());
+    EXPECT_TRUE(prefs->GetSetAsidePath().IsEmpty());
+    EXPECT_EQ(FilesIn("user"), std::vector<std::string>{"prefsdb.dat"});
+    EXPECT_NE(LogText().find("cannot be used (not a regular file)"), std::string::npos) << LogText();
 }
 
 TEST_F(PrefsDbTest, ACommitBlockedByAReaderIsSavedByTheNextOne) {
@@ -353,7 +389,7 @@ TEST_F(PrefsDbTest, EveryWriteToAReadOnlyStoreIsLogged) {
     if (child == 0) {
         if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
         TPrefsDB prefs(true);
-        if (!prefs.IsOpen() || prefs.GetUserCount() != 1) _exit(3);
+        if (!prefs.IsOpen() || prefs.GetUserCount() != 1 || prefs.CanSave()) _exit(3);
         prefs.SetValue("name", "Bob", 1, true);
         prefs.SetInt("soundlevel", 80, 0, true);
         _exit(prefs.GetUserCount() == 1 ? 0 : 4);

@@ -26,8 +26,9 @@ public:
     bool Free() { return Limit("PRAGMA max_page_count=1073741823; PRAGMA query_only=0"); }
 
 private:
+    // The store's own connection is the first it opens (it may open a passing one in memory after it).
     static int Catch(sqlite3* db, const char**, const sqlite3_api_routines*) {
-        Opened() = db;
+        if (!Opened()) Opened() = db;
         return SQLITE_OK;
     }
     static sqlite3*& Opened() {

@@ -55,6 +55,26 @@ protected:
         return true;
     }
 
+    // One decoration drawn alone over a plain grey of that lightness; true when the frame was drawn.
+    bool DrawAlone(clsSpriteObject& decoration, float lightness) {
+        if (!renderer->BeginDraw(1)) return false;
+        const float plain[4] = {lightness, lightness, lightness, 1};
+        renderer->FillRect(TRect(0, 0, kWidth, kHeight), plain);
+        if (renderer->Begin2d()) {
+            decoration.Draw();
+            renderer->End2d();
+        }
+        renderer->EndDraw();
+        return true;
+    }
+
+    std::vector<uint32_t> Frame() const {
+        std::vector<uint32_t> pixels(static_cast<size_t>(kWidth * kHeight));
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) pixels[static_cast<size_t>(y * kWidth + x)] = Pixel(x, y);
+        return pixels;
+    }
+
 
     std::unique_ptr<BuiltAssets> assets = std::make_unique<BuiltAssets>();
 };
@@ -63,23 +83,30 @@ TEST_F(ShopBackgroundPictureTest, EveryDecorationIsDrawnAtItsPlaceInTheShop) {
     for (int level : {1, 7}) {
         SCOPED_TRACE("level " + std::to_string(level));
         ASSERT_TRUE(DrawLevel(level, false));
-        std::vector<uint32_t> bare(static_cast<size_t>(kWidth * kHeight));
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) bare[static_cast<size_t>(y * kWidth + x)] = Pixel(x, y);
+        std::vector<uint32_t> bare = Frame();
         ASSERT_TRUE(DrawLevel(level, true));
+        std::vector<uint32_t> decorated = Frame();
         std::string shot = "shop_background_level" + std::to_string(level) + ".png";
         EXPECT_TRUE(WritePngShot(*display->Data()->backSurface, shot.c_str()));
-        for (const clsShopBackground::Decoration* decoration : clsShopBackground::DecorationsForLevel(level)) {
-            auto texture = assets->GetTexture(TString("backgrounds/objects/") + decoration->name);
-            ASSERT_TRUE(texture) << decoration->name;
-            int changed = 0;
-            int left = static_cast<int>(decoration->x) - texture->GetWidth() / 2;
-            int top = static_cast<int>(decoration->y) - texture->GetHeight() / 2;
-            for (int y = std::max(top, 0); y < std::min(top + texture->GetHeight(), kHeight); ++y)
-                for (int x = std::max(left, 0); x < std::min(left + texture->GetWidth(), kWidth); ++x)
-                    changed += Pixel(x, y) != bare[static_cast<size_t>(y * kWidth + x)];
-            EXPECT_GT(changed, texture->GetWidth() * texture->GetHeight() / 4)
-                << decoration->name << " is not drawn at its place";
+        std::unique_ptr<clsShopBackground> window(static_cast<clsShopBackground*>(clsShopBackground::Create()));
+        window->Build(assets.get(), level);
+        std::vector<const clsShopBackground::Decoration*> shown = clsShopBackground::DecorationsForLevel(level);
+        ASSERT_EQ(window->GetDecorations().size(), shown.size());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            // Where the decoration's drawing lands: the pixels it covers whatever lies below.
+            clsSpriteObject& decoration = *window->GetDecorations()[i];
+            ASSERT_TRUE(DrawAlone(decoration, 0.0f));
+            std::vector<uint32_t> onBlack = Frame();
+            ASSERT_TRUE(DrawAlone(decoration, 1.0f));
+            std::vector<uint32_t> onWhite = Frame();
+            int drawn = 0, changed = 0;
+            for (size_t p = 0; p < bare.size(); ++p) {
+                if (onBlack[p] != onWhite[p]) continue;
+                ++drawn;
+                changed += decorated[p] != bare[p];
+            }
+            EXPECT_GT(drawn, 100) << shown[i]->name << " draws nothing";
+            EXPECT_GT(changed, drawn / 2) << shown[i]->name << " is not drawn at its place";
         }
     }
 }

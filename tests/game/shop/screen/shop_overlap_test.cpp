@@ -1,0 +1,261 @@
+// Every day's shop at its busiest, built by the shop screen from the game's own data and pictures and
+// drawn through the real rasteriser: every add-on bought, the drawers' potions stored, four customers
+// at the counter, each asked what it wants and each place's money lying on the counter. Where a player
+// clicks a piece to take or use it (a customer, its money, an ingredient box, a stored potion, a
+// cauldron's mouth), the click reaches the piece and the piece's own picture shows there, not another
+// piece's drawn over it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/renderer.h"
+#include "engine/graphics/sprite.h"
+#include "engine/scripthost/script.h"
+#include "engine/sound/ogg_source.h"
+#include "engine/sound/sound_manager.h"
+#include "engine/ui/modal_window.h"
+#include "engine/ui/window_style.h"
+#include "game/data/game_manager.h"
+#include "game/data/trophy_tracker.h"
+#include "game/session/game_session.h"
+#include "game/session/scene_session.h"
+#include "game/shop/cauldron/cauldron.h"
+#include "game/shop/customers/customer.h"
+#include "game/shop/customers/roster.h"
+#include "game/shop/heroine/player.h"
+#include "game/shop/items/object_required.h"
+#include "game/shop/items/shelf.h"
+#include "game/shop/objects/scene_sprite.h"
+#include "game/shop/props/magic_box.h"
+#include "game/shop/screen/shop_game.h"
+#include "game/shop/screen/shop_layout.h"
+#include "platform/audio/audio.h"
+#include "platform/clock/clock.h"
+#include "tests/game/shop/built_picture_fixture.h"
+#include "tests/game/shop/recording_assets.h"
+#include "tests/game/shop/style_table.h"
+
+namespace {
+
+constexpr int kDays = 12;
+// A pixel is another's when a channel differs by more than this from the piece's own (a shadow
+// or a glow over the piece counts only where it changes the piece's look at a glance).
+constexpr int kSameColour = 48;
+
+// The game's pictures, loaded from the built asset folder as the shop asks for them.
+class BuiltAssets : public RecordingAssets {
+public:
+    BuiltAssets() { map.SetAutoLoad(true); }
+    std::shared_ptr<TTexture> GetTexture(const TString& name) override { return map.GetTexture(name); }
+    TAssetMap map;
+};
+
+// A piece a player clicks: where, whether the click reaches it, and how it is drawn alone.
+struct ClickedPiece {
+    std::string name;
+    TPoint point;
+    bool reached;
+    std::function<void()> draw;
+};
+
+int ChannelDifference(uint32_t a, uint32_t b) {
+    int most = 0;
+    for (int shift : {0, 8, 16}) most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return most;
+}
+
+class ShopOverlapTest : public BuiltPictureTest {
+protected:
+    void SetUp() override {
+        platform::SetTestClock(1000);
+        platform::UseClockBackend(platform::ClockBackend::Test);
+        BuiltPictureTest::SetUp();
+        platform::UseAudioBackend(platform::AudioBackend::Headless);
+        InstallSoundServices();
+        RegisterOggSourceBuilder();
+        sound = std::make_unique<TSoundManager>();
+        sound->Init();
+        wrapper = MakeShopStyleTable(script);
+        GameManager::Create({script.GetState(), nullptr, nullptr});
+        clsGameSession::Instance();
+        GetSceneSession().assets = &assets;
+    }
+    void TearDown() override {
+        Close();
+        GameManager::Destroy();
+        clsGameSession::DeleteInstance();
+        clsTrophyTracker::DestroyInstance();
+        GetLevelFlow() = LevelFlow();
+        sound.reset();
+        AnimationTaskList().Clear();
+        assets.map = TAssetMap();
+        platform::UseAudioBackend(platform::AudioBackend::Real);
+        BuiltPictureTest::TearDown();
+        platform::UseClockBackend(platform::ClockBackend::Real);
+    }
+
+    // The player has reached the day with every add-on at its best, a potion in each drawer and
+    // the charms won.
+    void GiveEverything(int level) {
+        GameManager::Get()->GetGameData()->ResetUserRecord();
+        UserRecord* record = GameManager::Get()->GetUserRecord();
+        SavedLevelRecord best;
+        ASSERT_TRUE(best.Parse("0^0^0^0^3^3^3^3^3,3,3^0,1,2^7^0"));
+        record->savedLevels.assign(1, best);
+        record->selectedLevel = 0;
+        for (int day = 0; day < level; ++day) record->AdvanceLevel();
+        ASSERT_EQ(record->selectedLevel, level);
+    }
+
+    clsShopGame* Open(int level) {
+        GetLevelFlow().currentLevel = level;
+        shop = new clsShopGame();
+        modal.AddChild(shop, false);
+        TWindowStyle style(wrapper.get());
+        shop->Init(style);
+        return shop;
+    }
+    void Close() {
+        if (!shop) return;
+        modal.RemoveChild(shop);
+        delete shop;
+        shop = nullptr;
+    }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            modal.GetClock().SetTime(modal.GetClock().GetTime() + 16u);
+            modal.RunTasks(0);
+            AnimationTaskList().Run();
+        }
+    }
+    // Runs the day until done() or a minute of game time has gone.
+    bool RunUntil(const std::function<bool()>& done) {
+        for (int frame = 0; frame < 60000 / 16; ++frame) {
+            if (done()) return true;
+            Run(1);
+        }
+        return done();
+    }
+
+    // The four places taken, each customer asked what it wants, and money left on every place.
+    void FillTheCounter() {
+        ASSERT_TRUE(RunUntil([&] { return shop->GetState() == clsShopGame::kOpen; }));
+        for (int more = clsShopGame::kPlaceCount - static_cast<int>(shop->GetRoster()->GetArrivals().size()) -
+                        shop->CountBusyPlaces();
+             more > 0; --more)
+            shop->GetRoster()->AddArrival(0, 0, clsCustomerRoster::kFromPlan);
+        auto all = [&](int state) {
+            for (int i = 0; i < clsShopGame::kPlaceCount; ++i) {
+                clsClient* customer = shop->GetPlace(i).customer;
+                if (!customer || customer->GetServiceState() != state) return false;
+            }
+            return true;
+        };
+        ASSERT_TRUE(RunUntil([&] { return all(clsClient::kWaitingForAttention); }));
+        for (int i = 0; i < clsShopGame::kPlaceCount; ++i) shop->GetPlace(i).customer->Attend(nullptr);
+        ASSERT_TRUE(RunUntil([&] { return all(clsClient::kWaitingForItems); }));
+        for (int i = 0; i < clsShopGame::kPlaceCount; ++i) shop->DropMoney(10, 0, 0, 2, shop->GetPlace(i).customer->GetBody());
+        // She walks about the shop; the furniture and the counter are what must fit together.
+        shop->GetHeroine()->SetPositionV(TVec2(-1000.0f, -1000.0f));
+    }
+
+    std::vector<ClickedPiece> ClickedPieces() {
+        std::vector<ClickedPiece> pieces;
+        TSpriteState none;
+        for (int i = 0; i < clsShopGame::kPlaceCount; ++i) {
+            const clsShopGame::CustomerPlace& place = shop->GetPlace(i);
+            TPoint point(static_cast<int>(place.customerSpot.x), static_cast<int>(place.customerSpot.y));
+            clsClient* customer = place.customer;
+            pieces.push_back({std::string("the ") + customer->GetLook().kindId + " at place " + std::to_string(i), point,
+                              customer->GetBody()->GetFrameworkSprite()->HitTest(point, none, 1, -1),
+                              [customer] { customer->Draw(); }});
+            clsAnimatedSprite* money = place.moneyItem;
+            TPoint spot(static_cast<int>(place.serviceSpot.x), static_cast<int>(place.serviceSpot.y));
+            pieces.push_back({"the money at place " + std::to_string(i), spot, SpriteRectContains(money, spot),
+                              [money] { money->Draw(); }});
+        }
+        for (const auto& box : shop->GetMagicBoxes()) {
+            int id = box->GetIngredientId();
+            TPoint point(static_cast<int>(kMagicBoxColumns[id / 5]), static_cast<int>(kMagicBoxRows[id % 5]));
+            clsMagicBox* drawn = box.get();
+            pieces.push_back({"ingredient box " + std::to_string(id), point, box->HitTest(point), [drawn] { drawn->Draw(); }});
+        }
+        clsShelf* shelf = shop->GetShelf();
+        for (int spot = 0; spot < clsShelf::kSpots; ++spot) {
+            clsObjectRequired* potion = shelf->GetSpotItem(spot);
+            TVec2 at = shelf->GetSpotSprite(spot)->GetPosition();
+            TPoint point(static_cast<int>(at.x), static_cast<int>(at.y));
+            int found = -1;
+            pieces.push_back({"the potion in drawer " + std::to_string(spot), point,
+                              potion && shelf->FindSpotAt(point, found) && found == spot, [potion] { potion->Draw(); }});
+        }
+        for (size_t i = 0; i < shop->GetCauldrons().size(); ++i) {
+            clsCauldron* cauldron = shop->GetCauldrons()[i].get();
+            const TRect& mouth = cauldron->GetMouthZone();
+            TPoint point((mouth.left + mouth.right) / 2, (mouth.top + mouth.bottom) / 2);
+            pieces.push_back({"the mouth of cauldron " + std::to_string(i), point, mouth.Contains(point),
+                              [cauldron] { cauldron->Draw(); }});
+        }
+        return pieces;
+    }
+
+    // The frame drawn over a plain background of that colour: the whole shop, or one piece alone.
+    void DrawFrame(uint32_t background, const std::function<void()>& draw) {
+        ASSERT_TRUE(renderer->BeginDraw(1));
+        const float colour[4] = {((background >> 16) & 0xFF) / 255.0f, ((background >> 8) & 0xFF) / 255.0f,
+                                 (background & 0xFF) / 255.0f, 1.0f};
+        renderer->FillRect(TRect(0, 0, kWidth, kHeight), colour);
+        ASSERT_TRUE(renderer->Begin2d());
+        draw();
+        renderer->End2d();
+        renderer->EndDraw();
+    }
+
+    void ExpectEveryPieceInSight(int day) {
+        std::vector<ClickedPiece> pieces = ClickedPieces();
+        std::vector<uint32_t> whole(pieces.size());
+        DrawFrame(0x000000, [&] { shop->Draw(); });
+        for (size_t i = 0; i < pieces.size(); ++i) whole[i] = Pixel(pieces[i].point.x, pieces[i].point.y);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const ClickedPiece& piece = pieces[i];
+            std::string where = "day " + std::to_string(day) + ": " + piece.name + " at (" + std::to_string(piece.point.x) +
+                                ", " + std::to_string(piece.point.y) + ")";
+            EXPECT_TRUE(piece.reached) << where << ": the click there does not reach it";
+            DrawFrame(0x000000, piece.draw);
+            uint32_t onBlack = Pixel(piece.point.x, piece.point.y);
+            DrawFrame(0xFFFFFF, piece.draw);
+            uint32_t onWhite = Pixel(piece.point.x, piece.point.y);
+            EXPECT_LE(ChannelDifference(onBlack, onWhite), 8) << where << ": its picture is not drawn there";
+            EXPECT_LE(ChannelDifference(onBlack, whole[i]), kSameColour)
+                << where << ": another picture lies over it (its own colour " << std::hex << onBlack << ", the shop shows "
+                << whole[i] << ")";
+        }
+    }
+
+    std::unique_ptr<TSoundManager> sound;
+    TScript script;
+    std::unique_ptr<TLuaObjectWrapper> wrapper;
+    BuiltAssets assets;
+    TModalWindow modal;
+    clsShopGame* shop = nullptr;
+};
+
+TEST_F(ShopOverlapTest, EveryDayAtItsBusiestShowsEveryPieceWhereItIsClicked) {
+    if (!assets.GetTexture("backgrounds/shop_1/bg_table_01"))
+        GTEST_SKIP() << "the game's pictures are not built in " << ALEMBRIA_ASSET_DIR;
+    for (int day = 1; day <= kDays; ++day) {
+        ASSERT_NO_FATAL_FAILURE(GiveEverything(day - 1));
+        Open(day - 1);
+        ASSERT_NO_FATAL_FAILURE(FillTheCounter()) << "day " << day;
+        ExpectEveryPieceInSight(day);
+        Close();
+    }
+}
+
+}  // namespace
