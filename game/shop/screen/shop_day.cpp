@@ -185,11 +185,15 @@ void clsShopGame::UpdatePlaces(float dt) {
     }
 }
 
-// Done errands leave the queue; the next queued ones start, skipping those whose target is gone.
+// Done and called-off errands leave the queue; the next queued ones start, skipping those whose
+// target is gone.
 void clsShopGame::ServeOrders() {
     for (auto& order : orders_)
         if (order->target && order->target->IsReleased()) order->target = nullptr;
-    while (!orders_.empty() && orders_.front()->phase == clsPlayerOrder::kDone) orders_.erase(orders_.begin());
+    auto over = [](const clsPlayerOrder& order) {
+        return order.phase == clsPlayerOrder::kDone || order.phase == clsPlayerOrder::kCancelled;
+    };
+    while (!orders_.empty() && over(*orders_.front())) orders_.erase(orders_.begin());
     currentOrder_ = 0;
     for (size_t i = 0; i < orders_.size(); ++i) {
         clsPlayerOrder* order = orders_[i].get();
