@@ -31,6 +31,10 @@ constexpr float kMessageSeconds = 2.0f;
 constexpr char kMessageEnd[] = "endMsg";
 // A spilt-item errand stands her a little right of and above the bucket.
 const TVec2 kDiscardOffset{40.0f, -80.0f};
+// The glint on the money left at closing time, at the top right of the coins.
+constexpr char kMoneySparkleTexture[] = "effects/money_stand";
+const TVec2 kMoneySparkleOffset{14.0f, -12.0f};
+constexpr char kSparkleAction[] = "DoAnim";
 
 // Updates the objects of a list from the last to the first. An object's update may take it out of
 // the list (an animation that ends); the walk goes on with the one before it.
@@ -182,7 +186,27 @@ void clsShopGame::UpdatePlaces(float dt) {
                 place.moneyItem = nullptr;
             }
         }
+        UpdateMoneySparkle(place, dt);
     }
+}
+
+// Once the day is over, the money left on the counter sparkles until it is picked up: the day ends
+// only when it is.
+void clsShopGame::UpdateMoneySparkle(CustomerPlace& place, float dt) {
+    bool moneyLeft = state_ == kClosing && place.moneyItem && place.moneyItem->IsVisible();
+    clsAnimatedSprite*& sparkle = place.moneySparkle;
+    if (!moneyLeft) {
+        if (sparkle) sparkle->Destroy();
+        sparkle = nullptr;
+        return;
+    }
+    if (!sparkle) {
+        sparkle = new clsAnimatedSprite(this);
+        sparkle->SetTexture(sparkle->GetSceneTexture(kMoneySparkleTexture));
+        sparkle->SetPositionV(place.moneyItem->GetPosition() + kMoneySparkleOffset);
+    }
+    if (!sparkle->IsAwaitingEnd()) sparkle->Play(kSparkleAction);
+    sparkle->Update(dt);
 }
 
 // Done and called-off errands leave the queue; the next queued ones start, skipping those whose
