@@ -5,7 +5,6 @@
 
 #include "engine/core/base/clock.h"
 #include "engine/graphics/animated_sprite.h"
-#include "engine/ui/window_manager.h"
 #include "game/data/game_tables.h"
 #include "game/session/game_session.h"
 #include "game/shop/assistants/phoenix.h"
@@ -51,8 +50,7 @@ void SetArrowCursor() { clsGameSession::Instance()->SetCursor(clsGameSession::kA
 bool clsShopGame::OnAnimate() {
     if (state_ == kConstructed) return true;
     clsGameInterface::OnAnimate();
-    TWindowManager* manager = TWindowManager::Get();
-    if (manager && manager->GetFocus() != this) manager->SetFocus(this);
+    TakeKeyboardFocus();
     float dt = TakeFrameSeconds(true);
     UpdateCharmSparkle(dt);
     UpdateScenery(dt, MovingParts());
