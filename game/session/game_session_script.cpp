@@ -4,6 +4,7 @@
 #include "engine/scripthost/script.h"
 #include "engine/scripthost/script_binding.h"
 #include "engine/ui/window.h"
+#include "engine/ui/window_manager.h"
 #include "game/data/game_manager.h"
 #include "game/session/game_probe.h"
 #include "game/session/game_session.h"
@@ -39,5 +40,10 @@ void clsGameSession::AddProbeFields() {
     });
     probe.Add(this, "scene", [this] {
         return std::string(GetCurrentScene() ? GetCurrentScene()->GetClassName() : "none");
+    });
+    probe.Add(this, "focus", [] {
+        TWindowManager* manager = TWindowManager::Get();
+        TWindow* focus = manager ? manager->GetFocus() : nullptr;
+        return std::string(focus ? focus->GetClassName() : "none");
     });
 }

@@ -186,6 +186,7 @@ void clsCollapseGame::Draw() {
 bool clsCollapseGame::OnAnimate() {
     clsGameInterface::OnAnimate();
     GetSceneSession().currentScene = this;
+    TakeKeyboardFocus();
     uint32_t now = GetClock() ? GetClock()->GetTime() : lastMs_;
     float dt = static_cast<float>(now - lastMs_) / 1000.0f;  // unsigned: a wrapped clock still steps forward
     lastMs_ = now;

@@ -208,9 +208,9 @@ void clsFxWindow::OnMoveEnd(clsTimeDriver* driver) {
 }
 
 void clsFxWindow::PlaceAtRest() {
-    if (!target_) return;
     Forget(GetFxWindowState().resting, this);
     GetFxWindowState().resting.push_back(this);
+    if (!target_) return;
     const TRect& place = target_->GetRect();
     if (code_ == kSlideInLeft || code_ == kSlideInRight) target_->MoveTo(Trunc(restValue_), place.top);
     if (code_ == kSlideInTop || code_ == kSlideInBottom) target_->MoveTo(place.left, Trunc(restValue_));

@@ -57,7 +57,8 @@ public:
     // The panel entry: a random slide-in of the child "BackGround" with 0.3 and 400.
     void StartPanelEntry();
     // Puts the target at its rest place (or size); the transition calls it when it has settled.
-    // Dialogs extend it to start what waits for the panel.
+    // Dialogs extend it to start what waits for the panel; a window without an entry calls it when
+    // it is made, as it stands still from the start.
     virtual void PlaceAtRest();
 
     void OnMoveStep(clsTimeDriver* driver, float value, int elapsedMs) override;

@@ -7,7 +7,10 @@ TClassId clsContinueWnd::ClassId() { return reinterpret_cast<TClassId>(&clsConti
 clsContinueWnd::clsContinueWnd() : probe_(this) {}
 clsContinueWnd::~clsContinueWnd() = default;
 
-void clsContinueWnd::PostCreate(TWindowStyle&) { titleCard_ = std::make_unique<clsTitleCard>(this); }
+void clsContinueWnd::PostCreate(TWindowStyle&) {
+    titleCard_ = std::make_unique<clsTitleCard>(this);
+    PlaceAtRest();
+}
 
 void clsContinueWnd::OnFxUpdate(int elapsedMs) {
     if (titleCard_) titleCard_->Update(elapsedMs);

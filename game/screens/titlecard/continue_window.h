@@ -19,7 +19,7 @@ public:
     clsContinueWnd();
     ~clsContinueWnd() override;
 
-    // Starts the title card; the style's "fit" is not applied.
+    // Starts the title card; the style's "fit" is not applied. The window stands at rest at once.
     void PostCreate(TWindowStyle& style) override;
 
     // Null until the window is complete.

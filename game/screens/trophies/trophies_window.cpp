@@ -99,6 +99,7 @@ void clsTrophiesWnd::OnFxDraw() { panelFx_->Draw(); }
 void clsTrophiesWnd::PostCreate(TWindowStyle&) {
     HideTooltips();
     ShowTrophies();
+    PlaceAtRest();
 }
 
 void clsTrophiesWnd::ShowTrophies() {

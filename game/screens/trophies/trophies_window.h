@@ -37,7 +37,8 @@ public:
     clsTrophiesWnd();
     ~clsTrophiesWnd() override;
 
-    // Hides the tooltips and shows each trophy's picture; the style's "fit" is not applied.
+    // Hides the tooltips and shows each trophy's picture; the style's "fit" is not applied. The
+    // cabinet stands at rest at once.
     void PostCreate(TWindowStyle& style) override;
     // The tooltip of the first trophy (shown or not) under the point, or none.
     bool OnMouseMove(TPoint point) override;

@@ -60,6 +60,11 @@ bool clsGameInterface::OnAnimate() {
     return true;
 }
 
+void clsGameInterface::TakeKeyboardFocus() {
+    TWindowManager* manager = TWindowManager::Get();
+    if (manager && manager->GetFocus() != this) manager->SetFocus(this);
+}
+
 bool clsGameInterface::OnMouseMove(TPoint point) {
     cursor_->SetPosition(static_cast<float>(point.x), static_cast<float>(point.y));
     mousePosition_ = point;

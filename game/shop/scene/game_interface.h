@@ -32,6 +32,9 @@ public:
     bool OnAnimate() override;
     // Moves the cursor sprite to the point and remembers it.
     bool OnMouseMove(TPoint point) override;
+    // Makes the scene the window manager's keyboard focus when it is not, so that keys reach it;
+    // the screens that take keys call it every frame.
+    void TakeKeyboardFocus();
 
     void QueueRelease(clsBasicObject* object) override;
     void OnAnimationEnded(clsAnimatedSprite* sprite) override {}

@@ -5,7 +5,6 @@
 
 #include "engine/core/base/clock.h"
 #include "engine/graphics/animated_sprite.h"
-#include "engine/ui/window_manager.h"
 #include "game/data/game_tables.h"
 #include "game/session/game_session.h"
 #include "game/shop/assistants/phoenix.h"
@@ -31,6 +30,10 @@ constexpr float kMessageSeconds = 2.0f;
 constexpr char kMessageEnd[] = "endMsg";
 // A spilt-item errand stands her a little right of and above the bucket.
 const TVec2 kDiscardOffset{40.0f, -80.0f};
+// The glint on the money left at closing time, at the top right of the coins.
+constexpr char kMoneySparkleTexture[] = "effects/money_stand";
+const TVec2 kMoneySparkleOffset{14.0f, -12.0f};
+constexpr char kSparkleAction[] = "DoAnim";
 
 // Updates the objects of a list from the last to the first. An object's update may take it out of
 // the list (an animation that ends); the walk goes on with the one before it.
@@ -47,8 +50,7 @@ void SetArrowCursor() { clsGameSession::Instance()->SetCursor(clsGameSession::kA
 bool clsShopGame::OnAnimate() {
     if (state_ == kConstructed) return true;
     clsGameInterface::OnAnimate();
-    TWindowManager* manager = TWindowManager::Get();
-    if (manager && manager->GetFocus() != this) manager->SetFocus(this);
+    TakeKeyboardFocus();
     float dt = TakeFrameSeconds(true);
     UpdateCharmSparkle(dt);
     UpdateScenery(dt, MovingParts());
@@ -182,14 +184,38 @@ void clsShopGame::UpdatePlaces(float dt) {
                 place.moneyItem = nullptr;
             }
         }
+        UpdateMoneySparkle(place, dt);
     }
 }
 
-// Done errands leave the queue; the next queued ones start, skipping those whose target is gone.
+// Once the day is over, the money left on the counter sparkles until it is picked up: the day ends
+// only when it is.
+void clsShopGame::UpdateMoneySparkle(CustomerPlace& place, float dt) {
+    bool moneyLeft = state_ == kClosing && place.moneyItem && place.moneyItem->IsVisible();
+    clsAnimatedSprite*& sparkle = place.moneySparkle;
+    if (!moneyLeft) {
+        if (sparkle) sparkle->Destroy();
+        sparkle = nullptr;
+        return;
+    }
+    if (!sparkle) {
+        sparkle = new clsAnimatedSprite(this);
+        sparkle->SetTexture(sparkle->GetSceneTexture(kMoneySparkleTexture));
+        sparkle->SetPositionV(place.moneyItem->GetPosition() + kMoneySparkleOffset);
+    }
+    if (!sparkle->IsAwaitingEnd()) sparkle->Play(kSparkleAction);
+    sparkle->Update(dt);
+}
+
+// Done and called-off errands leave the queue; the next queued ones start, skipping those whose
+// target is gone.
 void clsShopGame::ServeOrders() {
     for (auto& order : orders_)
         if (order->target && order->target->IsReleased()) order->target = nullptr;
-    while (!orders_.empty() && orders_.front()->phase == clsPlayerOrder::kDone) orders_.erase(orders_.begin());
+    auto over = [](const clsPlayerOrder& order) {
+        return order.phase == clsPlayerOrder::kDone || order.phase == clsPlayerOrder::kCancelled;
+    };
+    while (!orders_.empty() && over(*orders_.front())) orders_.erase(orders_.begin());
     currentOrder_ = 0;
     for (size_t i = 0; i < orders_.size(); ++i) {
         clsPlayerOrder* order = orders_[i].get();

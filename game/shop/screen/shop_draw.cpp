@@ -53,10 +53,13 @@ void clsShopGame::Draw() {
         pickups_[i].stars->Draw();
         pickups_[i].potion->Draw();
     }
-    // The counter from its back to its front.
-    for (size_t i = places_.size(); i-- > 0;) {
+    // The counter from its back to its front; the money over the customers, so that no customer in
+    // front hides the money behind it, and the sparkle over the money left at closing time.
+    for (size_t i = places_.size(); i-- > 0;)
         if (places_[i].customer) places_[i].customer->Draw();
+    for (size_t i = places_.size(); i-- > 0;) {
         if (places_[i].moneyItem) places_[i].moneyItem->Draw();
+        if (places_[i].moneySparkle) places_[i].moneySparkle->Draw();
     }
     magicBook_->Draw();
     radaduvoz_->Draw();

@@ -139,6 +139,7 @@ void clsShopGame::DestroyLevel() {
     for (CustomerPlace& place : places_) {
         if (place.customer) place.customer->Release();
         if (place.moneyItem && !place.moneyItem->IsReleased()) place.moneyItem->Destroy();
+        if (place.moneySparkle) place.moneySparkle->Destroy();
         place = CustomerPlace();
     }
     orders_.clear();

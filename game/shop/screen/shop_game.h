@@ -96,6 +96,7 @@ public:
         int fruitMoney = 0;
         clsClient* customer = nullptr;  // null when free
         clsAnimatedSprite* moneyItem = nullptr;  // the money on the counter; a scene object
+        clsAnimatedSprite* moneySparkle = nullptr;  // over the money left once the day is over
         bool IsBusy() const { return customer || moneyItem; }
     };
     // A finished potion waiting on its cauldron for the heroine, with its stars.
@@ -328,6 +329,7 @@ private:
     void UpdateMessages(float dt);
     void UpdateObjects(float dt);
     void UpdatePlaces(float dt);
+    void UpdateMoneySparkle(CustomerPlace& place, float dt);
     void ServeOrders();
     void UpdatePickups(float dt);
     void UpdateCheckMarks(float dt);

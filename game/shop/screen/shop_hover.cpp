@@ -25,6 +25,12 @@ constexpr int kOpaquePixels = 1;
 constexpr int kRectangleOnly = -1;
 constexpr int kWholeTree = -1;
 
+// A customer who waits to be asked, to tell its wish or to be handed what it wants.
+bool IsWaiting(const clsClient* customer) {
+    int service = customer ? customer->GetServiceState() : 0;
+    return service >= clsClient::kWaitingForAttention && service <= clsClient::kWaitingForItems;
+}
+
 }  // namespace
 
 bool clsShopGame::OnMouseMove(TPoint point) {
@@ -57,19 +63,19 @@ bool clsShopGame::SpriteHit(clsSpriteObject* sprite, TPoint point, int threshold
     return sprite && sprite->GetFrameworkSprite()->HitTest(point, hoverSprite_->GetState(), threshold, kWholeTree);
 }
 
-// A waiting customer on its body or on its shown request; the money on a place without one.
+// The money on a place without a waiting customer, first: it lies over the customers in front of
+// it. Then a waiting customer on its body or on its shown request.
 clsShopGame::Hover clsShopGame::HoverPlaces(TPoint point) {
+    for (CustomerPlace& place : places_)
+        if (!IsWaiting(place.customer) && SpriteHit(place.moneyItem, point, kRectangleOnly))
+            return {kHoverMoney, place.moneyItem};
     for (CustomerPlace& place : places_) {
         clsClient* customer = place.customer;
-        int service = customer ? customer->GetServiceState() : 0;
-        if (service >= clsClient::kWaitingForAttention && service <= clsClient::kWaitingForItems) {
-            clsAnimatedSprite* bubble = customer->GetRequestBubble();
-            bool bubbleHit = bubble && bubble->IsVisible() && SpriteHit(bubble, point, kRectangleOnly);
-            if (bubbleHit || SpriteHit(customer->GetBody(), point, kOpaquePixels))
-                return {kHoverCustomer, customer->GetBody()};
-        } else if (SpriteHit(place.moneyItem, point, kRectangleOnly)) {
-            return {kHoverMoney, place.moneyItem};
-        }
+        if (!IsWaiting(customer)) continue;
+        clsAnimatedSprite* bubble = customer->GetRequestBubble();
+        bool bubbleHit = bubble && bubble->IsVisible() && SpriteHit(bubble, point, kRectangleOnly);
+        if (bubbleHit || SpriteHit(customer->GetBody(), point, kOpaquePixels))
+            return {kHoverCustomer, customer->GetBody()};
     }
     return {};
 }

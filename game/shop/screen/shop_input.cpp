@@ -2,6 +2,7 @@
 // back, P pauses the day; and a check mark comes off its object when its errand is done or called off.
 #include "game/data/game_manager.h"
 #include "game/session/game_session.h"
+#include "game/shop/heroine/player.h"
 #include "game/shop/objects/scene_sprite.h"
 #include "game/shop/screen/shop_game.h"
 
@@ -15,7 +16,8 @@ void SetArrowCursor() { clsGameSession::Instance()->SetCursor(clsGameSession::kA
 
 }  // namespace
 
-// The errand under way still ends its walk; every other one is dropped; all marks come off.
+// Every errand is dropped and its mark comes off; the one she walks to stops her where she is. An
+// errand she is already doing (an animation that plays) ends as it would.
 bool clsShopGame::OnMouseButton(TPoint, int code) {
     if (code != kRightButtonDown || state_ == kFinishing || state_ == kResultShown) return false;
     for (size_t i = orders_.size(); i-- > 0;) {
@@ -24,6 +26,7 @@ bool clsShopGame::OnMouseButton(TPoint, int code) {
             order.phase = clsPlayerOrder::kDone;
         } else if (order.phase == clsPlayerOrder::kStarted) {
             order.phase = clsPlayerOrder::kCancelled;
+            heroine_->StopWalking();
         }
         RemoveCheckMark(MarkKindOf(order.kind), order.target);
     }

@@ -189,8 +189,8 @@ std::string ArrivalsText(const clsCustomerRoster& roster) {
 
 }  // namespace
 
-// The errands, what she carries, the cauldrons, the counter places, what their customers ask for and
-// the finished potions.
+// The errands, what she carries, the cauldrons, the counter places, what their customers ask for, the
+// finished potions and the places whose money sparkles at closing time.
 void clsShopGame::AddPlayProbeFields() {
     GameProbe& probe = GameProbe::Get();
     probe.Add(this, "order", [this] { return OrderText(CurrentOrder()); });
@@ -202,5 +202,11 @@ void clsShopGame::AddPlayProbeFields() {
     for (size_t i = 0; i < places_.size(); ++i)
         probe.Add(this, "wants" + std::to_string(i), [this, i] { return WantedText(places_[i]); });
     probe.Add(this, "pickups", [this] { return std::to_string(pickups_.size()); });
+    probe.Add(this, "sparkling", [this] {
+        std::string sparkling;
+        for (size_t i = 0; i < places_.size(); ++i)
+            if (places_[i].moneySparkle) sparkling += (sparkling.empty() ? "" : ",") + std::to_string(i);
+        return sparkling.empty() ? std::string("none") : sparkling;
+    });
     probe.Add(this, "arrivals", [this] { return ArrivalsText(*roster_); });
 }
