@@ -23,8 +23,6 @@ public:
     virtual TVec2 GetPosition() const;
     // Starts a straight walk of the body at the actor's speed; false when it stands there already.
     virtual bool WalkTo(TVec2 point);
-    // Stops a walk where the body stands, without arriving.
-    void StopWalking() { body_->StopMove(); }
     // Chooses and plays the animation that fits the actor's state.
     virtual void RefreshAnimation() = 0;
     virtual void Hook6() {}

@@ -49,11 +49,6 @@ bool clsObjectGraph::MoveTowards(const TVec2& point, float speed) {
     return true;
 }
 
-void clsObjectGraph::StopMove() {
-    moveLength_ = 0.0f;
-    velocity_ = TVec2();
-}
-
 void clsObjectGraph::SetScaleXY(float sx, float sy) {
     scale_ = TVec2(sx, sy);
     scalePending_ = true;

@@ -26,8 +26,6 @@ public:
     // Starts a straight move at speed (units per second); false when the point is the position.
     virtual bool MoveTowards(const TVec2& point, float speed);
 
-    // Ends a straight move where the object stands; it does not arrive (the scene is not told).
-    void StopMove();
     // Drifts at velocity (units per second) with no target to arrive at.
     void SetVelocity(const TVec2& velocity) { velocity_ = velocity; }
 

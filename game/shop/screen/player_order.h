@@ -52,7 +52,7 @@ struct clsPlayerOrder {
     enum Phase {
         kQueued = 0,
         kStarted = 1,  // she walks there
-        kCancelled = 2,  // called off on her way: she stops where she is; it leaves the queue as a done one
+        kCancelled = 2,  // cancelled on the way: done on arrival, nothing performed
         kAwaitingAnimation = 3,  // performed; done when her animation ends
         kDone = 4,
     };

@@ -207,15 +207,11 @@ void clsShopGame::UpdateMoneySparkle(CustomerPlace& place, float dt) {
     sparkle->Update(dt);
 }
 
-// Done and called-off errands leave the queue; the next queued ones start, skipping those whose
-// target is gone.
+// Done errands leave the queue; the next queued ones start, skipping those whose target is gone.
 void clsShopGame::ServeOrders() {
     for (auto& order : orders_)
         if (order->target && order->target->IsReleased()) order->target = nullptr;
-    auto over = [](const clsPlayerOrder& order) {
-        return order.phase == clsPlayerOrder::kDone || order.phase == clsPlayerOrder::kCancelled;
-    };
-    while (!orders_.empty() && over(*orders_.front())) orders_.erase(orders_.begin());
+    while (!orders_.empty() && orders_.front()->phase == clsPlayerOrder::kDone) orders_.erase(orders_.begin());
     currentOrder_ = 0;
     for (size_t i = 0; i < orders_.size(); ++i) {
         clsPlayerOrder* order = orders_[i].get();

@@ -2,7 +2,6 @@
 // back, P pauses the day; and a check mark comes off its object when its errand is done or called off.
 #include "game/data/game_manager.h"
 #include "game/session/game_session.h"
-#include "game/shop/heroine/player.h"
 #include "game/shop/objects/scene_sprite.h"
 #include "game/shop/screen/shop_game.h"
 
@@ -16,8 +15,7 @@ void SetArrowCursor() { clsGameSession::Instance()->SetCursor(clsGameSession::kA
 
 }  // namespace
 
-// Every errand is dropped and its mark comes off; the one she walks to stops her where she is. An
-// errand she is already doing (an animation that plays) ends as it would.
+// The errand under way still ends its walk; every other one is dropped; all marks come off.
 bool clsShopGame::OnMouseButton(TPoint, int code) {
     if (code != kRightButtonDown || state_ == kFinishing || state_ == kResultShown) return false;
     for (size_t i = orders_.size(); i-- > 0;) {
@@ -26,7 +24,6 @@ bool clsShopGame::OnMouseButton(TPoint, int code) {
             order.phase = clsPlayerOrder::kDone;
         } else if (order.phase == clsPlayerOrder::kStarted) {
             order.phase = clsPlayerOrder::kCancelled;
-            heroine_->StopWalking();
         }
         RemoveCheckMark(MarkKindOf(order.kind), order.target);
     }

@@ -5,7 +5,6 @@
 
 #include "game/data/game_manager.h"
 #include "game/shop/cauldron/cauldron.h"
-#include "game/shop/heroine/player.h"
 #include "game/shop/objects/scene_sprite.h"
 #include "game/shop/screen/shop_game.h"
 #include "tests/game/shop/screen/shop_screen_fixture.h"
@@ -77,7 +76,7 @@ TEST_F(ShopInputTest, ClicksQueueErrandsWithTheirMarks) {
     EXPECT_EQ(cauldron->GetBody()->GetMarkCount(), 2);
 }
 
-TEST_F(ShopInputTest, TheRightButtonStopsHerWhereSheIsAndDropsEveryErrand) {
+TEST_F(ShopInputTest, TheRightButtonStopsTheErrandUnderWayAfterItsWalkAndDropsTheOthers) {
     Click(kFire);
     Click(kDrain);
     Run(1);
@@ -90,12 +89,8 @@ TEST_F(ShopInputTest, TheRightButtonStopsHerWhereSheIsAndDropsEveryErrand) {
     EXPECT_EQ(orders[1]->phase, clsPlayerOrder::kDone);
     EXPECT_TRUE(shop->GetCheckMarks().empty());
     EXPECT_FALSE(cauldron->GetBody()->IsMarked());
-    TVec2 stoppedAt = shop->GetHeroine()->GetPosition();
-    Run(1);
-    EXPECT_TRUE(orders.empty()) << "the queue empties at once";
-    Run(50);
-    EXPECT_EQ(shop->GetHeroine()->GetPosition(), stoppedAt) << "she stands where the right button stopped her";
-    EXPECT_EQ(shop->GetHeroine()->GetState(), clsPlayer::kStanding);
+    for (int frame = 0; frame < 200 && !orders.empty(); ++frame) Run(1);
+    EXPECT_TRUE(orders.empty()) << "she walks on, does nothing there, and the queue empties";
     EXPECT_FALSE(cauldron->IsBusy()) << "the fire was not lit";
 }
 
