@@ -1,9 +1,13 @@
 #include "platform/folders/folders.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
+#include <sstream>
+
+#include "platform/files/regular_file.h"
 
 namespace platform {
 namespace {
@@ -24,11 +28,23 @@ std::string ConfigHome() {
     return home.empty() ? "" : home + "/.config";
 }
 
+// The file's bytes; empty when it cannot be read. Anything but a regular file (a FIFO) is not waited on.
+std::string ReadRegularFile(const std::string& path) {
+    RegularFile file = OpenRegularFile(path.c_str(), O_RDONLY);
+    std::string text;
+    if (file.fd < 0) return text;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(file.fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+    close(file.fd);
+    return text;
+}
+
 // The value of XDG_DESKTOP_DIR="..." in user-dirs.dirs, with "$HOME" expanded; empty when absent.
 std::string DesktopFromUserDirs() {
     std::string configHome = ConfigHome();
     if (configHome.empty()) return "";
-    std::ifstream file(configHome + "/user-dirs.dirs");
+    std::istringstream file(ReadRegularFile(configHome + "/user-dirs.dirs"));
     const std::string key = "XDG_DESKTOP_DIR=";
     std::string line;
     while (std::getline(file, line)) {

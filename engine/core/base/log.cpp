@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/files/regular_file.h"
+
 namespace {
 
 constexpr long kWrapMark = 102400;
@@ -44,11 +46,14 @@ void CloseLogFile(LogState& state) {
     state.file = -1;
 }
 
-// Opens the log file once; a link planted at its name is refused, never followed.
-bool OpenLogFile(LogState& state) {
-    if (state.file < 0 && !state.path.IsEmpty())
-        state.file = open(state.path.CStr(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    return state.file >= 0;
+// Opens the log file once; a link planted at its name is refused, never followed, and a FIFO is
+// refused without waiting for a reader. Answers why the file cannot be opened, empty once it is.
+TString OpenLogFile(LogState& state) {
+    if (state.file >= 0) return TString();
+    platform::RegularFile file = platform::OpenRegularFile(state.path.CStr(), O_WRONLY | O_CREAT | O_NOFOLLOW, 0644);
+    state.file = file.fd;
+    if (file.fd >= 0) return TString();
+    return state.path + ": " + (file.notRegular ? "not a regular file" : std::strerror(errno));
 }
 
 TString Entry(const TString& message) { return TString::Format("%s: ", LocalTimeText().CStr()) + message + "\n"; }
@@ -99,7 +104,10 @@ void LogPrintf(const char* format, ...) {
     va_end(args);
     TString entry = Entry(message);
 
-    if (!state.toStderr && !OpenLogFile(state)) SwitchToStderr(state, state.path + ": " + TString(std::strerror(errno)));
+    if (!state.toStderr) {
+        TString why = OpenLogFile(state);
+        if (!why.IsEmpty()) SwitchToStderr(state, why);
+    }
     if (state.toStderr) {
         std::fputs(entry.CStr(), stderr);
         return;

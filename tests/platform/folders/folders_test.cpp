@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -54,6 +55,18 @@ TEST_F(FoldersTest, EnvironmentAndUserDirsWin) {
                                                        "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n";
     EXPECT_EQ(platform::DesktopFolder(), home_.string() + "/Schreibtisch");
     setenv("XDG_CONFIG_HOME", (home_ / "elsewhere").c_str(), 1);
+    EXPECT_EQ(platform::DesktopFolder(), home_.string() + "/Desktop");
+}
+
+// A FIFO or a folder in place of user-dirs.dirs is read as no file at all, at once: the start of the
+// game never waits on it.
+TEST_F(FoldersTest, AUserDirsFileThatIsNoFileIsNotWaitedOn) {
+    fs::create_directories(home_ / ".config");
+    const fs::path userDirs = home_ / ".config/user-dirs.dirs";
+    ASSERT_EQ(mkfifo(userDirs.c_str(), 0600), 0);
+    EXPECT_EQ(platform::DesktopFolder(), home_.string() + "/Desktop");
+    fs::remove(userDirs);
+    fs::create_directory(userDirs);
     EXPECT_EQ(platform::DesktopFolder(), home_.string() + "/Desktop");
 }
 

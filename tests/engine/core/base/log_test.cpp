@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -108,5 +109,20 @@ TEST(Log, ALogWithoutAFileGoesToStderr) {
     LogInit(nullptr);  // a stopped log writes nowhere
     LogPrintf("dropped");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::filesystem::remove_all(folder);
+}
+
+// A FIFO planted at the log's name is not waited on until a reader comes: the entries go to stderr.
+TEST(Log, APlantedFifoIsNotWaitedOn) {
+    char pattern[] = "/tmp/alembria-logfifo-XXXXXX";
+    std::filesystem::path folder = mkdtemp(pattern);
+    LogInit(folder.c_str());
+    ASSERT_EQ(mkfifo((folder / "logfile.txt").c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    LogPrintf("kept");
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("logfile.txt: not a regular file): the log goes to stderr"), std::string::npos) << said;
+    EXPECT_NE(said.find(": kept\n"), std::string::npos) << said;
+    LogInit(nullptr);
     std::filesystem::remove_all(folder);
 }
