@@ -78,6 +78,7 @@ private:
     bool Advance(const AdvanceRow& row);
     void SendCustomer();
     void PointAtRequestedPotion();
+    void OpenPotionTab(int potion);
     void WatchTwoItemsCarried();
     TVec2 MarkCorner(int target, TVec2 point, float scale) const;
     // The next ingredient the remembered cauldron's recipe lacks; -1 when it lacks none.
