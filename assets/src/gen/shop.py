@@ -13,11 +13,11 @@ def cauldron_body(level, brew):
     b += path(P('M', (14, 52), 'Q', (10, 118), (70, 118), 'Q', (130, 118), (126, 52), 'Z'), B(metal), 3)
     b += flat('path d="%s"' % P('M', (92, 56), 'Q', (122, 62), (118, 90), 'Q', (108, 112), (80, 114), 'Q', (112, 96), (92, 56), 'Z'), S(metal))
     b += glint(34, 74, 5, 13, 20, 0.35)
-    b += cauldron_tap()
     b += group('brew', ellipse(70, 52, 54, 12, B(brew), 3), shade_ellipse(80, 55, 36, 6, S(brew), 0.7),
                shade_ellipse(58, 50, 22, 4, L(brew), 0.9))
     b += path(P('M', (12, 50), 'Q', (70, 36), (128, 50), 'Q', (130, 58), (124, 60), 'Q', (70, 48), (16, 60), 'Q', (10, 58), (12, 50), 'Z'),
               L('copper') if level else B('iron'), 3)                            # rim
+    b += cauldron_lever()
     if level >= 1:
         b += line([(20, 84), (120, 84)], 3, B('gold'))
     if level == 2:
@@ -25,12 +25,10 @@ def cauldron_body(level, brew):
     return b
 
 
-def cauldron_tap():
-    """The brass tap on the pot's right side that empties it (the cauldron's empty zone covers it)."""
-    t = rect(118, 70, 16, 10, B('gold'), 3, 3)                                  # pipe out of the wall
-    t += path(P('M', (126, 78), 'L', (126, 90), 'L', (134, 90), 'L', (134, 78), 'Z'), B('gold'), 3)  # spout
-    t += rect(123, 60, 8, 10, S('gold'), 2, 2) + circle(127, 60, 5, L('gold'), 2)  # the handle on top
-    return t
+def cauldron_lever():
+    """The lever on the rim's right end that empties the pot (the cauldron's empty zone covers it)."""
+    lever = rect(119, 22, 8, 32, B('gold'), 3, 3) + line([(122, 26), (122, 48)], 1.5, L('gold'))
+    return lever + circle(123, 18, 7, L('gold'), 3) + glint(121, 16, 2, 3)
 
 
 def unlit_fire():
@@ -40,7 +38,7 @@ def unlit_fire():
         logs += rect(x, y, w, 11, B('wood'), 3, 5) + line([(x + 8, y + 5), (x + w - 12, y + 5)], 1.5, S('wood'))
         logs += circle(x + w - 5, y + 5.5, 4, L('wood'), 2)                     # the cut end
     embers = circle(38, 16, 2.5, B('flame'), 0) + circle(63, 15, 2, B('flame'), 0)
-    return logs + embers + group('spark', sparkle(50, 10, 11, L('flame')), circle(50, 10, 3, B('flame'), 0))
+    return logs + embers + group('spark', sparkle(50, 10, 11, B('flame')), circle(50, 10, 3, L('flame'), 0))
 
 
 def bubbles(brew):

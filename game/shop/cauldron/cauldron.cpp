@@ -146,7 +146,7 @@ void clsCauldron::SetPositionV(const TVec2& p) {
     progressBar_->GetSprite()->SetPositionV(p + kBarOffset);
     float mouthBottom = p.y + kMouthBottoms[level_ - 1];
     mouthZone_ = Zone(p.x - 40, p.y - 40, p.x + 40, mouthBottom);
-    emptyZone_ = Zone(p.x + 46, p.y - 12, p.x + 68, p.y + 28);  // the tap on the pot's right side
+    emptyZone_ = Zone(p.x + 44, p.y - 56, p.x + 62, p.y - 14);  // the lever on the rim
     fireZone_ = Zone(p.x - 45, mouthBottom, p.x + 45, p.y + 70);
 }
 
