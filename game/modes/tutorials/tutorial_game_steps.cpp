@@ -115,7 +115,7 @@ const ShowRow kShowRows[] = {
     {.step = 31, .message = 15, .arrow = Pointer{333.3f, 352.8f}, .opens = G::kCustomersGate},
     {.step = 33, .message = 16},
     {.step = 35, .message = 17, .opens = G::kMouthGate, .action = kOpenFirstPotionTab},
-    {.step = 37, .message = 18, .arrow = Pointer{540.0f, 351.0f}, .opens = G::kDrainGate, .closes = G::kMouthGate},
+    {.step = 37, .message = 18, .arrow = Pointer{536.0f, 307.0f}, .opens = G::kDrainGate, .closes = G::kMouthGate},
     {.step = 39, .message = 19},
     {.step = 41, .message = 20, .mark = Pointer{.scale = 0.6f, .target = kOnHeroine}},
     {.step = 43, .message = 21, .mark = Pointer{.target = kOnNeededBox}, .opens = G::kBoxesGate | G::kAnyBoxGate},

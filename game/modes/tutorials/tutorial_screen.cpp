@@ -27,11 +27,6 @@ clsTutorialScreen::clsTutorialScreen(const Options& options)
         clsAnimatedSprite* arrow = GetArrow();
         return std::string(!arrow ? "none" : arrow->IsAwaitingEnd() ? "appearing" : "shown");
     });
-    probe.Add(this, "pointing", [this] {
-        std::optional<TPoint> tip = GetArrowTip();
-        return tip ? std::to_string(tip->x) + "," + std::to_string(tip->y) : std::string("none");
-    });
-    probe.Add(this, "mark", [this] { return std::string(GetMark() ? "shown" : "none"); });
 }
 
 clsTutorialScreen::~clsTutorialScreen() {
