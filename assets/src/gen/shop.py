@@ -17,11 +17,28 @@ def cauldron_body(level, brew):
                shade_ellipse(58, 50, 22, 4, L(brew), 0.9))
     b += path(P('M', (12, 50), 'Q', (70, 36), (128, 50), 'Q', (130, 58), (124, 60), 'Q', (70, 48), (16, 60), 'Q', (10, 58), (12, 50), 'Z'),
               L('copper') if level else B('iron'), 3)                            # rim
+    b += cauldron_lever()
     if level >= 1:
         b += line([(20, 84), (120, 84)], 3, B('gold'))
     if level == 2:
         b += star(70, 96, 8, B('gold'), 2)
     return b
+
+
+def cauldron_lever():
+    """The lever on the rim's right end that empties the pot (the cauldron's empty zone covers it)."""
+    lever = rect(119, 22, 8, 32, B('gold'), 3, 3) + line([(122, 26), (122, 48)], 1.5, L('gold'))
+    return lever + circle(123, 18, 7, L('gold'), 3) + glint(121, 16, 2, 3)
+
+
+def unlit_fire():
+    """The logs laid under a cauldron before its fire is lit, a spark glowing on them."""
+    logs = ''
+    for x, y, w in [(6, 28, 88), (20, 17, 60)]:
+        logs += rect(x, y, w, 11, B('wood'), 3, 5) + line([(x + 8, y + 5), (x + w - 12, y + 5)], 1.5, S('wood'))
+        logs += circle(x + w - 5, y + 5.5, 4, L('wood'), 2)                     # the cut end
+    embers = circle(38, 16, 2.5, B('flame'), 0) + circle(63, 15, 2, B('flame'), 0)
+    return logs + embers + group('spark', sparkle(50, 10, 11, B('flame')), circle(50, 10, 3, L('flame'), 0))
 
 
 def bubbles(brew):
@@ -64,6 +81,8 @@ def cauldrons():
     anim('effects/fx_cauldrun_fire', 120, 64, logs + fire, 8, 70, tracks=[
         'f0 scale 1:1 3:0.9,1.15 5:1.05,0.9 8:1', 'f0 pivot 30,54', 'f1 scale 1:1 2:1.08,0.9 4:0.92,1.12 6:1.05,0.95 8:1',
         'f1 pivot 60,54', 'f2 scale 1:0.9,1.1 4:1.05,0.92 8:0.9,1.1', 'f2 pivot 90,54'], margin=4)
+    anim('anim/cauldron/fire_unlit', 100, 44, unlit_fire(), 8, 110, margin=4, tracks=[
+        'spark scale 1:0.6 4:1.15 8:0.6', 'spark pivot 50,10', 'spark opacity 1:0.5 4:1 8:0.5'])
     balloon = path(P('M', (12, 6), 'L', (84, 6), 'Q', (94, 6), (94, 16), 'L', (94, 48), 'Q', (94, 58), (84, 58), 'L', (40, 58),
                      'L', (26, 70), 'L', (28, 58), 'L', (12, 58), 'Q', (2, 58), (2, 48), 'L', (2, 16), 'Q', (2, 6), (12, 6), 'Z'),
                    '#ffffff', 3) + flat('path d="M80,10 Q90,10 90,20 L90,46 Q90,54 82,54 L74,54 Q86,40 80,10 Z"', L('parchment'))

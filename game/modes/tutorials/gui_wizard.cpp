@@ -52,6 +52,9 @@ clsGuiWizard::clsGuiWizard() : TLayeredWindow(2) {
     panel_->SetTexture(clsGameSession::Instance()->GetTexture(kPanelTexture));
     panel_->SetVisible(false);
     GameProbe::Get().Add(this, "wizard", [this] { return std::to_string(state_); });
+    GameProbe::Get().Add(this, "says", [this] {
+        return GameProbe::Word(state_ == Shown && message_ ? message_->GetText().CStr() : "");
+    });
 }
 
 clsGuiWizard::~clsGuiWizard() {

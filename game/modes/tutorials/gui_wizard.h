@@ -7,7 +7,7 @@
 // The panel's style holds the message text "txtWizard_message" (shown on both layers) and the
 // continue button "btnWizard_continue" (layer 0); layer 1 is the panel without the button. The
 // style's "x" and "y" place the panel picture's centre inside the window. The probe field "wizard"
-// shows the panel's state.
+// shows the panel's state, "says" the words it shows.
 #pragma once
 
 #include <memory>

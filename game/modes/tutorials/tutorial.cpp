@@ -1,8 +1,10 @@
 #include "game/modes/tutorials/tutorial.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/graphics/renderer.h"
+#include "engine/graphics/sprite.h"
 #include "engine/scripthost/script.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -16,6 +18,8 @@ namespace {
 
 constexpr char kArrowTexture[] = "anim/tutorial_arrow";
 constexpr char kMarkTexture[] = "anim/tutorial_mark";
+// The arrow's tip from its place (a mirrored arrow is mirrored about its place).
+const TVec2 kArrowTip{-21.0f, 145.0f};
 // Where MoveButtonsAway sends the buttons: below the screen.
 constexpr TPoint kAwayPoint{0, 2000};
 
@@ -81,6 +85,14 @@ clsAnimatedSprite& clsTutorial::ShowArrow(float x, float y) {
 clsAnimatedSprite& clsTutorial::ShowMark(float x, float y) {
     mark_ = MakePointer(kMarkTexture, "DoAnim", x, y);
     return *mark_;
+}
+
+std::optional<TPoint> clsTutorial::GetArrowTip() const {
+    if (!arrow_) return std::nullopt;
+    const TSpriteState& state = arrow_->GetFrameworkSprite()->GetState();
+    bool mirrored = (state.flags & TSpriteState::kMirrorX) != 0;
+    TVec2 tip = state.transform.Transform(TVec2(mirrored ? -kArrowTip.x : kArrowTip.x, kArrowTip.y));
+    return TPoint{static_cast<int32_t>(std::lround(tip.x)), static_cast<int32_t>(std::lround(tip.y))};
 }
 
 void clsTutorial::RemoveArrow() { arrow_.reset(); }

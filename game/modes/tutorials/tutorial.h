@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/base/maths.h"
@@ -50,6 +51,8 @@ public:
     TImage* GetOverlay() const { return overlay_; }
     clsAnimatedSprite* GetArrow() const { return arrow_.get(); }
     clsAnimatedSprite* GetMark() const { return mark_.get(); }
+    // The screen point the arrow's tip rests on between its bobs; none without an arrow.
+    std::optional<TPoint> GetArrowTip() const;
     const std::vector<TWindow*>& GetButtons() const { return buttons_; }
     void AddButton(TWindow* button) { buttons_.push_back(button); }
 

@@ -1,6 +1,9 @@
 #include "game/modes/tutorials/tutorial_game.h"
 
+#include <string>
+
 #include "engine/core/base/log.h"
+#include "game/session/game_probe.h"
 #include "game/shop/customers/customer.h"
 #include "game/shop/heroine/player.h"
 #include "game/shop/hud/score_panel.h"
@@ -26,6 +29,13 @@ clsTutorialGame::clsTutorialGame()
                                 .movingParts = {.phoenix = false, .harp = false, .plant = false},
                                 .movesRadaduvoz = true}) {
     BindPotionSelected(this, &clsTutorialGame::OnPotionSelected);
+    // The screen's own destructor takes the fields away.
+    GameProbe& probe = GameProbe::Get();
+    probe.Add(this, "pointing", [this] {
+        std::optional<TPoint> tip = GetArrowTip();
+        return tip ? std::to_string(tip->x) + "," + std::to_string(tip->y) : std::string("none");
+    });
+    probe.Add(this, "mark", [this] { return std::string(GetMark() ? "shown" : "none"); });
 }
 
 clsTutorialGame::~clsTutorialGame() = default;

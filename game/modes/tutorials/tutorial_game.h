@@ -2,7 +2,8 @@
 // and the player is led through the shop one kind of object at a time: the customer, the recipe
 // book, the ingredient boxes, the cauldron's mouth, fire and drain, the finished potion, the money
 // and the bucket. Each kind of object answers the mouse only while its gate is open; the messages
-// are "tutorialGame1" to "tutorialGame22".
+// are "tutorialGame1" to "tutorialGame22". Besides the tutorials' probe fields it shows "pointing" (the
+// point the arrow's tip rests on, "x,y", or "none") and "mark" ("shown" or "none").
 //
 //   tutorial_game.cpp         construction, the shop hooks it listens to, the potion choice, the end
 //   tutorial_game_steps.cpp   the step tables and the two halves of a step
@@ -78,6 +79,7 @@ private:
     bool Advance(const AdvanceRow& row);
     void SendCustomer();
     void PointAtRequestedPotion();
+    void OpenPotionTab(int potion);
     void WatchTwoItemsCarried();
     TVec2 MarkCorner(int target, TVec2 point, float scale) const;
     // The next ingredient the remembered cauldron's recipe lacks; -1 when it lacks none.

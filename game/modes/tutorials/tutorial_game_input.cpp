@@ -4,7 +4,6 @@
 #include "game/modes/tutorials/tutorial_game.h"
 #include "game/shop/cauldron/cauldron.h"
 #include "game/shop/customers/customer.h"
-#include "game/shop/heroine/player.h"
 #include "game/shop/items/ingredient_graph.h"
 #include "game/shop/props/magic_box.h"
 
@@ -90,9 +89,6 @@ void clsTutorialGame::AfterOrder(int kind) {
             Close(kPickupGate);
             ClearHover();
             Continue();
-            break;
-        case kHoverBucket:
-            if (GetHeroine()->GetNumCarriedItems() < 2) Continue();
             break;
         default:
             break;

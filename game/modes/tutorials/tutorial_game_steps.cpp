@@ -1,11 +1,12 @@
 // The first-level tutorial's steps. Each show row runs once its pause is over: its message, its
 // pointers, the gates it opens and closes and what it does besides; then the tutorial waits at the
 // next step for the script's "tutorialNextState", whose advance row sets the next message's pause,
-// panel and continue button. Steps 30 and 44 watch the shop every frame instead.
+// panel and continue button. Steps 30, 44 and 46 watch the shop every frame instead.
 #include <optional>
 
 #include "game/modes/tutorials/tutorial_game.h"
 #include "engine/graphics/sprite.h"
+#include "game/data/game_manager.h"
 #include "game/shop/cauldron/cauldron.h"
 #include "game/shop/customers/customer.h"
 #include "game/shop/customers/roster.h"
@@ -47,16 +48,19 @@ enum ShowAction {
     kFadeOverlay,            // step 0: the overlay fades, then the first message is set up
     kSendCustomer,           // a customer asking for a potion comes in 4 to 5 seconds
     kPointAtRequestedPotion, // the book's tab of the customer's potion opens; the arrow points at it
-    kOpenFirstPotionTab,     // the book's tab of potion 0 opens
+    kOpenFirstPotionTab,     // the book's tab of potion 0 opens; the arrow points at it
     kWatchCustomerLeaving,   // stays until the served customer has gone
     kWatchTwoItemsCarried,   // stays until the heroine carries two items
+    kWatchOneItemThrown,     // stays until the heroine has thrown one of her two items away
     kFinish,
 };
 
 using G = clsTutorialGame::Gate;
 
-// The book's tabs of potions 0 and 1, where the arrow points from the left.
-constexpr Pointer kPotionTabArrows[] = {{623.0f, 33.0f, -90.0f, true}, {623.0f, 63.0f, -90.0f, true}};
+// The arrow pointing from the left at the book's first tab; the tabs stand one under the other in
+// the level's order of potions (scripts/tutorialgame.lua).
+constexpr Pointer kFirstTabArrow{623.0f, 33.0f, -90.0f, true};
+constexpr float kTabStep = 30.0f;
 constexpr int kCustomerArrivalMinMs = 4000, kCustomerArrivalMaxMs = 5000;
 
 }  // namespace
@@ -102,7 +106,7 @@ const ShowRow kShowRows[] = {
     {.step = 17, .message = 9, .mark = Pointer{433.0f, 394.0f, 0.0f, false, 0.5f}},
     {.step = 19, .message = 10, .mark = Pointer{.target = kOnNeededBox}, .opens = G::kBoxesGate},
     {.step = 21, .message = 11, .arrow = Pointer{483.3f, 328.8f}},
-    {.step = 23, .message = 12, .arrow = Pointer{483.3f, 399.8f}, .opens = G::kFireGate, .closes = G::kMouthGate},
+    {.step = 23, .message = 12, .arrow = Pointer{608.5f, 551.0f, 80.0f}, .opens = G::kFireGate, .closes = G::kMouthGate},
     {.step = 25, .message = 13, .closes = G::kFireGate},
     {.step = 27, .message = 14, .arrow = Pointer{465.0f, 293.8f}, .mark = Pointer{.target = kOnCustomer},
      .opens = G::kPickupGate | G::kCustomersGate},
@@ -110,13 +114,14 @@ const ShowRow kShowRows[] = {
     {.step = 30, .action = kWatchCustomerLeaving},
     {.step = 31, .message = 15, .arrow = Pointer{333.3f, 352.8f}, .opens = G::kCustomersGate},
     {.step = 33, .message = 16},
-    {.step = 35, .message = 17, .arrow = kPotionTabArrows[0], .opens = G::kMouthGate, .action = kOpenFirstPotionTab},
-    {.step = 37, .message = 18, .arrow = Pointer{527.0f, 309.8f}, .opens = G::kDrainGate, .closes = G::kMouthGate},
+    {.step = 35, .message = 17, .opens = G::kMouthGate, .action = kOpenFirstPotionTab},
+    {.step = 37, .message = 18, .arrow = Pointer{536.0f, 307.0f}, .opens = G::kDrainGate, .closes = G::kMouthGate},
     {.step = 39, .message = 19},
     {.step = 41, .message = 20, .mark = Pointer{.scale = 0.6f, .target = kOnHeroine}},
     {.step = 43, .message = 21, .mark = Pointer{.target = kOnNeededBox}, .opens = G::kBoxesGate | G::kAnyBoxGate},
     {.step = 44, .action = kWatchTwoItemsCarried},
     {.step = 45, .arrow = Pointer{614.0f, 82.0f, 0.0f, true}, .opens = G::kBucketGate, .closes = G::kBoxesGate},
+    {.step = 46, .action = kWatchOneItemThrown},
     {.step = 47, .message = 22},
     {.step = 49, .action = kFinish},
 };
@@ -125,7 +130,7 @@ const AdvanceRow kAdvanceRows[] = {
     {.step = 1, .continueShown = true, .pauseSeconds = 1.5f, .panel = TPoint{222, 101}, .staysAtStep = true},
     {.step = 2, .continueShown = true},
     {.step = 4, .removesPointers = true, .continueShown = true},
-    {.step = 6, .continueShown = true},
+    {.step = 6, .removesPointers = true, .continueShown = true},
     {.step = 8, .removesPointers = true, .continueShown = false, .pauseSeconds = 2.0f, .panel = TPoint{0, 245},
      .answer = true},
     {.step = 10, .removesPointers = true},
@@ -165,6 +170,19 @@ TVec2 PictureMiddle(clsSpriteObject& object) {
     return TVec2(static_cast<float>(rect.left + rect.right) / 2.0f, static_cast<float>(rect.top + rect.bottom) / 2.0f);
 }
 
+// The arrow at the book's tab of that potion; none when the level shows no tab of it.
+std::optional<Pointer> TabArrow(int potion) {
+    GameManager* manager = GameManager::Get();
+    if (!manager) return std::nullopt;
+    for (int i = 0; i < manager->GetNumPotionsToShow(); ++i) {
+        if (manager->GetPotionToShow(i) != potion) continue;
+        Pointer arrow = kFirstTabArrow;
+        arrow.y += kTabStep * static_cast<float>(i);
+        return arrow;
+    }
+    return std::nullopt;
+}
+
 void Place(clsAnimatedSprite& sprite, const Pointer& pointer) {
     if (pointer.rotation != 0.0f) sprite.SetRotation(pointer.rotation);
     if (pointer.flip) sprite.SetSpriteFlags(true, false);
@@ -193,6 +211,9 @@ void clsTutorialGame::Show(const ShowRow& row) {
         case kWatchTwoItemsCarried:
             WatchTwoItemsCarried();
             return;
+        case kWatchOneItemThrown:
+            if (GetHeroine()->GetNumCarriedItems() < 2) Continue();
+            return;
         case kFinish:
             finalizeTutorial();
             return;
@@ -216,7 +237,7 @@ void clsTutorialGame::Show(const ShowRow& row) {
     }
     if (row.action == kSendCustomer) SendCustomer();
     if (row.action == kPointAtRequestedPotion) PointAtRequestedPotion();
-    if (row.action == kOpenFirstPotionTab) RunScript("ActivateTabIndex(true, 0)");
+    if (row.action == kOpenFirstPotionTab) OpenPotionTab(0);
     NextStep();
 }
 
@@ -246,15 +267,18 @@ void clsTutorialGame::SendCustomer() {
     GetRoster()->AddArrival(kCustomerArrivalMinMs, kCustomerArrivalMaxMs, clsCustomerRoster::kAnyLevelPotion);
 }
 
-// The book opens the tab of the first customer's potion; the arrow shows the tabs of potions 0 and 1.
+// The book opens the tab of the first customer's potion.
 void clsTutorialGame::PointAtRequestedPotion() {
     clsClient* customer = GetPlace(0).customer;
     clsObjectRequired* request = customer ? customer->GetRequest(0) : nullptr;
     clsPotionGraph* potion = request ? request->AsPotionGraph() : nullptr;
-    if (!potion) return;
-    int n = potion->GetPotionId();
-    RunScript(TString::Format("ActivateTabIndex(true, %d)", n));
-    if (n == 0 || n == 1) Place(ShowArrow(kPotionTabArrows[n].x, kPotionTabArrows[n].y), kPotionTabArrows[n]);
+    if (potion) OpenPotionTab(potion->GetPotionId());
+}
+
+// The book's tab of that potion opens, the only one, and the arrow points at it.
+void clsTutorialGame::OpenPotionTab(int potion) {
+    RunScript(TString::Format("ActivateTabIndex(true, %d)", potion));
+    if (std::optional<Pointer> arrow = TabArrow(potion)) Place(ShowArrow(arrow->x, arrow->y), *arrow);
 }
 
 void clsTutorialGame::WatchTwoItemsCarried() {

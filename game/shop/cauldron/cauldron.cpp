@@ -16,6 +16,7 @@
 namespace {
 
 const char kFireEffectTexture[] = "effects/fx_cauldrun_fire";
+const char kUnlitFireTexture[] = "anim/cauldron/fire_unlit";
 const char kBrewingOverlayTexture[] = "anim/cauldron/boil_stand";
 const char kFireIconTexture[] = "anim/cauldron/anim_fire_icon";
 const char kBalloonTexture[] = "anim/ballon";
@@ -39,6 +40,7 @@ constexpr float kShortestBoil = 0.1f;  // a boil never takes less than this much
 
 // From the cauldron's position.
 const TVec2 kFireEffectOffset{0, 30};
+const TVec2 kUnlitFireOffset{0, 52};
 const TVec2 kBrewingOverlayOffset{0, -25};
 const TVec2 kBarOffset{0, 50};
 const TVec2 kComboDisplayOffset{0, 83};
@@ -100,6 +102,9 @@ clsCauldron::clsCauldron(int level, iGameScene* owner, const TVec2& position)
     fireEffect_ = std::make_unique<clsAnimatedSprite>(owner);
     fireEffect_->SetTexture(GetSceneTexture(kFireEffectTexture));
     fireEffect_->SetVisible(false);
+    unlitFire_ = std::make_unique<clsAnimatedSprite>(owner);
+    unlitFire_->SetTexture(GetSceneTexture(kUnlitFireTexture));
+    unlitFire_->Play("DoAnim");
     brewingOverlay_ = std::make_unique<clsAnimatedSprite>(owner);
     brewingOverlay_->SetTexture(GetSceneTexture(kBrewingOverlayTexture));
     brewingOverlay_->SetScale(kOverlayScale);
@@ -136,11 +141,12 @@ void clsCauldron::SetPosition(float x, float y) {
 void clsCauldron::SetPositionV(const TVec2& p) {
     body_->SetPositionV(p);
     fireEffect_->SetPositionV(p + kFireEffectOffset);
+    unlitFire_->SetPositionV(p + kUnlitFireOffset);
     brewingOverlay_->SetPositionV(p + kBrewingOverlayOffset);
     progressBar_->GetSprite()->SetPositionV(p + kBarOffset);
     float mouthBottom = p.y + kMouthBottoms[level_ - 1];
     mouthZone_ = Zone(p.x - 40, p.y - 40, p.x + 40, mouthBottom);
-    emptyZone_ = Zone(p.x + 48, p.y - 45, p.x + 60, p.y - 15);
+    emptyZone_ = Zone(p.x + 44, p.y - 56, p.x + 62, p.y - 14);  // the lever on the rim
     fireZone_ = Zone(p.x - 45, mouthBottom, p.x + 45, p.y + 70);
 }
 
@@ -264,6 +270,7 @@ void clsCauldron::Ignite() {
     loopPlaying_ = true;
     fireEffect_->Play("DoAnim");
     fireEffect_->SetVisible(true);
+    unlitFire_->SetVisible(false);
 }
 
 void clsCauldron::StartBoiling() {
@@ -276,6 +283,7 @@ void clsCauldron::StartBoiling() {
 
 void clsCauldron::Update(float dt) {
     body_->Update(dt);
+    unlitFire_->Update(dt);
     fireEffect_->Update(dt);
     brewingOverlay_->Update(dt);
     if (potion_) potion_->Update(dt);
@@ -293,6 +301,8 @@ void clsCauldron::FinishBrew() {
     loopPlaying_ = false;
     fireEffect_->GetAnimation().StopScript();
     fireEffect_->SetVisible(false);
+    unlitFire_->SetVisible(true);
+    unlitFire_->Play("DoAnim");
     if (potion_) HandOverPotion();
     brewingOverlay_->SetVisible(false);
     icons_.clear();
@@ -312,6 +322,7 @@ void clsCauldron::HandOverPotion() {
 
 void clsCauldron::Draw() {
     body_->Draw();
+    unlitFire_->Draw();
     TRenderer* renderer = TRenderer::Get();
     renderer->SetBlendMode(BlendAdditive);
     fireEffect_->Draw();
@@ -360,6 +371,7 @@ void PreloadCauldronAnims(iGameAssets& assets) {
     assets.AddPreloadAnim(kBalloonTexture);
     assets.AddPreloadAnim(clsComboDisplay::kBackgroundTexture);
     assets.AddPreloadAnim(kFireEffectTexture);
+    assets.AddPreloadAnim(kUnlitFireTexture);
     assets.AddPreloadAnim(kIngredientEffectTexture);
     for (int index = 0; index < 3; ++index) assets.AddPreloadSound(TString::Format(kLoopSound, index));
     assets.AddPreloadSound(kPotionReadySound);

@@ -118,6 +118,7 @@ private:
     std::unique_ptr<clsAnimatedSprite> balloon_;
     std::unique_ptr<clsAnimatedSprite> body_;
     std::unique_ptr<clsAnimatedSprite> fireEffect_;
+    std::unique_ptr<clsAnimatedSprite> unlitFire_;  // the logs and their spark while no fire burns
     TString loopSoundName_;
     bool loopPlaying_ = false;
 };

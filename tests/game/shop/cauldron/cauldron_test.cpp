@@ -213,11 +213,11 @@ TEST_F(CauldronTest, ZonesFollowThePositionAndTheLevel) {
         TRect mouth, empty, fire;
     };
     const Case cases[] = {
-        {1, kAt, {422, 456, 502, 515}, {510, 451, 522, 481}, {417, 515, 507, 566}},
-        {2, kAt, {422, 456, 502, 520}, {510, 451, 522, 481}, {417, 520, 507, 566}},
-        {3, kAt, {422, 456, 502, 529}, {510, 451, 522, 481}, {417, 529, 507, 566}},
-        {7, kAt, {422, 456, 502, 515}, {510, 451, 522, 481}, {417, 515, 507, 566}},  // looks as level 1
-        {1, {50.7f, 30.9f}, {10, -9, 90, 49}, {98, -14, 110, 15}, {5, 49, 95, 100}},  // truncated
+        {1, kAt, {422, 456, 502, 515}, {506, 440, 524, 482}, {417, 515, 507, 566}},
+        {2, kAt, {422, 456, 502, 520}, {506, 440, 524, 482}, {417, 520, 507, 566}},
+        {3, kAt, {422, 456, 502, 529}, {506, 440, 524, 482}, {417, 529, 507, 566}},
+        {7, kAt, {422, 456, 502, 515}, {506, 440, 524, 482}, {417, 515, 507, 566}},  // looks as level 1
+        {1, {50.7f, 30.9f}, {10, -9, 90, 49}, {94, -25, 112, 16}, {5, 49, 95, 100}},  // truncated
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level);
@@ -304,15 +304,16 @@ TEST_F(CauldronTest, PreloadListsTheLooksBarsEffectsAndSounds) {
     PreloadCauldronAnims(scene->assets);
     PreloadNumberAnims(scene->assets);
     const std::vector<std::string>& names = scene->assets.preload;
-    ASSERT_EQ(names.size(), 9u + 2 + 11 + 4 + 4 + 1);
+    ASSERT_EQ(names.size(), 9u + 2 + 11 + 5 + 4 + 1);
     EXPECT_EQ(names[0], "anim/cauldron/cauldron_01_stand");
     EXPECT_EQ(names[8], "anim/cauldron/cauldron_03_request");
     EXPECT_EQ(names[11], "anim/stats/cauldron_bar_01");
     EXPECT_EQ(names[21], "anim/stats/cauldron_bar_11");
-    EXPECT_EQ(names[25], "effects/fx_ingredient");
-    EXPECT_EQ(names[26], "audio/sfx/cauldron_loop0?group=1000");
-    EXPECT_EQ(names[29], "audio/sfx/cauldron_potion?group=1000");
-    EXPECT_EQ(names[30], "anim/numbers");
+    EXPECT_EQ(names[25], "anim/cauldron/fire_unlit");
+    EXPECT_EQ(names[26], "effects/fx_ingredient");
+    EXPECT_EQ(names[27], "audio/sfx/cauldron_loop0?group=1000");
+    EXPECT_EQ(names[30], "audio/sfx/cauldron_potion?group=1000");
+    EXPECT_EQ(names[31], "anim/numbers");
 }
 
 }  // namespace
