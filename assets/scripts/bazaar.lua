@@ -24,8 +24,9 @@ MakeDialog{
         BazaarTitle("txtAddonName", ""),
         Text{ name = "txtAddonDescription", label = "", font = kSmallFont, flags = kHAlignCenter,
               x = 28, y = 50, w = 288, h = 70 },
-        Text{ name = "txtAddonCost", label = "", font = kPanelFont, flags = kHAlignCenter,
-              x = 28, y = 222, w = 288, h = 30 },
+        -- the price beside the picture's circle, clear of the buttons under the rule
+        Text{ name = "txtAddonCost", label = "", font = kPanelFont, flags = kHAlignCenter + kVAlignCenter,
+              x = 220, y = 134, w = 104, h = 68 },
         LabelButton{ name = "btn_buy", label = "lblBuy", command = Buy, x = 40, y = 244, w = 120, h = 50 },
         LabelButton{ name = "btn_cancel", label = "lblCancel", command = function() cancelAddon() end,
                      x = 184, y = 244, w = 120, h = 50 },

@@ -5,7 +5,7 @@ local kBackgroundFont = { TextFont, 26, FColor(1, 0.957, 0.839, 1) }
 
 MakeDialog{
   Bitmap{ name = "backdrop", image = "backgrounds/shop_1/bg_shop_01", x = 0, y = 0 },
-  Bitmap{ name = "panel", image = "gui/ui/panel_large", x = 140, y = 90 },
+  Bitmap{ name = "panel", image = "gui/ui/dialog_parchment", x = 136, y = 86 },
   Window{ name = "area", x = kArea.x, y = kArea.y, w = kArea.w, h = kArea.h,
     -- A slot is the area's height: the names come in at its bottom edge and rise 40 pixels a
     -- second; the window's height is the whole text's, so they start again once the last line

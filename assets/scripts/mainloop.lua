@@ -174,7 +174,7 @@ function OpenBazaar()
 end
 
 -- The merchant's panel (gui/shop_gui, 344 x 300): a text in its title band, between the band's two
--- stars; when it shows no add-on, a price tag in the picture's circle.
+-- stars; when it shows no add-on, the merchant's purse in the picture's circle.
 local kBazaarTitleFont = { TextFont, 18, FColor(1, 0.957, 0.839, 1) }
 
 function BazaarTitle(name, label)
@@ -183,7 +183,7 @@ function BazaarTitle(name, label)
 end
 
 function BazaarPicture()
-  return Bitmap{ name = "imgBazaar", image = "anim/bazaar/shop_price", x = 130, y = 146 }
+  return Bitmap{ name = "imgBazaar", image = "gui/bazaar_purse", x = 132, y = 128 }
 end
 
 -- The bazaar's purse on a tile of its own in the top left corner, clear of the drawers, over the

@@ -35,7 +35,7 @@ end
 MakeDialog{
   OptionsWindow{ name = "options", x = 0, y = 0, w = 800, h = 600,
     Window{ name = "BackGround", x = 120, y = 80, w = 560, h = 440,
-      Bitmap{ name = "panel", image = "gui/ui/panel_large", x = 20, y = 20 },
+      Bitmap{ name = "panel", image = "gui/ui/dialog_parchment", x = 16, y = 16 },
       Bitmap{ name = "frame", image = "gui/ui/dialog_frame", x = 0, y = 0 },
       Text{ name = "title", label = "lblOptions", font = kTitleFont, flags = kHAlignCenter + kVAlignCenter,
             x = 150, y = 3, w = 260, h = 42 },

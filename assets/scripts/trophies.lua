@@ -1,17 +1,20 @@
 -- The trophy cabinet, opened over the main menu: the trophies on three rows and the phoenix feather
 -- beside them, each in its colours once earned and a dark shape with a question mark until then.
 -- Resting the pointer on a trophy shows its name and what earns it; Back returns to the menu.
-local kNameFont = { TextFont, 19, FColor(0.227, 0.133, 0.2, 1) }
+local kTitleFont = { TextFont, 26, FColor(1, 0.957, 0.839, 1) }
+local kNameFont = { TextFont, 17, FColor(0.227, 0.133, 0.2, 1) }
 local kTipFont = { TextFont, 16, FColor(0.227, 0.133, 0.2, 1) }
 
 -- Where each trophy's 88 x 88 picture stands in the cabinet. The cabinet shows a trophy's tooltip at
 -- a place of its own, with the tooltip's arrow at a given point: each trophy stands where that arrow
 -- points, above the arrows of the top two rows and below those of the bottom row. The phoenix
--- feather's tooltip opens in the cabinet's corner, above the feather.
+-- feather's tooltip opens in the cabinet's corner, above the feather; the title stands on a plaque
+-- on the cabinet's bottom edge, clear of every tooltip. Where two neighbours' boxes overlap (never
+-- their pictures), the cabinet's order decides.
 local kTrophyPlaces = {
-  { "ShopMonth", 264, 28 }, { "ShopYear", 356, 28 }, { "PotionMasterGold", 540, 28 },
+  { "ShopMonth", 290, 28 }, { "ShopYear", 356, 28 }, { "PotionMasterGold", 540, 28 },
   { "GoldenPhoenixFeather", 20, 120 },
-  { "PotionPedia", 200, 172 }, { "MagicCatBelt", 292, 172 }, { "UpgradeFreak", 384, 172 }, { "Plant", 476, 172 },
+  { "PotionPedia", 220, 172 }, { "MagicCatBelt", 292, 172 }, { "UpgradeFreak", 384, 172 }, { "Plant", 476, 172 },
   { "GrandWitch", 192, 344 }, { "PotionMaster", 366, 344 }, { "Artifact", 458, 344 },
 }
 
@@ -27,8 +30,9 @@ end
 
 local cabinet = { name = "trophies", x = 72, y = 64, w = 656, h = 472,
   Bitmap{ name = "panel", image = "gui/ui/panel_cabinet", alpha = true, x = 0, y = 0 },
-  Text{ name = "title", label = "lblTrophyCabinet", font = kPanelFont, flags = kHAlignCenter + kVAlignCenter,
-        x = 24, y = 36, w = 220, h = 60 },
+  Bitmap{ name = "plaque", image = "gui/ui/title_plaque", alpha = true, x = 174, y = 426 },
+  Text{ name = "title", label = "lblTrophyCabinet", font = kTitleFont, flags = kHAlignCenter + kVAlignCenter,
+        x = 198, y = 429, w = 260, h = 42 },
 }
 for _, place in ipairs(kTrophyPlaces) do
   local trophy, x, y = place[1], place[2], place[3]

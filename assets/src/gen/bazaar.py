@@ -127,6 +127,20 @@ def price_tag():
     anim('anim/bazaar/shop_price', 84, 44, body, 1, margin=1)
 
 
+def merchant_purse():
+    """The merchant's purse in the description panel's well while it shows no add-on: a tied bag with
+    coins spilt before it, in 80 x 80."""
+    body = shadow(40, 72, 30, 4)
+    body += path('M26,24 C10,34 10,66 24,70 L56,70 C70,66 70,34 54,24 Z', B('plum'), 3)
+    body += flat('path d="M48,28 C62,38 62,62 54,66 L46,66 C56,58 56,38 48,28 Z"', S('plum'))
+    body += path('M28,12 L52,12 L46,24 L34,24 Z', L('plum'), 3) + rect(30, 21, 20, 6, B('gold'), 2, 3)
+    body += glint(24, 44, 3, 9, 10)
+    body += text(40, 56, '$', 22, B('gold'), stroke=INK, stroke_width=2.5)
+    for cx, cy in ((14, 68), (66, 70), (58, 74)):
+        body += ellipse(cx, cy, 8, 4.5, B('gold'), 2) + flat('ellipse cx="%d" cy="%s" rx="4" ry="1.6"' % (cx, f(cy - 1)), L('gold'))
+    picture('gui/bazaar_purse', 80, 80, body)
+
+
 def description_panel():
     """The bazaar's description panel: the add-on's name on the plaque, its text below, its picture
     in the well at (172, 168), the price and the buy and cancel buttons along the bottom."""
@@ -143,4 +157,5 @@ def build():
     addons()
     icons()
     price_tag()
+    merchant_purse()
     description_panel()

@@ -113,13 +113,14 @@ def bottles():
     """The bottle of each colour filling frame by frame (first empty, last full), its cork in the colour."""
     w, h = 56, 96
     for name, hue, shape, _ in COLOURS:
-        body, defs, tracks = shadow(28, 92, 22, 3), '', []
+        # The foot ends 34 px below the centre, on the cabinet's board; the count is written under it.
+        body, defs, tracks = shadow(28, 81, 20, 2.5), '', []
         for frame in range(BOTTLE_FRAMES):
-            d, b = liquid_bottle('%s%d' % (name, frame), hue, shape, 28, 14, 50, 78, frame / (BOTTLE_FRAMES - 1), 3)
+            d, b = liquid_bottle('%s%d' % (name, frame), hue, shape, 28, 12, 46, 70, frame / (BOTTLE_FRAMES - 1), 3)
             defs += d
             body += group('f%d' % frame, b)
             tracks.append('f%d show %d' % (frame, frame + 1))
-        body += rect(20, 4, 16, 13, B(hue), 2.5, 3) + flat('rect x="23" y="6" width="5" height="5" rx="2"', L(hue))
+        body += rect(20, 3, 16, 12, B(hue), 2.5, 3) + flat('rect x="23" y="5" width="5" height="5" rx="2"', L(hue))
         anim('anim/collapse/anim_potion_%s' % name, w, h, body, BOTTLE_FRAMES, 80, defs=defs, tracks=tracks, margin=1)
     stamp = group('stamp', rect(9, 10, 58, 24, B('berry'), 2.5, 8) + flat('rect x="13" y="13" width="50" height="5" rx="2"', L('berry')) +
                   text(38, 29, 'FULL', 15, L('parchment'), stroke=INK, stroke_width=3))
@@ -128,15 +129,17 @@ def bottles():
 
 
 def panel_potions():
-    """The little cabinet the four bottles stand in, two to a shelf, papered inside so that the dark red
-    counts written beside the bottles read on it."""
-    w, h = 150, 232
-    body = shadow(75, 228, 66, 4) + rect(4, 6, 140, 218, B('wood'), 3, 10)
-    body += rect(14, 16, 120, 196, B('parchment'), 2, 6) + flat('rect x="104" y="18" width="28" height="192" rx="4"', S('parchment'))
+    """The little cabinet the four bottles stand in, two to a board, centred where the game puts it:
+    its boards where the bottles' feet are (34 px below their centres), each board's front a paper
+    strip where the game writes the counts in dark red, under the bottles' right sides."""
+    w, h = 180, 232
+    body = shadow(90, 228, 80, 4) + rect(4, 6, 172, 218, B('wood'), 3, 10)
+    body += rect(14, 16, 152, 196, B('parchment'), 2, 6) + flat('rect x="136" y="18" width="28" height="192" rx="4"', S('parchment'))
     body += flat('rect x="16" y="18" width="20" height="120" rx="4"', L('parchment'), 0.8)
-    for shelf in (112, 212):
-        body += rect(10, shelf - 4, 128, 10, L('wood'), 2, 3) + flat('rect x="12" y="%d" width="124" height="3"' % (shelf + 3), S('wood'))
-    body += line([(140, 14), (140, 220)], 3, S('wood')) + star(74, 10, 8)
+    for board in (98, 200):
+        body += rect(8, board, 164, 22, B('wood'), 2.5, 3) + flat('rect x="10" y="%d" width="160" height="3"' % (board + 2), L('wood'))
+        body += rect(14, board + 2, 152, 18, L('parchment'), 1.5, 3)
+    body += line([(172, 14), (172, 220)], 3, S('wood')) + star(90, 10, 8)
     anim('anim/collapse/panel_potions', w, h, body, 1, margin=1)
 
 

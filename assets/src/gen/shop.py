@@ -114,18 +114,23 @@ def gui():
     # goal in two panes on the right (captions end at 122 and start at 110, numbers end at 179 and
     # 170); the day's number and caption under the clock. The game centres the picture on the
     # screen's corner, so the panel fills the lower right quarter of a picture twice its size.
-    board = path(P('M', (-6, -6), 'L', (192, -6), 'L', (192, 72), 'Q', (192, 82), (182, 82), 'L', (104, 82),
-                   'Q', (94, 82), (94, 92), 'L', (94, 152), 'Q', (94, 162), (84, 162), 'L', (-6, 162), 'Z'), B('wood'), 4)
-    board += flat('path d="%s"' % P('M', (186, -6), 'L', (186, 72), 'Q', (186, 76), (182, 76), 'L', (104, 76),
-                                    'Q', (88, 76), (88, 92), 'L', (88, 152), 'Q', (88, 156), (84, 156), 'L', (-6, 156),
-                                    'L', (-6, 162), 'L', (84, 162), 'Q', (94, 162), (94, 152), 'L', (94, 92),
-                                    'Q', (94, 82), (104, 82), 'L', (182, 82), 'Q', (192, 82), (192, 72), 'L', (192, -6), 'Z'),
-                  S('wood'))
+    # Between the clock and the goal pane the board leaves a niche open for the charm the game hangs
+    # at (95, 93) before it draws the panel: its ring on the hook at the niche's top, its medallion
+    # right of the day's card.
+    board = path(P('M', (-6, -6), 'L', (192, -6), 'L', (192, 72), 'Q', (192, 82), (182, 82), 'L', (110, 82),
+                   'Q', (100, 82), (100, 74), 'L', (100, 66), 'Q', (100, 60), (94, 60), 'L', (90, 60),
+                   'Q', (84, 60), (84, 66), 'L', (84, 76), 'Q', (84, 84), (77, 86), 'L', (77, 152),
+                   'Q', (77, 162), (67, 162), 'L', (-6, 162), 'Z'), B('wood'), 4)
+    board += flat('path d="%s"' % P('M', (186, -6), 'L', (186, 72), 'Q', (186, 76), (182, 76), 'L', (110, 76),
+                                    'L', (110, 82), 'L', (182, 82), 'Q', (192, 82), (192, 72), 'L', (192, -6), 'Z'), S('wood'))
+    board += flat('path d="%s"' % P('M', (71, 88), 'L', (71, 152), 'Q', (71, 156), (67, 156), 'L', (-6, 156),
+                                    'L', (-6, 162), 'L', (67, 162), 'Q', (77, 162), (77, 152), 'L', (77, 86), 'Z'), S('wood'))
     board += rect(80, 8, 106, 38, B('parchment'), 2, 6) + rect(102, 49, 84, 26, B('parchment'), 2, 6)
-    board += rect(8, 94, 76, 60, B('parchment'), 2, 6)
+    board += rect(12, 94, 60, 60, B('parchment'), 2, 6)
+    board += path('M95,58 L95,69 Q95,73 91,72', 'none', 3).replace('stroke="%s"' % INK, 'stroke="%s"' % B('gold'), 1)
     board += flat('rect x="86" y="11" width="96" height="6" rx="3"', L('parchment'))
     board += circle(49, 46.5, 34, B('gold'), 4) + circle(49, 46.5, 30, S('gold'), 0)
-    for corner in [(14, 88), (78, 88)]:
+    for corner in [(16, 88), (66, 88)]:
         board += circle(corner[0], corner[1], 3, B('gold'), 1.5)
     corner = '<clipPath id="corner"><rect x="198" y="162" width="198" height="162"/></clipPath>'
     picture('gui/gui_score_goal_time', 2 * 198, 2 * 162,

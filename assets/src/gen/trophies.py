@@ -120,9 +120,10 @@ def trophies():
 
 def tooltips():
     """Parchment panels for a trophy's name and tip, the pointer on the side toward the trophy:
-    1 below left, 2 below right, 3 above left, 4 above right."""
+    1 below left, 2 below right, 3 above left (near the corner: its trophies stand left of where
+    the cabinet puts its arrow), 4 above right."""
     w, h = 240, 120
-    for n, (px, down) in enumerate(((40, True), (200, True), (40, False), (200, False)), 1):
+    for n, (px, down) in enumerate(((40, True), (200, True), (26, False), (200, False)), 1):
         top, bottom = (6, h - 22) if down else (22, h - 6)
         box = rounded_rect_path(6, top, w - 14, bottom - top, 12)
         tip_y = h - 4 if down else 4

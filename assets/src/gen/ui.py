@@ -29,15 +29,19 @@ def frame_body(w, h, border, inside):
     body += line([(3 + border / 2, h - 16), (3 + border / 2, 3 + border / 2), (w - 16, 3 + border / 2)],
                  band * 0.7, L('wood'))
     if inside:
-        body += rect(ix, iy, iw, ih, B('parchment'), 2, 6)
-        body += flat('rect x="%s" y="%s" width="%s" height="%s" rx="4"' % (f(ix + 4), f(iy + 4), f(iw - 8), f(10)),
-                     L('parchment'))
-        body += flat('rect x="%s" y="%s" width="%s" height="%s" rx="4"' % (f(ix + 4), f(iy + ih - 10), f(iw - 8), f(6)),
-                     S('parchment'))
+        body += parchment_body(ix, iy, iw, ih)
     for cx, cy in ((3 + border / 2, 3 + border / 2), (w - 5 - border / 2, 3 + border / 2),
                    (3 + border / 2, h - 5 - border / 2), (w - 5 - border / 2, h - 5 - border / 2)):
         body += circle(cx, cy, max(3.5, border * 0.38), B('gold'), 1.5) + circle(cx - 1, cy - 1, 1.3, L('gold'), 0)
     return body
+
+
+def parchment_body(x, y, w, h):
+    """A sheet of parchment, lit along its top and shaded along its bottom."""
+    body = rect(x, y, w, h, B('parchment'), 2, 6)
+    body += flat('rect x="%s" y="%s" width="%s" height="%s" rx="4"' % (f(x + 4), f(y + 4), f(w - 8), f(10)), L('parchment'))
+    return body + flat('rect x="%s" y="%s" width="%s" height="%s" rx="4"' % (f(x + 4), f(y + h - 10), f(w - 8), f(6)),
+                       S('parchment'))
 
 
 def panels():
@@ -45,21 +49,27 @@ def panels():
         picture('gui/ui/panel_%s' % size, w, h, frame_body(w, h, 6 if size == 'tooltip' else 14, True))
 
 
-def dialog_frame():
-    """A frame with an open inside, laid over a panel or a screen, with the plaque for the title."""
-    w, h = 560, 440
-    body = frame_body(w, h, 18, False)
-    pw = 260
-    px = (w - pw) / 2
-    body += path(P('M', (px - 22, 14), 'L', (px, 4), 'L', (px, 44), 'L', (px - 22, 34), 'L', (px - 12, 24), 'Z'),
+def title_plaque(px, pw):
+    """The plum plaque a dialog's title is written on, pw wide from px, its ribbon ends beside it."""
+    body = path(P('M', (px - 22, 14), 'L', (px, 4), 'L', (px, 44), 'L', (px - 22, 34), 'L', (px - 12, 24), 'Z'),
                  S('plum'), 2)
     body += path(P('M', (px + pw + 22, 14), 'L', (px + pw, 4), 'L', (px + pw, 44), 'L', (px + pw + 22, 34),
                    'L', (px + pw + 12, 24), 'Z'), S('plum'), 2)
     body += rect(px, 3, pw, 42, B('plum'), 3, 8)
     body += flat('rect x="%s" y="8" width="%s" height="7" rx="3"' % (f(px + 6), f(pw - 12)), L('plum'))
     body += flat('rect x="%s" y="36" width="%s" height="5" rx="2"' % (f(px + 6), f(pw - 12)), S('plum'))
-    body += star(px + 18, 24, 8) + star(px + pw - 18, 24, 8)
-    picture('gui/ui/dialog_frame', w, h, body)
+    return body + star(px + 18, 24, 8) + star(px + pw - 18, 24, 8)
+
+
+def dialog_frame():
+    """A frame with an open inside, laid over a panel or a screen, with the plaque for the title."""
+    w, h = 560, 440
+    pw = 260
+    picture('gui/ui/dialog_frame', w, h, frame_body(w, h, 18, False) + title_plaque((w - pw) / 2, pw))
+    # the plaque alone, for a panel of another size
+    picture('gui/ui/title_plaque', pw + 48, 48, title_plaque(24, pw))
+    # the parchment the frame is laid over, reaching under its inner edge
+    picture('gui/ui/dialog_parchment', w - 32, h - 32, parchment_body(1, 1, w - 34, h - 34))
 
 
 # Button states: (fill hue, y offset of the face, rim colour); the pressed face sinks 3 px.

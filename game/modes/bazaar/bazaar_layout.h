@@ -10,8 +10,10 @@ inline const TVec2 kCauldronTagPlaces[3] = {{461.5f, 543.9f}, {573.4f, 543.9f}, 
 inline const TVec2 kShoesAddonOffset{0.0f, 53.0f};  // from the heroine
 inline const TVec2 kShoesTagOffset{60.0f, 0.0f};    // from the shoes add-on
 inline const TVec2 kHarpAddonOffset{3.0f, 0.0f};    // from the harp
-inline const TVec2 kHarpTagPlace{506.9f, 360.9f};
-inline const TVec2 kPhoenixTagPlace{274.1f, 143.8f};
-inline const TVec2 kDrawerTagPlaces[kBazaarDrawerSpots] = {{285.4f, 96.2f}, {285.4f, 142.2f}, {285.4f, 191.0f}};
+// The harp's and the phoenix's tags hang beside them, clear of the heroine's and the cauldrons'.
+inline const TVec2 kHarpTagPlace{448.0f, 415.0f};
+inline const TVec2 kPhoenixTagPlace{212.0f, 250.0f};
+// The first two drawers' tags hang at the cabinet's left side, off the artifacts beside the drawers.
+inline const TVec2 kDrawerTagPlaces[kBazaarDrawerSpots] = {{150.0f, 96.2f}, {150.0f, 142.2f}, {285.4f, 191.0f}};
 // The add-on picture on the description panel, from the panel's corner.
 inline const TVec2 kIconOffset{172.0f, 168.0f};

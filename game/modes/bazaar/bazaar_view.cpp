@@ -44,10 +44,6 @@ TString IconName(const clsAddon& addon) {
     }
 }
 
-bool Contains(const TRect& rect, TPoint point) {
-    return rect.left <= point.x && point.x < rect.right && rect.top <= point.y && point.y < rect.bottom;
-}
-
 template <class List>
 void DrawLastToFirst(const List& list) {
     for (size_t i = list.size(); i-- > 0;)
@@ -143,13 +139,15 @@ bool clsBazaar::OnMouseMove(TPoint point) {
         hovered_ = nullptr;
         return true;
     }
+    // A tag stands for its add-on: pointing at either lights the add-on up.
     clsAddon* candidate = nullptr;
+    for (size_t i = priceTags_.size(); i-- > 0 && !candidate;)
+        if (priceTags_[i]->Contains(point)) candidate = priceTags_[i]->GetAddon();
     for (size_t i = addons_.size(); i-- > 0;) {
         clsAddon* addon = addons_[i].get();
         if (!addon->IsSelectable() || addon == selected_) continue;
-        bool over = !candidate && Contains(addon->GetWorldRect(), point);
-        if (over) candidate = addon;
-        addon->SetState(over ? clsAddon::kOver : clsAddon::kNormal, false);
+        if (!candidate && addon->GetWorldRect().Contains(point)) candidate = addon;
+        addon->SetState(addon == candidate ? clsAddon::kOver : clsAddon::kNormal, false);
     }
     if (candidate != hovered_) {
         hovered_ = candidate;

@@ -44,6 +44,8 @@ void BazaarPriceTag::SetText(const TString& text) {
     static_cast<TTextSprite&>(*label_).SetText(text);
 }
 
+bool BazaarPriceTag::Contains(TPoint point) const { return background_->GetWorldRect().Contains(point); }
+
 void BazaarPriceTag::Draw() {
     background_->Draw();
     label_->Draw(TSpriteState(), -1);

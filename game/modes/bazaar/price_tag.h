@@ -20,6 +20,8 @@ public:
     void SetPosition(const TVec2& position);
     void SetText(const TString& text);
     void Draw();
+    // Whether the point lies on the tag's picture.
+    bool Contains(TPoint point) const;
 
     clsAddon* GetAddon() const { return addon_; }
     const TString& GetText() const { return text_; }

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kBorderSegments = 5;
 constexpr int kBorderSegmentMs = 500;
+constexpr float kPageStep = 0.1f;  // of a volume slider's run, for a click on its rail
 
 const char kFullScreenBox[] = "fullscreen";
 const char kMuteBox[] = "mutebox";
@@ -98,10 +99,16 @@ void TOptions::PlaceAtRest() {
 }
 
 bool TOptions::OnMessage(TMessage* message) {
-    if (message->GetType() != kSliderValChanged) return false;
+    int type = message->GetType();
+    if (type != kSliderValChanged && type != kSliderPageUp && type != kSliderPageDown) return false;
     for (const VolumeControl& control : kVolumeControls) {
         TSlider* slider = message->GetName() == control.slider ? FindSlider(control.slider) : nullptr;
         if (!slider) continue;
+        // A click on the rail steps the knob towards it; the slider tells again with the new value.
+        if (type != kSliderValChanged) {
+            slider->SetValue(slider->GetValue() + (type == kSliderPageUp ? -kPageStep : kPageStep), false);
+            return true;
+        }
         if (TSoundManager* sound = TSoundManager::Get()) {
             for (int group : control.groups)
                 if (group != kNoGroup) sound->SetGroupVolume(group, slider->GetValue());

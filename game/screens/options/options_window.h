@@ -33,7 +33,8 @@ public:
     // The controls show the stored settings (the sliders tell the dialog, which applies the
     // volumes), then the panel slides in.
     void PostCreate(TWindowStyle& style) override;
-    // A volume slider's change reaches the sound at once; other messages go on.
+    // A volume slider's change reaches the sound at once, and a click on its rail steps it; other
+    // messages go on.
     bool OnMessage(TMessage* message) override;
     void PlaceAtRest() override;
 

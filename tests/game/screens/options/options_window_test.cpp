@@ -125,6 +125,27 @@ TEST_F(OptionsTest, EachSliderMovesItsOwnGroupsAtOnce) {
     EXPECT_FALSE(options->OnMessage(&press));
 }
 
+// A click on a rail beside the knob moves the knob a step towards it, and the sound with it.
+TEST_F(OptionsTest, AClickOnARailStepsItsKnobTowardsTheClick) {
+    TOptions* options = MakeOptions();
+    TSlider* effects = Child<TSlider>(options, "sfxlevelslider");
+    const TPoint kRailEnd{195, 10}, kRailStart{5, 10};
+    struct Step {
+        TPoint click;
+        float value;
+    } steps[] = {{kRailEnd, 0.85f}, {kRailEnd, 0.95f}, {kRailEnd, 1.0f}, {kRailStart, 0.9f}, {kRailStart, 0.8f}};
+    for (const Step& step : steps) {
+        EXPECT_TRUE(effects->OnMouseDown(step.click));
+        EXPECT_NEAR(effects->GetValue(), step.value, 1e-5f);
+        EXPECT_NEAR(sound->GetVolume(kSoundGroupEffects), step.value, 1e-5f);
+    }
+    EXPECT_FLOAT_EQ(Child<TSlider>(options, "musiclevelslider")->GetValue(), 0.75f);
+    EXPECT_FLOAT_EQ(sound->GetVolume(kSoundGroupMusic), 0.75f);
+    // Another slider's steps go on to the scripts.
+    TMessage other(kSliderPageDown, "brightness");
+    EXPECT_FALSE(options->OnMessage(&other));
+}
+
 TEST_F(OptionsTest, SaveVolumesStoresEachSliderTimesAThousandTruncated) {
     struct Case {
         float effects, music;

@@ -3,7 +3,7 @@
 // at the counter, each asked what it wants and each place's money lying on the counter. Where a player
 // clicks a piece to take or use it (a customer, its money, an ingredient box, a stored potion, a
 // cauldron's mouth), the click reaches the piece and the piece's own picture shows there, not another
-// piece's drawn over it.
+// piece's drawn over it. The charm the player won, hung where the score panel is, shows there too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -205,6 +205,17 @@ protected:
         return pieces;
     }
 
+    // The charm the player's charm bits give (the best of the three won), drawn alone where the shop
+    // hangs it; the point is its medallion's middle.
+    ClickedPiece Charm() {
+        auto charm = std::make_shared<clsSprite>(shop);
+        charm->SetTexture(charm->GetSceneTexture("items/charms/charm4"));
+        charm->SetPositionV(kCharmPosition);
+        charm->Update(0.0f);
+        TPoint medallion(static_cast<int>(kCharmPosition.x), static_cast<int>(kCharmPosition.y) + 4);
+        return {"the charm", medallion, true, [charm] { charm->Draw(); }};
+    }
+
     // The frame drawn over a plain background of that colour: the whole shop, or one piece alone.
     void DrawFrame(uint32_t background, const std::function<void()>& draw) {
         ASSERT_TRUE(renderer->BeginDraw(1));
@@ -219,6 +230,7 @@ protected:
 
     void ExpectEveryPieceInSight(int day) {
         std::vector<ClickedPiece> pieces = ClickedPieces();
+        pieces.push_back(Charm());
         std::vector<uint32_t> whole(pieces.size());
         DrawFrame(0x000000, [&] { shop->Draw(); });
         for (size_t i = 0; i < pieces.size(); ++i) whole[i] = Pixel(pieces[i].point.x, pieces[i].point.y);
