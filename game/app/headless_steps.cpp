@@ -97,13 +97,16 @@ void HeadlessSteps::EndScenario(ScenarioPlayer::Progress progress) {
 
 // A scenario's checks read the probe, not the pixels: its frames go through every drawing call, but only
 // every kRasterEvery-th is drawn in full (each screen is still drawn that way while it shows), besides
-// the frame a shot takes and the last one, which are drawn whole whatever the frames before left.
+// the frame a shot takes and those that may be the last (the scenario's end is seen on the pass after
+// its last frame). A frame shown after frames not drawn in full is drawn whole.
 void HeadlessSteps::ChooseRaster() {
     TPlatform* display = TPlatform::Instance();
     if (run_.scenarioPath.empty() || !display) return;
-    bool shown = !pendingShot_.empty() || ending_;
-    if (shown) TWindowManager::Get()->Invalidate();
-    display->Data()->rasterFrames = shown || frames_ % kRasterEvery == 0;
+    bool shown = !pendingShot_.empty() || scenario_.OnlyWaitsLeft();
+    if (shown && framesSkipped_) TWindowManager::Get()->Invalidate();
+    bool raster = shown || frames_ % kRasterEvery == 0;
+    framesSkipped_ = !shown && (framesSkipped_ || !raster);
+    display->Data()->rasterFrames = raster;
 }
 
 std::string HeadlessSteps::ProbeLine() { return GameProbe::Get().Line(); }

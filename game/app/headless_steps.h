@@ -58,4 +58,5 @@ private:
     long frames_ = 0;
     bool ending_ = false;
     std::string pendingShot_;  // the scenario's shot, written once the next frame is drawn
+    bool framesSkipped_ = false;  // frames not drawn in full since the last one shown
 };
