@@ -217,7 +217,6 @@ class Device {
   // With the raster off, draws still check their input and carry their vertices to the screen but touch no pixel:
   // for frames nobody looks at. On from the start.
   void SetRaster(bool on) { raster_ = on; }
-  bool Raster() const { return raster_; }
 
   // Fault injection: the next n draws fail with kOutOfVideoMemory.
   void FailDraws(int n) { failDraws_ = n; }
