@@ -66,6 +66,9 @@ public:
     uint32_t workingCount = 0;
     uint32_t brokenTime = 0;
     bool fullScreenSucceeded = false;
+    // False: the frames' draws touch no pixel of the screen (a headless run whose frames nobody looks at);
+    // render-target passes draw all the same, as the game reads some of them back (pixel hit tests).
+    bool rasterFrames = true;
     bool lowMemoryVideo = false;
     bool inSetDisplay = false;
     bool inRestore = false;

@@ -53,6 +53,7 @@ bool TPlatform::BeginDraw(bool checkContext) {
         return false;
     }
     ++d.workingCount;
+    d.device->SetRaster(d.rasterFrames || d.renderTarget);
     if (platform::video::Result v = ApplyViewport(d.modeRect); platform::video::Failed(v))
         LogDxError(v, kSource, __LINE__);
     if (platform::video::Result v = ApplyViewport(TRect::Intersect(d.viewport, d.modeRect)); platform::video::Failed(v))

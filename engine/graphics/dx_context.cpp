@@ -179,13 +179,14 @@ platform::video::Result TDXContext::UpdateFrame() {
     std::lock_guard lock(mutex_);
     const auto& back = display_.GetBackBuffer();
     if (!back) return platform::video::kPointer;
+    std::vector<platform::video::Rect> dirty = back->TakeDirty();
     if (!display_.IsWindowed()) {
-        back->TakeDirty();
+        // The back buffer keeps the picture it hands over: a frame that touched no pixel has nothing new to show.
+        if (dirty.empty()) return back->IsLost();
         platform::video::Result r = display_.Present();
         if (platform::video::Succeeded(r)) frontChanged_ = true;
         return r;
     }
-    std::vector<platform::video::Rect> dirty = back->TakeDirty();
     presentQueue_.insert(presentQueue_.end(), dirty.begin(), dirty.end());
     CoalesceQueue();
     return back->IsLost();

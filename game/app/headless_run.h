@@ -17,7 +17,9 @@
 // not be loaded or run (the error on stderr), 2 bad usage or an unreadable file, 3 N frames (default
 // 100,000) passed first, 4 a scenario step failed (the step and the probe line on stderr), 5 another
 // game runs over the same data folder (kExitDataFolderInUse). --shot writes the last frame as PNG;
-// --log copies the log to stderr.
+// --log copies the log to stderr. A scenario run draws only every eighth frame in full, the frames its
+// shots take and its last one (headless_steps.h); the others go through every drawing call but touch
+// no pixel of the screen.
 #pragma once
 
 // The usage text of a headless run.

@@ -18,6 +18,8 @@
 namespace {
 
 const char kMainScript[] = "scripts/mainloop.lua";
+// In a scenario run, the frames between two drawn in full (see ChooseRaster).
+constexpr long kRasterEvery = 8;
 
 TWindowScript* WindowScript() { return dynamic_cast<TWindowScript*>(TWindowManager::Get()->GetScript()); }
 
@@ -60,6 +62,7 @@ void HeadlessSteps::NextEvent(TAppEvent& event) {
         } else if (event.type == kEventIdle) {
             WritePendingShot();
             PlayScenario();
+            ChooseRaster();
             platform::AdvanceTestClock(kHeadlessFrameMs);
         }
         // The game quits of its own accord.
@@ -90,6 +93,20 @@ void HeadlessSteps::EndScenario(ScenarioPlayer::Progress progress) {
         run_.failure = scenario_.Failure();
     }
     ending_ = true;
+}
+
+// A scenario's checks read the probe, not the pixels: its frames go through every drawing call, but only
+// every kRasterEvery-th is drawn in full (each screen is still drawn that way while it shows), besides
+// the frame a shot takes and those that may be the last (the scenario's end is seen on the pass after
+// its last frame). A frame shown after frames not drawn in full is drawn whole.
+void HeadlessSteps::ChooseRaster() {
+    TPlatform* display = TPlatform::Instance();
+    if (run_.scenarioPath.empty() || !display) return;
+    bool shown = !pendingShot_.empty() || scenario_.OnlyWaitsLeft();
+    if (shown && framesSkipped_) TWindowManager::Get()->Invalidate();
+    bool raster = shown || frames_ % kRasterEvery == 0;
+    framesSkipped_ = !shown && (framesSkipped_ || !raster);
+    display->Data()->rasterFrames = raster;
 }
 
 std::string HeadlessSteps::ProbeLine() { return GameProbe::Get().Line(); }

@@ -1,7 +1,7 @@
 // The game's main function's steps in a headless run: the scripted events enter the message pump
-// when the test clock reaches them, a scenario plays on every idle pass, each idle pass moves the
-// clock on by one frame, and the run ends when the game quits, when the main script fails, when the
-// scenario ends or fails, or when its frames are spent.
+// when the test clock reaches them, a scenario plays on every idle pass (and chooses which frames are
+// drawn in full), each idle pass moves the clock on by one frame, and the run ends when the game quits,
+// when the main script fails, when the scenario ends or fails, or when its frames are spent.
 #pragma once
 
 #include <string>
@@ -40,6 +40,7 @@ public:
 private:
     void FeedDueEvents();
     void PlayScenario();
+    void ChooseRaster();
     void EndScenario(ScenarioPlayer::Progress progress);
     void TakeShot();
     void WriteShot(const std::string& path);
@@ -57,4 +58,5 @@ private:
     long frames_ = 0;
     bool ending_ = false;
     std::string pendingShot_;  // the scenario's shot, written once the next frame is drawn
+    bool framesSkipped_ = false;  // frames not drawn in full since the last one shown
 };

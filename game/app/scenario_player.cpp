@@ -60,6 +60,11 @@ ScenarioPlayer::Progress ScenarioPlayer::OnQuit(Game& game) {
     return Progress::kDone;
 }
 
+bool ScenarioPlayer::OnlyWaitsLeft() const {
+    return std::all_of(steps_.begin() + static_cast<std::ptrdiff_t>(next_), steps_.end(),
+                       [](const ScenarioStep& step) { return step.kind == ScenarioStep::kWait; });
+}
+
 ScenarioPlayer::Progress ScenarioPlayer::Fail(const ScenarioStep& step, const std::string& why) {
     failure_ = path_ + ":" + std::to_string(step.line) + ": " + step.text + ": " + why;
     next_ = steps_.size();

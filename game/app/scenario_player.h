@@ -35,6 +35,8 @@ public:
     Progress OnIdle(uint32_t nowMs, Game& game);
     // The game quits: a failure when steps are left but waits the game shows as it quits.
     Progress OnQuit(Game& game);
+    // True when no step but waits is left: the scenario may end on the next pass.
+    bool OnlyWaitsLeft() const;
     // Why the scenario failed: where, the step, and what the game showed.
     const std::string& Failure() const { return failure_; }
 

@@ -223,6 +223,7 @@ Result Device::DrawPrimitive(uint32_t type, uint32_t vertexFormat, const void* v
   if (Failed(target_->IsLost())) return kSurfaceLost;
   if (vertexFormat != fvf::kLVertex && vertexFormat != fvf::kTLVertex && vertexFormat != fvf::kVertex)
     return kInvalidParams;
+  if (type < prim::kPointList || type > prim::kTriangleFan) return kInvalidParams;
 
   // Vertices to screen space; a vertex behind the eye drops the primitives that use it.
   Transformer tf{worldViewProjection_, viewport_};
@@ -259,6 +260,7 @@ Result Device::DrawPrimitive(uint32_t type, uint32_t vertexFormat, const void* v
       SetColors(&s, litColor, 0);
     }
   }
+  if (!raster_) return kOk;
 
   raster::Pipeline p;
   p.target = target_.get();
@@ -334,8 +336,6 @@ Result Device::DrawPrimitive(uint32_t type, uint32_t vertexFormat, const void* v
       if (count == 4 && quad(0, 1, 2, 3, 0, 2)) break;
       for (uint32_t i = 1; i + 1 < count; ++i) triangle(0, i, i + 1);
       break;
-    default:
-      return kInvalidParams;
   }
   target_->AddDirty(touched);
   return kOk;

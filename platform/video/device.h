@@ -214,6 +214,10 @@ class Device {
   // target's dirty list. Answers kOutOfVideoMemory when the injected fault asks for it.
   Result DrawPrimitive(uint32_t type, uint32_t vertexFormat, const void* vertices, uint32_t count, uint32_t flags = 0);
 
+  // With the raster off, draws still check their input and carry their vertices to the screen but touch no pixel:
+  // for frames nobody looks at. On from the start.
+  void SetRaster(bool on) { raster_ = on; }
+
   // Fault injection: the next n draws fail with kOutOfVideoMemory.
   void FailDraws(int n) { failDraws_ = n; }
   // Fault injection: render targets with alpha of this bit count are refused with kCurrentlyNotAvailable, and
@@ -230,6 +234,7 @@ class Device {
   Material material_;
   Viewport viewport_;
   bool inScene_ = false;
+  bool raster_ = true;
   int failDraws_ = 0;
   int refusedTargetBits_ = 0;
   bool targetRefused_ = false;

@@ -1,6 +1,6 @@
 # cmake -DGAME=alembria -DGAME_DIR=folder -DDATA_HOME=folder -DARGS=a|b [-DRESTART_ARGS=a|b] [-DPREPARE=a|b] -DCODE=n
 #       [-DOUT=regex] [-DNOT_OUT=regex] [-DERR=regex] [-DNOT_ERR=regex] [-DFILE=path] [-DSAME_TWICE=ON]
-#       -P headless_case.cmake
+#       [-DFROM=folder] [-DKEEP=folder] -P headless_case.cmake
 # One headless game run (see headless_game.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/output_checks.cmake)
 string(REPLACE "|" ";" args "${ARGS}")
@@ -43,11 +43,22 @@ function(prepare_data)
   endif()
 endfunction()
 
+# DATA_HOME as the run starts: empty, or a copy of FROM.
+function(fresh_data)
+  file(REMOVE_RECURSE ${DATA_HOME})
+  if(NOT DEFINED FROM)
+    file(MAKE_DIRECTORY ${DATA_HOME})
+  elseif(IS_DIRECTORY ${FROM})
+    file(COPY ${FROM}/ DESTINATION ${DATA_HOME})
+  else()
+    message(FATAL_ERROR "${FROM} is missing: the case that keeps it runs first")
+  endif()
+endfunction()
+
 # The run over a fresh DATA_HOME: PREPARE, the game, and with RESTART_ARGS each start there (each begun
 # with the word RESTART) in turn, as long as the one before ended cleanly.
 function(run_game out_var err_var code_var log_var)
-  file(REMOVE_RECURSE ${DATA_HOME})
-  file(MAKE_DIRECTORY ${DATA_HOME})
+  fresh_data()
   prepare_data()
   set(out "")
   set(err "")
@@ -90,4 +101,11 @@ if(SAME_TWICE)
   check_same(stdout "${out}" "${again}")
   check_same(log "${log}" "${again_log}")
 endif()
-file(REMOVE_RECURSE ${DATA_HOME})
+if(DEFINED KEEP)
+  file(REMOVE_RECURSE ${KEEP})
+  get_filename_component(kept_in ${KEEP} DIRECTORY)
+  file(MAKE_DIRECTORY ${kept_in})
+  file(RENAME ${DATA_HOME} ${KEEP})
+else()
+  file(REMOVE_RECURSE ${DATA_HOME})
+endif()

@@ -2,12 +2,15 @@
 #
 #   alembria_headless_case(NAME name GAME folder [ARGS args...] [RESTART_ARGS args...] [PREPARE command...]
 #                          CODE status [OUT regex] [NOT_OUT regex] [ERR regex] [NOT_ERR regex] [FILE path]
-#                          [SAME_TWICE])
+#                          [SAME_TWICE] [FROM data] [KEEP data])
 #
 # runs the game in GAME, a test game folder whose "assets" folder holds "scripts/mainloop.lua" and the
-# rest of the game's files (--assets GAME), with a fresh XDG_DATA_HOME of its own. The relative paths
-# in ARGS are relative to GAME. With PREPARE the command runs first, in GAME over that XDG_DATA_HOME
-# (alembria_saved_levels NAME COUNT adds a player with saved levels); the case fails when it fails.
+# rest of the game's files (--assets GAME), with a fresh XDG_DATA_HOME of its own: empty, or with FROM
+# a copy of the one the case with KEEP of that name left when it passed (that case is its fixture and
+# runs first), so that a long play-through goes on in the next case as a player coming back would.
+# The relative paths in ARGS are relative to GAME. With PREPARE the command runs first, in GAME over
+# that XDG_DATA_HOME (alembria_saved_levels NAME COUNT adds a player with saved levels); the case
+# fails when it fails.
 # With RESTART_ARGS the game is started again after a run that ended with 0, over the same
 # XDG_DATA_HOME (a player coming back); stdout and stderr are then those of both runs one after the
 # other, the status and the log the last's. RESTART_ARGS may hold several starts, each begun with the
@@ -17,7 +20,7 @@
 # same, prints the same to stdout and writes the same log (the entries' time stamps aside).
 #
 #   alembria_scenario_case(NAME name GAME folder SCENARIO file [RESTART files...] [SEED n] [CODE status]
-#                          [ARGS args...] [PREPARE command...] [OUT regex] ...)
+#                          [ARGS args...] [PREPARE command...] [FROM data] [KEEP data] [OUT regex] ...)
 #
 # plays the scenario file (game/app/scenario.h; relative to GAME) with --seed SEED (default 1),
 # and with RESTART each further file in the game started again over the same profiles, one after the
@@ -26,12 +29,18 @@
 set(ALEMBRIA_HEADLESS_CASE ${CMAKE_CURRENT_LIST_DIR}/headless_case.cmake)
 
 function(alembria_headless_case)
-  cmake_parse_arguments(C "SAME_TWICE" "NAME;GAME;CODE;OUT;NOT_OUT;ERR;NOT_ERR;FILE" "ARGS;RESTART_ARGS;PREPARE" ${ARGN})
+  cmake_parse_arguments(C "SAME_TWICE" "NAME;GAME;CODE;OUT;NOT_OUT;ERR;NOT_ERR;FILE;FROM;KEEP" "ARGS;RESTART_ARGS;PREPARE"
+    ${ARGN})
   set(defs -DGAME=$<TARGET_FILE:alembria> -DGAME_DIR=${C_GAME} -DCODE=${C_CODE}
     -DDATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/data-${C_NAME} -DSAME_TWICE=${C_SAME_TWICE})
   foreach(key OUT NOT_OUT ERR NOT_ERR FILE)
     if(DEFINED C_${key})
       list(APPEND defs "-D${key}=${C_${key}}")
+    endif()
+  endforeach()
+  foreach(key FROM KEEP)
+    if(DEFINED C_${key})
+      list(APPEND defs "-D${key}=${PROJECT_BINARY_DIR}/kept-data/${C_${key}}")
     endif()
   endforeach()
   string(REPLACE ";" "|" args "${C_ARGS}")
@@ -48,11 +57,17 @@ function(alembria_headless_case)
   endif()
   add_test(NAME headless.${C_NAME}
     COMMAND ${CMAKE_COMMAND} ${defs} "-DARGS=${args}" -P ${ALEMBRIA_HEADLESS_CASE})
+  if(DEFINED C_FROM)
+    set_tests_properties(headless.${C_NAME} PROPERTIES FIXTURES_REQUIRED data-${C_FROM})
+  endif()
+  if(DEFINED C_KEEP)
+    set_tests_properties(headless.${C_NAME} PROPERTIES FIXTURES_SETUP data-${C_KEEP})
+  endif()
 endfunction()
 
 function(alembria_scenario_case)
   # The checks are named here too, so that ARGS, RESTART and PREPARE end where they begin.
-  set(checks NAME GAME OUT NOT_OUT ERR NOT_ERR FILE)
+  set(checks NAME GAME OUT NOT_OUT ERR NOT_ERR FILE FROM KEEP)
   cmake_parse_arguments(S "" "SCENARIO;SEED;CODE;${checks}" "ARGS;RESTART;PREPARE" ${ARGN})
   if(NOT DEFINED S_SEED)
     set(S_SEED 1)

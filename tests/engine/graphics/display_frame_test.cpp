@@ -15,13 +15,17 @@ protected:
     // A frame filling {x0, y0, x1, y1} with color.
     bool Frame(TPlatform* platform, float x0, float y0, float x1, float y1, uint32_t color) {
         if (!platform->BeginDraw(true)) return false;
+        Fill(platform, x0, y0, x1, y1, color);
+        platform->EndDraw(true);
+        return true;
+    }
+
+    void Fill(TPlatform* platform, float x0, float y0, float x1, float y1, uint32_t color) {
         platform::video::TLVertex quad[4] = {{x0 - 0.5f, y0 - 0.5f, 0.1f, 0.5f, color, 0, 0, 0},
                                              {x1 - 0.5f, y0 - 0.5f, 0.1f, 0.5f, color, 0, 1, 0},
                                              {x1 - 0.5f, y1 - 0.5f, 0.1f, 0.5f, color, 0, 1, 1},
                                              {x0 - 0.5f, y1 - 0.5f, 0.1f, 0.5f, color, 0, 0, 1}};
         platform->DrawVertices(platform::video::prim::kTriangleFan, platform::video::fvf::kTLVertex, quad, 4);
-        platform->EndDraw(true);
-        return true;
     }
 
     void LoseDevice(TPlatform* platform) { platform->Data()->directDraw->LoseSurfaces(); }
@@ -85,6 +89,35 @@ TEST_F(DisplayFrameTest, FullScreenFramesFlipAtTheirEnd) {
     EXPECT_FALSE(platform->BeginDraw(true));  // the last flip is still pending: the frame is skipped
     EXPECT_TRUE(platform->BeginDraw(true));
     platform->EndDraw(true);
+}
+
+// A headless run's frames nobody looks at: the screen keeps the last frame drawn in full and nothing is
+// flipped, but a render-target pass (a pixel hit test reads one back) still draws.
+TEST_F(DisplayFrameTest, FramesWithoutRasterLeaveTheScreenButNotRenderTargets) {
+    TPlatform* platform = Make();
+    platform->SetDisplay(640, 480, true, false, false, false);
+    ASSERT_TRUE(Frame(platform, 10, 10, 20, 20, 0xFF336699));
+    platform->Data()->rasterFrames = false;
+    int shown = host.window.framesPresented;
+    ASSERT_TRUE(Frame(platform, 10, 10, 20, 20, 0xFFFFFFFF));
+    EXPECT_EQ(platform->Data()->backSurface->Pixel(15, 15), 0xFF336699u);
+    EXPECT_EQ(platform->GetContext()->GetFrontSurface()->Pixel(15, 15), 0xFF336699u);
+    EXPECT_EQ(host.window.framesPresented, shown);
+
+    std::shared_ptr<TTexture> texture = TTexture::CreateRenderTarget(16, 16, true);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(platform->BeginRenderTarget(texture, 0));
+    Fill(platform, 0, 0, 16, 16, 0xFFFFFFFF);
+    platform->EndRenderTarget();
+    uint32_t* pixels;
+    int pitch;
+    ASSERT_TRUE(texture->Lock(&pixels, &pitch));
+    EXPECT_EQ(pixels[5 * pitch + 5], 0xFFFFFFFFu);
+    texture->Unlock();
+
+    platform->Data()->rasterFrames = true;
+    ASSERT_TRUE(Frame(platform, 10, 10, 20, 20, 0xFFFFFFFF));
+    EXPECT_EQ(platform->GetContext()->GetFrontSurface()->Pixel(15, 15), 0xFFFFFFFFu);
 }
 
 TEST_F(DisplayFrameTest, BrokenOrBackgroundDisplaysDrawNothing) {

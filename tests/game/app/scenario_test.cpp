@@ -208,6 +208,22 @@ TEST(ScenarioPlayerTest, EachActionHasAPassOfItsOwnAndMetWaitsDoNot) {
     EXPECT_EQ(player.OnQuit(game), Progress::kDone);
 }
 
+// The scenario may end on any pass once nothing but waits is left.
+TEST(ScenarioPlayerTest, OnlyWaitsLeftOnceTheLastActionIsDone) {
+    ScenarioPlayer player = Player("click 1 1\nwait until money >= 20\nlua a()\nwait until money >= 20\n");
+    RecordingGame game;
+    EXPECT_FALSE(player.OnlyWaitsLeft());
+    player.OnIdle(0, game);
+    EXPECT_FALSE(player.OnlyWaitsLeft());
+    game.probe = "money=20";
+    player.OnIdle(16, game);
+    EXPECT_TRUE(player.OnlyWaitsLeft());
+    game.probe = "money=0";
+    EXPECT_EQ(player.OnIdle(32, game), Progress::kPlaying);
+    EXPECT_TRUE(player.OnlyWaitsLeft());
+    EXPECT_TRUE(Player("").OnlyWaitsLeft());
+}
+
 TEST(ScenarioPlayerTest, WaitHoldsUntilTheProbeShowsIt) {
     ScenarioPlayer player = Player("click 1 1\nwait until money >= 20\nlua done()\n");
     RecordingGame game;

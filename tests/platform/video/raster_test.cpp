@@ -579,5 +579,22 @@ TEST(RasterTest, BadInputDrawsNothingAndFailsCleanly) {
   EXPECT_EQ(canvas.Count(0xFF000000), 64);
 }
 
+TEST(RasterTest, RasterOffChecksTheDrawButTouchesNoPixel) {
+  Canvas canvas(8, 8);
+  canvas.device.SetRaster(false);
+  canvas.Quad(Canvas::Corners(-0.5f, -0.5f, 8.5f, 8.5f, 0xFFFFFFFF));
+  canvas.Quad(Canvas::Corners(-0.5f, -0.5f, 8.5f, 8.5f, 0xFFFFFFFF), true);
+  std::vector<TLVertex> corners = Canvas::Corners(1, 1, 5, 5, 0xFFFFFFFF);
+  EXPECT_EQ(canvas.device.DrawPrimitive(prim::kLineStrip, fvf::kTLVertex, corners.data(), 4), kOk);
+  EXPECT_EQ(canvas.device.DrawPrimitive(42, fvf::kTLVertex, corners.data(), 4), kInvalidParams);
+  EXPECT_EQ(canvas.device.DrawPrimitive(prim::kTriangleFan, 0x42, corners.data(), 4), kInvalidParams);
+  EXPECT_EQ(canvas.Count(0xFF000000), 64);
+  EXPECT_TRUE(canvas.target->TakeDirty().empty());
+
+  canvas.device.SetRaster(true);
+  canvas.Quad(Canvas::Corners(-0.5f, -0.5f, 8.5f, 8.5f, 0xFFFFFFFF));
+  EXPECT_EQ(canvas.Count(0xFFFFFFFF), 64);
+}
+
 }  // namespace
 }  // namespace platform::video
