@@ -18,12 +18,18 @@
 // 100,000) passed first, 4 a scenario step failed (the step and the probe line on stderr), 5 another
 // game runs over the same data folder (kExitDataFolderInUse). --shot writes the last frame as PNG;
 // --log copies the log to stderr.
+//
+//   alembria --scenario FILE [--events FILE] [--frames N] [--seed N] [--shot OUT.png] [--log]
+//
+// plays the scenario in the game on the desktop (for benchmarks): the real backends and the machine's
+// clock, the steps' input queued on the real window. The points are the window's, which are the game's
+// on a desktop of 800 x 600 where the game runs full screen.
 #pragma once
 
 // The usage text of a headless run.
 extern const char kHeadlessUsage[];
 
-// True when the arguments ask for a headless run.
-bool IsHeadlessRun(int argc, char** argv);
-// Runs the game headless; answers the exit status.
-int RunHeadlessGame(int argc, char** argv);
+// True when the arguments ask for a headless run or a scenario.
+bool IsScriptedRun(int argc, char** argv);
+// Runs the game headless, or a scenario on the desktop; answers the exit status.
+int RunScriptedGame(int argc, char** argv);
