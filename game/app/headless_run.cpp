@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "engine/core/app/application.h"
@@ -28,7 +29,7 @@ struct HeadlessOptions {
     fs::path events;
     fs::path scenario;
     fs::path shot;
-    long frames = 100000;
+    long frames = -1;  // not given
     std::string seed;
     bool log = false;
     bool headless = false;
@@ -118,7 +119,9 @@ int RunScriptedGame(int argc, char** argv) {
         return kBadInput;
     }
     HeadlessRun run;
-    run.frameLimit = options.frames;
+    // Idle passes come as fast as the machine allows on the desktop: only frames asked for end its run.
+    if (options.frames >= 0) run.frameLimit = options.frames;
+    else if (!options.headless) run.frameLimit = std::numeric_limits<long>::max();
     run.testClock = options.headless;
     run.shot = options.shot.string();
     std::string inputError;

@@ -22,7 +22,7 @@
 //   alembria --scenario FILE [--events FILE] [--frames N] [--seed N] [--shot OUT.png] [--log]
 //
 // plays the scenario in the game on the desktop (for benchmarks): the real backends and the machine's
-// clock, the steps' input queued on the real window. The points are the window's, which are the game's
+// clock, the steps' input queued on the real window, no limit on the frames unless --frames sets one. The points are the window's, which are the game's
 // on a desktop of 800 x 600 where the game runs full screen.
 #pragma once
 
