@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kPage = std::size_t{4} << 10;
-constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
+constexpr std::size_t kMappedFrom = std::size_t{64} << 10;
 
 // Whole small pages: a huge page only covers 2 MB that lie wholly inside the block, the rest of it takes small
 // pages, so a block holds no more memory than it needs.

@@ -1,9 +1,9 @@
-// Memory for pixels, zero-filled. A picture's first touch costs a page fault per 4 kB page, which on a
-// virtual machine outweighs decoding it; so a decoder's block of a megabyte and more is mapped on its own, each
-// whole 2 MB of it on a 2 MB page where the system offers them (transparent huge pages on request), a few faults
-// per full-screen picture. A surface's block is mapped on its own too but keeps to 4 kB pages, which the system
-// makes only where the surface is written: a texture's clear parts, never written, then take no memory, where
-// one written pixel would make a whole 2 MB page.
+// Memory for pixels, zero-filled. Blocks of 64 kB and more are mapped on their own, so that they go back to the
+// system when freed and arrive zeroed without a write. A picture's first touch costs a page fault per 4 kB page,
+// which on a virtual machine outweighs decoding it; so each whole 2 MB of a decoder's block sits on a 2 MB page
+// where the system offers them (transparent huge pages on request), a few faults per full-screen picture. A
+// surface's block keeps to 4 kB pages, which the system makes only where the surface is written: a texture's
+// clear parts, never written, then take no memory, where one written pixel would make a whole 2 MB page.
 #pragma once
 
 #include <cstddef>
