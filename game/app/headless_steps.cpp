@@ -45,6 +45,7 @@ HeadlessSteps::~HeadlessSteps() { GameProbe::Get().RemoveOwner(this); }
 void HeadlessSteps::CreateGameManager() {
     ApplicationSteps::CreateGameManager();
     GameProbe::Get().Bind(WindowScript()->GetState());
+    if (run_.testClock) return;  // a headless run's memory differs from run to run, where its probe may not
     GameProbe::Get().Add(this, "peakmemory", [this] { return Kilobytes(static_cast<int64_t>(peakMemory_)); });
     GameProbe::Get().Add(this, "peakpictures", [this] { return Kilobytes(picturesAtPeak_); });
 }
@@ -67,7 +68,7 @@ void HeadlessSteps::NextEvent(TAppEvent& event) {
             run_.status = HeadlessRun::kOutOfFrames;
             ending_ = true;
         } else if (event.type == kEventIdle) {
-            FollowPeakMemory();
+            if (!run_.testClock) FollowPeakMemory();
             WritePendingShot();
             PlayScenario();
             if (run_.testClock) platform::AdvanceTestClock(kHeadlessFrameMs);

@@ -1,8 +1,8 @@
 // The game's main function's steps in a scripted run: the scripted events enter the message pump
 // when the clock reaches them, a scenario plays on every idle pass, and the run ends when the game
 // quits, when the main script fails, when the scenario ends or fails, or when its frames are spent.
-// A headless run's idle pass moves the test clock on by one frame; a run on the desktop keeps the
-// machine's clock. Every idle pass follows the process's peak resident memory and notes the decoded
+// A headless run's idle pass moves the test clock on by one frame. A run on the desktop keeps the
+// machine's clock, and each idle pass follows the process's peak resident memory and notes the decoded
 // pictures held when it grew: the probe fields "peakmemory" and "peakpictures" (kB).
 #pragma once
 
