@@ -1,8 +1,7 @@
 // Start-up time of the game: from starting its process to its first frame on the screen of a virtual
-// desktop. The game says "first frame shown" on its standard output once the frame is on the window.
-// Like a window manager, the benchmark gives each new top-level window the input focus and grants full-screen
-// requests. Beside it, the
-// whole run of the headless tool ui_run on a script that ends at once, in processor time: its start and its exit.
+// desktop (served as a window manager would: desktop_game.h). The game says "first frame shown" on its
+// standard output once the frame is on the window. Beside it, the whole run of the headless tool ui_run on a
+// script that ends at once, in processor time: its start and its exit.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -21,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/desktop/desktop_game.h"
 #include "tests/support/virtual_display.h"
 
 extern char** environ;
@@ -29,58 +28,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kPatienceMs = 20000;
-
-// Starts the game on the display with its standard output going to outputFd; answers its process id, or 0.
-pid_t StartGame(const std::string& display, const fs::path& home, int outputFd) {
-    std::vector<std::string> environment = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
-                                            "XDG_DATA_HOME=" + (home / "data").string(),
-                                            "XDG_RUNTIME_DIR=" + (home / "run").string()};
-    for (char** entry = environ; *entry; ++entry) {
-        std::string text = *entry;
-        std::string name = text.substr(0, text.find('=') + 1);
-        if (name != "DISPLAY=" && name != "SDL_VIDEODRIVER=" && name != "XDG_DATA_HOME=" && name != "XDG_RUNTIME_DIR=")
-            environment.push_back(text);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(ALEMBRIA_GAME), const_cast<char*>("--multiple"), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-    pid_t child = 0;
-    if (posix_spawn(&child, ALEMBRIA_GAME, &actions, nullptr, argv, envp.data()) != 0) child = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    return child;
-}
-
-// Full-screen requests of a window (_NET_WM_STATE, data.l[0] 1 add, 0 remove), answered as a window manager
-// would: the window covers the screen and carries the state, or leaves it.
-void AnswerFullScreenRequest(Display* display, const XClientMessageEvent& request) {
-    Atom state = XInternAtom(display, "_NET_WM_STATE", False);
-    Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    if (request.message_type != state || static_cast<Atom>(request.data.l[1]) != fullScreen) return;
-    if (request.data.l[0] == 1) {
-        XChangeProperty(display, request.window, state, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&fullScreen), 1);
-        XMoveResizeWindow(display, request.window, 0, 0, DisplayWidth(display, DefaultScreen(display)),
-                          DisplayHeight(display, DefaultScreen(display)));
-    } else if (request.data.l[0] == 0) {
-        XChangeProperty(display, request.window, state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
-    }
-}
-
-// Serves the desktop as a window manager would: every top-level window that is mapped gets the input focus,
-// and full-screen requests are granted.
-void ServeDesktop(Display* display) {
-    while (XPending(display)) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == MapNotify) XSetInputFocus(display, event.xmap.window, RevertToParent, CurrentTime);
-        if (event.type == ClientMessage) AnswerFullScreenRequest(display, event.xclient);
-    }
-    XFlush(display);
-}
 
 // Waits for the line "first frame shown" on output while serving the desktop; false after kPatienceMs.
 bool WaitForFirstFrame(Display* display, int output) {
@@ -113,10 +60,8 @@ void StartUpToFirstFrame(benchmark::State& state) {
         state.SkipWithError("Xvfb could not start");
         return;
     }
-    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    WatchDesktop(display);
     fs::path home = fs::temp_directory_path() / ("alembria-startup-" + std::to_string(getpid()));
-    fs::create_directories(home / "data");
-    fs::create_directories(home / "run");
     double totalMs = 0;
     for (auto _ : state) {
         int pipeEnds[2];
@@ -125,7 +70,7 @@ void StartUpToFirstFrame(benchmark::State& state) {
             break;
         }
         auto start = std::chrono::steady_clock::now();
-        pid_t game = StartGame(desktop.Name(), home, pipeEnds[1]);
+        pid_t game = StartOnDesktop(ALEMBRIA_GAME, {"--multiple"}, desktop.Name(), home, pipeEnds[1]);
         close(pipeEnds[1]);
         bool shown = game != 0 && WaitForFirstFrame(display, pipeEnds[0]);
         std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;

@@ -84,9 +84,11 @@ bool LoadResolved(TTextureData* data, const TString& name, TString maskName) {
         MergeMask(&image, mask);
     }
 
+    // The picture's own size: an animation sheet padded to powers of two would be up to three quarters empty.
     bool square = !(data->flags & kTextureSimple) && GetTextureDisplay().RequiresSquareTextures();
-    int surfaceWidth = image.side;
-    int surfaceHeight = square ? image.side : ImageSide(1, image.height);
+    bool powersOfTwo = square || (data->flags & kTextureMipmap);
+    int surfaceWidth = square ? image.side : powersOfTwo ? ImageSide(image.width, 1) : image.width;
+    int surfaceHeight = square ? image.side : powersOfTwo ? ImageSide(1, image.height) : image.height;
     if ((surfaceWidth > kMaxTextureSide || surfaceHeight > kMaxTextureSide) && !(data->flags & kTextureSlow))
         return false;
 

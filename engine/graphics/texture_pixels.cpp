@@ -35,7 +35,9 @@ bool TDxTextureData::SetPixels(int sourceWidth, int filter, const uint32_t* pixe
     return true;
 }
 
-// Each pixel packed at the surface's masks; alpha only for textures with the alpha flag.
+// Each pixel packed at the surface's masks; alpha only for textures with the alpha flag. A pixel that holds
+// its value already is left alone: a fresh surface reads zero, and memory never written to is never made, so
+// the clear parts of a picture (the padding to a power of two, the empty space around a frame) take none.
 void TDxTextureData::WritePixels(platform::video::Surface& surface, int sourceWidth, const uint32_t* pixels) {
     uint8_t* bits = nullptr;
     int pitch = 0;
@@ -46,8 +48,10 @@ void TDxTextureData::WritePixels(platform::video::Surface& surface, int sourceWi
     if (format.bits == 16 || format.bits == 32) {
         for (int y = 0; y < surface.Height(); ++y) {
             const uint32_t* row = pixels + static_cast<size_t>(y) * sourceWidth;
-            for (int x = 0; x < columns; ++x)
-                surface.SetRawPixel(x, y, platform::video::PackColor(format, row[x] & keep));
+            for (int x = 0; x < columns; ++x) {
+                uint32_t packed = platform::video::PackColor(format, row[x] & keep);
+                if (surface.RawPixel(x, y) != packed) surface.SetRawPixel(x, y, packed);
+            }
         }
     }
     surface.Unlock();

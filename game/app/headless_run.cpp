@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "engine/core/app/application.h"
@@ -15,21 +16,23 @@
 #include "game/app/scenario.h"
 #include "platform/backend/backend.h"
 #include "platform/clock/clock.h"
+#include "platform/window/window.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-enum { kBadInput = 2 };
+enum { kNoDisplay = 1, kBadInput = 2 };
 
 struct HeadlessOptions {
     fs::path gameFolder;
     fs::path events;
     fs::path scenario;
     fs::path shot;
-    long frames = 100000;
+    long frames = -1;  // not given
     std::string seed;
     bool log = false;
+    bool headless = false;
 };
 
 bool ParseCount(const char* text, long& count) {
@@ -44,7 +47,7 @@ bool ParseOptions(int argc, char** argv, HeadlessOptions& options) {
         bool hasValue = i + 1 < argc;
         long seed = 0;
         if (arg == "--headless") {
-            continue;
+            options.headless = true;
         } else if (arg == "--assets" && hasValue) {
             options.gameFolder = fs::absolute(argv[++i]).lexically_normal();
         } else if (arg == "--events" && hasValue) {
@@ -93,16 +96,18 @@ int HeadlessGameMain(TApplication* application, const TString& commandLine) {
 
 const char kHeadlessUsage[] =
     "usage: alembria --headless [--assets DIR] [--events FILE] [--scenario FILE] [--frames N] [--seed N]\n"
-    "                           [--shot OUT.png] [--log]   the game without a display, for tests\n";
+    "                           [--shot OUT.png] [--log]   the game without a display, for tests\n"
+    "       alembria --scenario FILE [--events FILE] [--frames N] [--seed N] [--shot OUT.png] [--log]\n"
+    "                           the scenario played on the desktop, for benchmarks\n";
 
-bool IsHeadlessRun(int argc, char** argv) {
+bool IsScriptedRun(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0) return true;
+        if (std::strcmp(argv[i], "--headless") == 0 || std::strcmp(argv[i], "--scenario") == 0) return true;
     }
     return false;
 }
 
-int RunHeadlessGame(int argc, char** argv) {
+int RunScriptedGame(int argc, char** argv) {
     HeadlessOptions options;
     if (!ParseOptions(argc, argv, options)) {
         std::fputs(kHeadlessUsage, stderr);
@@ -114,7 +119,10 @@ int RunHeadlessGame(int argc, char** argv) {
         return kBadInput;
     }
     HeadlessRun run;
-    run.frameLimit = options.frames;
+    // Idle passes come as fast as the machine allows on the desktop: only frames asked for end its run.
+    if (options.frames >= 0) run.frameLimit = options.frames;
+    else if (!options.headless) run.frameLimit = std::numeric_limits<long>::max();
+    run.testClock = options.headless;
     run.shot = options.shot.string();
     std::string inputError;
     if (!options.events.empty() && !ReadTimedEvents(options.events.string(), run.events, inputError)) {
@@ -129,9 +137,17 @@ int RunHeadlessGame(int argc, char** argv) {
 
     GameSetup();
     if (!options.seed.empty()) SetConfig("randomseed", options.seed.c_str());
-    platform::UseBackends(platform::Backends::Headless);
-    platform::SetTestClock(0);
-    platform::UseClockBackend(platform::ClockBackend::Test);
+    if (options.headless) {
+        platform::UseBackends(platform::Backends::Headless);
+        platform::SetTestClock(0);
+        platform::UseClockBackend(platform::ClockBackend::Test);
+    } else {
+        platform::UseBackends(platform::DetectBackends());
+        if (platform::GetWindowBackend() != platform::WindowBackend::Real) {
+            std::fprintf(stderr, "alembria: a scenario without --headless needs a display\n");
+            return kNoDisplay;
+        }
+    }
     InstallServices();
     runningGame = &run;
     // The runner's options stay off the game's command line.

@@ -20,12 +20,19 @@
 // --log copies the log to stderr. A scenario run draws only every eighth frame in full, the frames its
 // shots take and its last one (headless_steps.h); the others go through every drawing call but touch
 // no pixel of the screen.
+//
+//   alembria --scenario FILE [--events FILE] [--frames N] [--seed N] [--shot OUT.png] [--log]
+//
+// plays the scenario in the game on the desktop (for benchmarks): the real backends and the machine's
+// clock, the steps' input queued on the real window, every frame drawn, no limit on the frames unless
+// --frames sets one. The points are the window's, which are the game's on a desktop of 800 x 600 where
+// the game runs full screen.
 #pragma once
 
 // The usage text of a headless run.
 extern const char kHeadlessUsage[];
 
-// True when the arguments ask for a headless run.
-bool IsHeadlessRun(int argc, char** argv);
-// Runs the game headless; answers the exit status.
-int RunHeadlessGame(int argc, char** argv);
+// True when the arguments ask for a headless run or a scenario.
+bool IsScriptedRun(int argc, char** argv);
+// Runs the game headless, or a scenario on the desktop; answers the exit status.
+int RunScriptedGame(int argc, char** argv);

@@ -1,18 +1,21 @@
 #include "game/app/headless_steps.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "engine/core/app/application.h"
 #include "engine/core/app/application_data.h"
 #include "engine/core/app/replayed_input.h"
+#include "engine/core/base/config.h"
 #include "engine/graphics/device_display.h"
 #include "engine/graphics/png_shot.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
 #include "game/session/game_probe.h"
 #include "platform/clock/clock.h"
+#include "platform/sysinfo/sysinfo.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -23,12 +26,14 @@ constexpr long kRasterEvery = 8;
 
 TWindowScript* WindowScript() { return dynamic_cast<TWindowScript*>(TWindowManager::Get()->GetScript()); }
 
+std::string Kilobytes(int64_t bytes) { return std::to_string(bytes / 1024); }
+
 }  // namespace
 
 HeadlessSteps::HeadlessSteps(TApplication* application, const TString& commandLine, HeadlessRun& run)
     : ApplicationSteps(application, commandLine),
       run_(run),
-      window_(dynamic_cast<platform::HeadlessWindow*>(application->GetMainWindow())),
+      window_(application->GetMainWindow()),
       scenario_(run.scenarioPath, run.scenario) {
     run_.logFile = std::string(application->Data()->userDataFolder.CStr()) + "/logfile.txt";
     // The game starts in front, as on a desktop.
@@ -37,9 +42,14 @@ HeadlessSteps::HeadlessSteps(TApplication* application, const TString& commandLi
     Input(activated);
 }
 
+HeadlessSteps::~HeadlessSteps() { GameProbe::Get().RemoveOwner(this); }
+
 void HeadlessSteps::CreateGameManager() {
     ApplicationSteps::CreateGameManager();
     GameProbe::Get().Bind(WindowScript()->GetState());
+    if (run_.testClock) return;  // a headless run's memory differs from run to run, where its probe may not
+    GameProbe::Get().Add(this, "peakmemory", [this] { return Kilobytes(static_cast<int64_t>(peakMemory_)); });
+    GameProbe::Get().Add(this, "peakpictures", [this] { return Kilobytes(picturesAtPeak_); });
 }
 
 bool HeadlessSteps::RunScript(const char* file) {
@@ -60,10 +70,13 @@ void HeadlessSteps::NextEvent(TAppEvent& event) {
             run_.status = HeadlessRun::kOutOfFrames;
             ending_ = true;
         } else if (event.type == kEventIdle) {
+            if (!run_.testClock) FollowPeakMemory();
             WritePendingShot();
             PlayScenario();
-            ChooseRaster();
-            platform::AdvanceTestClock(kHeadlessFrameMs);
+            if (run_.testClock) {
+                ChooseRaster();
+                platform::AdvanceTestClock(kHeadlessFrameMs);
+            }
         }
         // The game quits of its own accord.
         if (event.type == kEventQuit && !run_.scenarioPath.empty()) EndScenario(scenario_.OnQuit(*this));
@@ -78,6 +91,14 @@ void HeadlessSteps::NextEvent(TAppEvent& event) {
 void HeadlessSteps::FeedDueEvents() {
     for (; nextEvent_ < run_.events.size() && run_.events[nextEvent_].ms <= platform::TicksMs(); ++nextEvent_)
         Input(run_.events[nextEvent_].event);
+}
+
+// The display's count of the bytes its pictures take, at the pass where the peak grew.
+void HeadlessSteps::FollowPeakMemory() {
+    uint64_t peak = platform::PeakResidentBytes();
+    if (peak <= peakMemory_) return;
+    peakMemory_ = peak;
+    picturesAtPeak_ = std::atoll(GetConfig("texture_ram_allocated", "0").CStr());
 }
 
 void HeadlessSteps::PlayScenario() {

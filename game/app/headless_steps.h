@@ -1,7 +1,10 @@
-// The game's main function's steps in a headless run: the scripted events enter the message pump
-// when the test clock reaches them, a scenario plays on every idle pass (and chooses which frames are
-// drawn in full), each idle pass moves the clock on by one frame, and the run ends when the game quits,
-// when the main script fails, when the scenario ends or fails, or when its frames are spent.
+// The game's main function's steps in a scripted run: the scripted events enter the message pump
+// when the clock reaches them, a scenario plays on every idle pass, and the run ends when the game
+// quits, when the main script fails, when the scenario ends or fails, or when its frames are spent.
+// A headless run's idle pass chooses which frames are drawn in full and moves the test clock on by one
+// frame. A run on the desktop keeps the machine's clock and draws every frame, and each idle pass
+// follows the process's peak resident memory and notes the decoded pictures held when it grew: the
+// probe fields "peakmemory" and "peakpictures" (kB).
 #pragma once
 
 #include <string>
@@ -12,7 +15,7 @@
 #include "game/app/scenario_player.h"
 
 namespace platform {
-class HeadlessWindow;
+class Window;
 }
 
 struct HeadlessRun {
@@ -22,6 +25,7 @@ struct HeadlessRun {
     std::string scenarioPath;  // no scenario when empty
     std::vector<ScenarioStep> scenario;
     long frameLimit = 100000;
+    bool testClock = true;  // false on the desktop
     std::string shot;  // the PNG of the last frame, and the scenario's shots beside it; none when empty
     // Filled by the run.
     Status status = kQuit;
@@ -32,6 +36,7 @@ struct HeadlessRun {
 class HeadlessSteps : public ApplicationSteps, private ScenarioPlayer::Game {
 public:
     HeadlessSteps(TApplication* application, const TString& commandLine, HeadlessRun& run);
+    ~HeadlessSteps() override;
 
     void CreateGameManager() override;
     bool RunScript(const char* file) override;
@@ -39,6 +44,7 @@ public:
 
 private:
     void FeedDueEvents();
+    void FollowPeakMemory();
     void PlayScenario();
     void ChooseRaster();
     void EndScenario(ScenarioPlayer::Progress progress);
@@ -52,11 +58,13 @@ private:
     void Shot(const std::string& name) override;
 
     HeadlessRun& run_;
-    platform::HeadlessWindow* window_;
+    platform::Window* window_;
     ScenarioPlayer scenario_;
     size_t nextEvent_ = 0;
     long frames_ = 0;
     bool ending_ = false;
     std::string pendingShot_;  // the scenario's shot, written once the next frame is drawn
     bool framesSkipped_ = false;  // frames not drawn in full since the last one shown
+    uint64_t peakMemory_ = 0;
+    int64_t picturesAtPeak_ = 0;  // bytes
 };

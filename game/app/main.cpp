@@ -1,4 +1,4 @@
-// The game's executable: the game on a desktop, or headless for tests (headless_run.h).
+// The game's executable: the game on a desktop, or headless for tests, or a scenario (headless_run.h).
 #include <cstdio>
 #include <cstring>
 
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         PrintUsage(stdout);
         return 0;
     }
-    if (IsHeadlessRun(argc, argv)) return RunHeadlessGame(argc, argv);
+    if (IsScriptedRun(argc, argv)) return RunScriptedGame(argc, argv);
     if (const char* unknown = FirstUnknownOption(argc, argv)) {
         std::fprintf(stderr, "alembria: unknown option %s\n", unknown);
         PrintUsage(stderr);

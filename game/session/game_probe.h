@@ -1,6 +1,7 @@
-// GameProbe: a read-only view of the game's state for tests of headless runs. Each part of the game
-// adds the fields it can tell about while it lives; the script function "GetGameProbe()", published
-// only in headless runs, answers them as one line "key=value key=value ...".
+// GameProbe: a read-only view of the game's state for tests of headless runs and for benchmarks. Each part
+// of the game adds the fields it can tell about while it lives; the script function "GetGameProbe()",
+// published only in scripted runs (headless, or a scenario on the desktop), answers them as one line
+// "key=value key=value ...".
 //
 //     GameProbe::Get().Add(this, "money", [] { return std::to_string(GetLevelFlow().playerMoney); });
 //     ...

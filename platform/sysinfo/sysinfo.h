@@ -1,4 +1,4 @@
-// System facts for identifiers: random bytes and the network adapter address.
+// System facts: random bytes and the network adapter address for identifiers, and the process's memory.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,9 @@ namespace platform {
 
 // Fills the buffer from the system's random source; false when it cannot.
 bool RandomBytes(void* buffer, size_t size);
+
+// The most memory the process has held resident at once since it started, in bytes; 0 when unknown.
+uint64_t PeakResidentBytes();
 
 // Real: the machine's network adapters. Test: the address a test set with SetTestAddress.
 enum class SysinfoBackend { Real, Test };

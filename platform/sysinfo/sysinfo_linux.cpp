@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <vector>
 
 namespace platform {
@@ -102,6 +103,12 @@ bool ReadNetworkAddress(uint8_t address[8]) {
         }
     }
     return FirstNetworkAddress(address);
+}
+
+uint64_t PeakResidentBytes() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+    return static_cast<uint64_t>(usage.ru_maxrss) * 1024;  // kilobytes on Linux
 }
 
 }  // namespace platform

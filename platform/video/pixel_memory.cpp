@@ -10,13 +10,16 @@ namespace platform::video {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
+constexpr std::size_t kPage = std::size_t{4} << 10;
+constexpr std::size_t kMappedFrom = std::size_t{64} << 10;
 
-std::size_t MappedSize(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+// Whole small pages: a huge page only covers 2 MB that lie wholly inside the block, the rest of it takes small
+// pages, so a block holds no more memory than it needs.
+std::size_t MappedSize(std::size_t bytes) { return (bytes + kPage - 1) & ~(kPage - 1); }
 
-// A fresh mapping (zero-filled by the kernel) aligned on a 2 MB boundary, so that every 2 MB of it can be
-// one huge page.
-void* MapAligned(std::size_t size) {
+// A fresh mapping (zero-filled by the kernel) aligned on a 2 MB boundary, so that on huge pages every whole 2 MB
+// of it can be one.
+void* MapAligned(std::size_t size, PixelPages pages) {
     void* wide = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (wide == MAP_FAILED) return nullptr;
     auto start = reinterpret_cast<std::uintptr_t>(wide);
@@ -25,15 +28,15 @@ void* MapAligned(std::size_t size) {
     std::size_t tail = start + size + kHugePage - (aligned + size);
     if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
     void* block = reinterpret_cast<void*>(aligned);
-    madvise(block, size, MADV_HUGEPAGE);  // a hint: without huge pages the block still works
+    if (pages == PixelPages::kWhole) madvise(block, size, MADV_HUGEPAGE);  // a hint: the block works without them
     return block;
 }
 
 }  // namespace
 
-void* AllocatePixels(std::size_t bytes) {
+void* AllocatePixels(std::size_t bytes, PixelPages pages) {
     if (bytes < kMappedFrom) return std::calloc(bytes ? bytes : 1, 1);
-    return MapAligned(MappedSize(bytes));
+    return MapAligned(MappedSize(bytes), pages);
 }
 
 void FreePixels(void* block, std::size_t bytes) {
@@ -46,7 +49,7 @@ void FreePixels(void* block, std::size_t bytes) {
 }
 
 PixelWords AllocatePixelWords(std::size_t words) {
-    auto* block = static_cast<uint32_t*>(AllocatePixels(words * sizeof(uint32_t)));
+    auto* block = static_cast<uint32_t*>(AllocatePixels(words * sizeof(uint32_t), PixelPages::kWhole));
     return PixelWords(block, PixelWordsDeleter{block ? words : 0});
 }
 

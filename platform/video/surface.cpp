@@ -25,8 +25,9 @@ Surface::Surface(int width, int height, const PixelFormat& format, uint32_t capa
       format_(format),
       caps_(capabilities) {}
 
+// A block of its own, which arrives zeroed: an emptied vector would keep its old bytes for the resize.
 void Surface::MakePixels() const {
-  pixels_.resize(static_cast<size_t>(pitch_) * height_);
+  pixels_ = decltype(pixels_)(static_cast<size_t>(pitch_) * height_);
   if (caps_ & caps::kZBuffer) std::fill_n(reinterpret_cast<float*>(pixels_.data()), pixels_.size() / 4, 1.0f);
 }
 

@@ -90,6 +90,8 @@ public:
     virtual bool PollEvent(NativeEvent& event) = 0;
     // Waits up to timeoutMs for input.
     virtual void WaitForEvent(uint32_t timeoutMs) = 0;
+    // Queues a record behind the waiting ones, as a player's input (a scenario's steps).
+    virtual void Push(const NativeEvent& event) = 0;
     // Queues the quit record; QuitWaiting tells whether one is queued and not yet taken.
     virtual void PostQuit() = 0;
     virtual bool QuitWaiting() = 0;
@@ -143,7 +145,7 @@ public:
     void PresentFrame(const uint32_t* pixels, int width, int height, int pitchBytes) override;
     void ShowMessageBox(const std::string& caption, const std::string& text) override { ++messageBoxes; }
 
-    void Push(const NativeEvent& event) { queue.push_back(event); }
+    void Push(const NativeEvent& event) override { queue.push_back(event); }
 
     std::deque<NativeEvent> queue;
     bool created = false;

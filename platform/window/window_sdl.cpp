@@ -61,6 +61,7 @@ public:
     void GetClientSize(int& width, int& height) const override;
     bool PollEvent(NativeEvent& event) override;
     void WaitForEvent(uint32_t timeoutMs) override;
+    void Push(const NativeEvent& event) override { records_.push_back(event); }
     void PostQuit() override;
     bool QuitWaiting() override;
     void SetTitle(const std::string& utf8) override;

@@ -252,6 +252,11 @@ clsObjectRequired* clsCustomerRoster::MakeFruit() {
 }
 
 void PreloadLevelCustomers(iGameAssets& assets, const LevelRecord& level) {
-    for (char letter : level.customerLetters)
-        if (const CustomerKind* kind = KindOf(letter)) kind->preload(assets);
+    std::vector<const CustomerKind*> preloaded;  // a letter in both cases names one kind
+    for (char letter : level.customerLetters) {
+        const CustomerKind* kind = KindOf(letter);
+        if (!kind || std::find(preloaded.begin(), preloaded.end(), kind) != preloaded.end()) continue;
+        kind->preload(assets);
+        preloaded.push_back(kind);
+    }
 }

@@ -3,7 +3,8 @@
 #include "game/shop/assistants/phoenix.h"
 #include "game/shop/assistants/radaduvoz.h"
 #include "game/shop/cauldron/cauldron.h"
-#include "game/shop/customers/customer_kinds.h"
+#include "game/session/game_session.h"
+#include "game/shop/customers/roster.h"
 #include "game/shop/heroine/player.h"
 #include "game/shop/hud/score_panel.h"
 #include "game/shop/items/artifact.h"
@@ -35,14 +36,10 @@ constexpr const char* kMessageAnims[] = {
 
 }  // namespace
 
+// Only the kinds of customer the day brings: each kind's pictures are large.
 void clsShopGame::PreloadAssets(iGameAssets& assets) {
-    PreloadMageAnims(assets);
-    PreloadShadowAnims(assets);
-    Preload2HeadAnims(assets);
-    PreloadDruidAnims(assets);
-    PreloadWitchAnims(assets);
-    PreloadVampireAnims(assets);
-    PreloadMedusaAnims(assets);
+    if (const LevelRecord* level = clsGameSession::Instance()->GetCurrentLevelRecord())
+        PreloadLevelCustomers(assets, *level);
     PreloadScreenAssets(assets);
 }
 

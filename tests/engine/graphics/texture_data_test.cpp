@@ -1,7 +1,11 @@
 #include "engine/graphics/texture_data.h"
 
 #include <gtest/gtest.h>
-
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "tests/engine/graphics/texture_test_display.h"
@@ -12,6 +16,22 @@ std::unique_ptr<TDxTextureData> NewData(uint8_t flags) {
     auto data = std::make_unique<TDxTextureData>();
     data->flags = flags;
     return data;
+}
+
+// The memory the process holds in the mapping that holds address, in kB, as /proc/self/smaps counts it (pages
+// only read, which show the shared zero page, are not counted); -1 when no mapping holds it.
+long ResidentKilobytes(const void* address) {
+    std::ifstream smaps("/proc/self/smaps");
+    auto at = reinterpret_cast<uintptr_t>(address);
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        uintptr_t start = 0, end = 0;
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR, &start, &end) == 2)
+            inside = start <= at && at < end;
+        else if (inside && line.rfind("Rss:", 0) == 0)
+            return std::stol(line.substr(4));
+    }
+    return -1;
 }
 
 }  // namespace
@@ -143,6 +163,32 @@ TEST(TextureData, SetPixelsConvertsThroughTheChannelMasks) {
         EXPECT_EQ(data->GetSurface()->RawPixel(3, 1), c.raw);
         EXPECT_EQ(data->GetSurface()->Pixel(0, 0), c.sampled);
     }
+}
+
+// A fresh surface reads zero without being written, so a picture's clear pixels (the padding to a power of
+// two, the space around an animation's frames) are not written and take no memory. Pixels set again replace the
+// old ones, clear ones included.
+TEST(TextureData, ThePicturesClearPixelsTakeNoMemory) {
+    TestTextureDisplay display;
+    auto data = NewData(kTextureAlpha);
+    ASSERT_TRUE(data->Create(1024, 1024, false));
+    std::vector<uint32_t> pixels(1024 * 1024, 0);
+    std::fill_n(pixels.begin(), 1024 * 4, 0xFF336699);  // four rows of colour over a clear picture
+    ASSERT_TRUE(data->SetPixels(1024, 0, pixels.data()));
+    platform::video::Surface& surface = *data->GetSurface();
+    long written = ResidentKilobytes(surface.Row(0));
+    ASSERT_GE(written, 0);
+    EXPECT_LE(written, 64);  // the four rows of colour, a page each; not the 4 MB
+
+    EXPECT_EQ(surface.Pixel(1023, 3), 0xFF336699u);
+    EXPECT_EQ(surface.RawPixel(0, 4), 0u);
+
+    std::vector<uint32_t> again(1024 * 1024, 0x80112233);
+    again[2] = 0;
+    ASSERT_TRUE(data->SetPixels(1024, 0, again.data()));
+    EXPECT_EQ(surface.RawPixel(2, 0), 0u);
+    EXPECT_EQ(surface.Pixel(3, 0), 0x80112233u);
+    EXPECT_EQ(surface.Pixel(700, 1000), 0x80112233u);
 }
 
 TEST(TextureData, LockLendsTheSurfaceOrAConvertedCopy) {

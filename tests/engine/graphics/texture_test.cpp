@@ -106,16 +106,17 @@ TEST_F(TextureTest, LoadsPicturesWithTheirSizesAndAlpha) {
     EXPECT_STREQ(wide->GetClassName(), "TTexture");
     EXPECT_EQ(wide->GetWidth(), 1000);
     EXPECT_EQ(wide->GetHeight(), 300);
-    EXPECT_EQ(wide->GetTextureData().width, 1024u);
-    EXPECT_EQ(wide->GetTextureData().height, 512u);
-    EXPECT_EQ(wide->GetTextureData().borderX, 12);
-    EXPECT_EQ(wide->GetTextureData().borderY, 106);
+    // The surface is the picture's own size.
+    EXPECT_EQ(wide->GetTextureData().width, 1000u);
+    EXPECT_EQ(wide->GetTextureData().height, 300u);
+    EXPECT_EQ(wide->GetTextureData().borderX, 0);
+    EXPECT_EQ(wide->GetTextureData().borderY, 0);
     EXPECT_FALSE(wide->HasAlpha());
     EXPECT_EQ(Argb(*wide, 999, 299), 0xFFE72B40u);  // opaque: an X8R8G8B8 surface samples alpha 255
     int w = 0, h = 0;
     wide->GetPaddedSize(&w, &h);
-    EXPECT_EQ(w, 1024);
-    EXPECT_EQ(h, 512);
+    EXPECT_EQ(w, 1000);
+    EXPECT_EQ(h, 300);
 
     auto glass = TTexture::Get("pics/glass.png");
     ASSERT_NE(glass, nullptr);
@@ -137,7 +138,7 @@ TEST_F(TextureTest, SquareOnlyDisplaysGetSquareSurfaces) {
     EXPECT_EQ(wide->GetTextureData().borderY, 362);
     auto simple = TTexture::GetWithOptions("pics/wide.png", false, true);
     EXPECT_TRUE(simple->IsSimple());
-    EXPECT_EQ(simple->GetTextureData().height, 512u);
+    EXPECT_EQ(simple->GetTextureData().height, 300u);
 }
 
 TEST_F(TextureTest, OversizedPicturesNeedTheSlowOption) {
@@ -146,8 +147,8 @@ TEST_F(TextureTest, OversizedPicturesNeedTheSlowOption) {
     auto slow = TTexture::Get("pics/strip.png?slow");
     ASSERT_NE(slow, nullptr);
     EXPECT_TRUE(slow->IsSimple());
-    EXPECT_EQ(slow->GetTextureData().width, 2048u);
-    EXPECT_EQ(slow->GetTextureData().height, 16u);
+    EXPECT_EQ(slow->GetTextureData().width, 2000u);
+    EXPECT_EQ(slow->GetTextureData().height, 10u);
     EXPECT_TRUE(slow->GetTextureData().flags & kTextureSlow);
 }
 

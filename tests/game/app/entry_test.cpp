@@ -163,13 +163,17 @@ protected:
         return root_ / "work";
     }
 
-    // Starts the game on the desktop; answers its process id, or 0.
-    pid_t StartOnDesktop(const VirtualDisplay& desktop, const std::vector<std::string>& arguments = {}) {
+    // The environment of a game on the desktop.
+    std::vector<std::string> DesktopEnvironment(const VirtualDisplay& desktop) {
         // SDL leaves what the D-Bus library allocates behind on purpose.
         std::ofstream(root_ / "leaks.supp") << "leak:libdbus-1.so\n";
-        return StartGame(arguments, root_ / "data",
-                         {"DISPLAY=" + desktop.Name(), "SDL_VIDEODRIVER=x11",
-                          "LSAN_OPTIONS=suppressions=" + (root_ / "leaks.supp").string()});
+        return {"DISPLAY=" + desktop.Name(), "SDL_VIDEODRIVER=x11",
+                "LSAN_OPTIONS=suppressions=" + (root_ / "leaks.supp").string()};
+    }
+
+    // Starts the game on the desktop; answers its process id, or 0.
+    pid_t StartOnDesktop(const VirtualDisplay& desktop, const std::vector<std::string>& arguments = {}) {
+        return StartGame(arguments, root_ / "data", DesktopEnvironment(desktop));
     }
 
     fs::path root_, userFolder_, log_;
@@ -343,6 +347,25 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalledGameTest, testing::Values(SIGTERM, SI
                          [](const testing::TestParamInfo<int>& signal) {
                              return std::string(signal.param == SIGTERM ? "SIGTERM" : "SIGINT");
                          });
+
+// A scenario played on the desktop: its clicks reach the game through the real window, its waits follow the game
+// on the machine's clock, and the probe tells the memory the game has held at most.
+TEST_F(GameEntryTest, AScenarioPlaysOnTheDesktop) {
+    VirtualDisplay desktop(800, 600);
+    if (desktop.Name().empty()) GTEST_SKIP() << "Xvfb could not start here; the game's window is not tested";
+    fs::path scenario = root_ / "menu.scenario";
+    std::ofstream(scenario) << "wait until panel = clsStart:rest\n"
+                               "click 404 448\n"
+                               "wait until screen = TMainMenu\n"
+                               "lua print(\"menu\", GetGameProbe())\n";
+    std::string said;
+    EXPECT_EQ(RunGameSaying({"--scenario", scenario.string()}, said, DesktopEnvironment(desktop)), 0) << said;
+    size_t menu = said.find("menu\t");
+    ASSERT_NE(menu, std::string::npos) << said;
+    size_t peak = said.find(" peakmemory=", menu);
+    ASSERT_NE(peak, std::string::npos) << said;
+    EXPECT_GT(std::stol(said.substr(peak + 12)), 0) << said;
+}
 
 // A game folder whose scripts do not ask before quitting.
 class GameWithoutQuitVerifyTest : public DesktopGameTest {

@@ -14,7 +14,7 @@ namespace {
 
 // 24 levels of one kind; the recipes use A, B and F (boxes 0, 1 and 5), the phoenix's K (no box) and
 // an L outside the boxes.
-std::string Config(int levelOfPlant, int levelOfPhoenix, int levels = 24) {
+std::string Config(int levelOfPlant, int levelOfPhoenix, int levels = 24, const std::string& customers = "M") {
     std::string config = "<config><game><maxSecsElapsed>0.05</maxSecsElapsed><initDelay>0.5</initDelay>"
                          "<numberOfIngredients>10</numberOfIngredients><levelOfPlant>" +
                          std::to_string(levelOfPlant) + "</levelOfPlant><levelOfPhoenix>" +
@@ -22,7 +22,8 @@ std::string Config(int levelOfPlant, int levelOfPhoenix, int levels = 24) {
     for (int level = 0; level < levels; ++level)
         config += "<level id=\"" + std::to_string(level) +
                   "\"><timeMinutes>0.5</timeMinutes><customersAtTime>1</customersAtTime><goal>20</goal>"
-                  "<expertGoal>40</expertGoal><potions>0,1,2</potions><customersSequence>M</customersSequence>"
+                  "<expertGoal>40</expertGoal><potions>0,1,2</potions><customersSequence>" +
+                  customers + "</customersSequence>"
                   "<potionsTypes>0,1</potionsTypes><timeCreationClient>1000,1000</timeCreationClient></level>";
     config += "</levels><potions multiple=\"true\">"
               "<potion id=\"p0\"><ingredients>A,B</ingredients></potion>"
@@ -160,8 +161,11 @@ TEST(ShopLayoutTest, ItemOffsetsCoverNineSlotsOnly) {
     EXPECT_EQ(clsShopGame::GetItemOffset(-1), TVec2());
 }
 
-// The level's list as the loading screen receives it; it loads the list from its end.
-TEST(ShopPreloadTest, TheListNamesTheLevelsAssetsInOrder) {
+// The level's list as the loading screen receives it; it loads the list from its end. Of the customers only
+// the kinds the day's sequence names come, each once (a letter in either case names one kind).
+TEST_F(ShopScreenTest, ThePreloadListNamesTheLevelsAssetsInOrder) {
+    StartGame(Config(99, 99, 2, "W,m,A,w,M"));
+    GetLevelFlow().currentLevel = 1;
     RecordingAssets assets;
     clsShopGame::PreloadAssets(assets);
     // Where a name was added last (pieces share some names); the list's size when it is missing.
@@ -172,8 +176,7 @@ TEST(ShopPreloadTest, TheListNamesTheLevelsAssetsInOrder) {
     };
     EXPECT_EQ(assets.preload.back(), "gui/open_closed_changes");
     const std::vector<std::string> inOrder = {
-        "anim/mage/mage_appear", "anim/shadow/shadow_appear", "anim/2head/2head_appear", "anim/druid/druid_appear",
-        "anim/witch/witch_appear", "anim/vampire/vampire_appear", "anim/medusa/medusa_appear",
+        "anim/medusa/medusa_appear", "anim/witch/witch_appear", "anim/mage/mage_appear",
         "anim/tessa/tessa_stand", "gui/gui_score_goal_time", "anim/cauldron/cauldron_01_stand",
         "anim/bucket/bucket_stand", "anim/fenix/fenix_stand", "anim/radaduvoz/tentacle_action_item",
         "anim/potions/potion1", "anim/ingredients/ingredient_box_a", "anim/artifacts/artifact_1", "anim/drawer_01",
@@ -193,6 +196,10 @@ TEST(ShopPreloadTest, TheListNamesTheLevelsAssetsInOrder) {
         ASSERT_LT(at(inOrder[i]), static_cast<long>(assets.preload.size())) << inOrder[i] << " is not in the list";
         EXPECT_LT(at(inOrder[i - 1]), at(inOrder[i])) << inOrder[i - 1] << " before " << inOrder[i];
     }
+    for (const char* absent : {"anim/shadow/shadow_appear", "anim/2head/2head_appear", "anim/druid/druid_appear",
+                               "anim/vampire/vampire_appear"})
+        EXPECT_EQ(std::count(assets.preload.begin(), assets.preload.end(), absent), 0) << absent;
+    EXPECT_EQ(std::count(assets.preload.begin(), assets.preload.end(), "anim/medusa/medusa_appear"), 1);
 }
 
 }  // namespace
