@@ -39,6 +39,7 @@
 #include "platform/clock/clock.h"
 #include "tests/game/shop/built_picture_fixture.h"
 #include "tests/game/shop/recording_assets.h"
+#include "tests/game/shop/screen/shop_host.h"
 #include "tests/game/shop/style_table.h"
 
 namespace {
@@ -70,7 +71,7 @@ int ChannelDifference(uint32_t a, uint32_t b) {
     return most;
 }
 
-class ShopOverlapTest : public BuiltPictureTest {
+class ShopOverlapTest : public BuiltPictureTest, protected ShopHost {
 protected:
     void SetUp() override {
         platform::SetTestClock(1000);
@@ -113,20 +114,6 @@ protected:
         ASSERT_EQ(record->selectedLevel, level);
     }
 
-    clsShopGame* Open(int level) {
-        GetLevelFlow().currentLevel = level;
-        shop = new clsShopGame();
-        modal.AddChild(shop, false);
-        TWindowStyle style(wrapper.get());
-        shop->Init(style);
-        return shop;
-    }
-    void Close() {
-        if (!shop) return;
-        modal.RemoveChild(shop);
-        delete shop;
-        shop = nullptr;
-    }
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) {
             modal.GetClock().SetTime(modal.GetClock().GetTime() + 16u);
@@ -251,11 +238,7 @@ protected:
     }
 
     std::unique_ptr<TSoundManager> sound;
-    TScript script;
-    std::unique_ptr<TLuaObjectWrapper> wrapper;
     BuiltAssets assets;
-    TModalWindow modal;
-    clsShopGame* shop = nullptr;
 };
 
 TEST_F(ShopOverlapTest, EveryDayAtItsBusiestShowsEveryPieceWhereItIsClicked) {

@@ -24,9 +24,10 @@
 #include "platform/clock/clock.h"
 #include "tests/engine/core/files/file_fixture.h"
 #include "tests/engine/sound/sound_test_util.h"
+#include "tests/game/shop/screen/shop_host.h"
 #include "tests/game/shop/style_table.h"
 
-class ShopScreenTest : public FileLayerTest {
+class ShopScreenTest : public FileLayerTest, protected ShopHost {
 protected:
     void SetUp() override {
         FileLayerTest::SetUp();
@@ -62,21 +63,6 @@ protected:
     }
     void AddMusic(const std::string& name) { soundtest::AddFile(name, soundtest::EncodeTone(22050, 1, 2205)); }
 
-    // The shop of level index, set up.
-    clsShopGame* Open(int level) {
-        GetLevelFlow().currentLevel = level;
-        shop = new clsShopGame();
-        modal.AddChild(shop, false);
-        TWindowStyle style(wrapper.get());
-        shop->Init(style);
-        return shop;
-    }
-    void Close() {
-        if (!shop) return;
-        modal.RemoveChild(shop);
-        delete shop;
-        shop = nullptr;
-    }
     std::string Probe() const { return GameProbe::Get().Line(); }
     // The value of one probe field; "" when the probe has no such field.
     std::string Field(const std::string& key) const {
@@ -95,8 +81,4 @@ protected:
     }
 
     std::unique_ptr<TSoundManager> sound;
-    TScript script;
-    std::unique_ptr<TLuaObjectWrapper> wrapper;
-    TModalWindow modal;
-    clsShopGame* shop = nullptr;
 };
