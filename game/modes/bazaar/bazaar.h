@@ -106,6 +106,7 @@ private:
     int CauldronIndexOf(const clsAddon* addon) const;
 
     std::unique_ptr<clsSprite> icon_;
+    float iconScale_ = 1.0f;  // a sprite's scales multiply: the one its transform holds now
     std::vector<std::unique_ptr<clsAddon>> addons_;
     std::vector<std::unique_ptr<BazaarPriceTag>> priceTags_;
     std::array<clsAddon*, 3> cauldronAddons_{};

@@ -17,3 +17,6 @@ inline const TVec2 kPhoenixTagPlace{212.0f, 250.0f};
 inline const TVec2 kDrawerTagPlaces[kBazaarDrawerSpots] = {{150.0f, 96.2f}, {150.0f, 142.2f}, {285.4f, 191.0f}};
 // The add-on picture on the description panel, from the panel's corner.
 inline const TVec2 kIconOffset{172.0f, 168.0f};
+// The side of the panel's picture circle's pictures: a larger picture (the harp's is the harp itself)
+// is made smaller to fit.
+inline constexpr float kIconSide = 72.0f;

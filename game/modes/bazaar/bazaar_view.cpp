@@ -1,7 +1,11 @@
 // What the bazaar shows: the description panel, the merchant's message and the money warning, the
 // add-ons under the pointer and the one clicked, the frame update and the drawing.
+#include <algorithm>
+#include <memory>
+
 #include "engine/core/base/clock.h"
 #include "engine/graphics/renderer.h"
+#include "engine/graphics/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -42,6 +46,13 @@ TString IconName(const clsAddon& addon) {
         case clsAddon::kDrawer: return TString::Format("anim/bazaar/gui_key_0%d", addon.GetLevel());
         default: return TString();
     }
+}
+
+// The scale that fits a picture into the description panel's circle.
+float IconScale(const TTexture* picture) {
+    if (!picture) return 1.0f;
+    float side = static_cast<float>(std::max(picture->GetWidth(), picture->GetHeight()));
+    return side > kIconSide ? kIconSide / side : 1.0f;
 }
 
 template <class List>
@@ -103,7 +114,11 @@ void clsBazaar::ShowDescription(clsAddon* addon, bool withButtons) {
     SetText(costText_, LabelText(kPriceWord) + TString::Format(" $ %d", addon->GetCost()));
     TString icon = IconName(*addon);
     if (!icon.IsEmpty()) {
-        icon_->SetTexture(icon_->GetSceneTexture(icon));
+        std::shared_ptr<TTexture> picture = icon_->GetSceneTexture(icon);
+        icon_->SetTexture(picture);
+        float scale = IconScale(picture.get());
+        if (scale != iconScale_) icon_->SetScale(scale / iconScale_);
+        iconScale_ = scale;
         icon_->SetVisible(true);
         icon_->Update(0.0f);
     }
