@@ -90,6 +90,15 @@ std::vector<Surface> RenderFrames(const AnimDescription& d, SvgDocument& documen
     return frames;
 }
 
+// The part of each frame the sheet keeps. A one-frame sheet stays whole: the game also shows it as a
+// plain picture (a button's graphics, an icon), which knows nothing of a cut.
+std::vector<FrameBox> StoredBoxes(const AnimDescription& d, const std::vector<Surface>& frames) {
+    std::vector<FrameBox> boxes;
+    for (const Surface& frame : frames)
+        boxes.push_back(frames.size() > 1 ? VisibleBox(frame.get()) : FrameBox{0, 0, d.width, d.height});
+    return boxes;
+}
+
 // Copies each frame's stored box to its place in a new sheet.
 Surface ComposeSheet(const std::vector<Surface>& frames, const SheetLayout& layout) {
     Surface sheet(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layout.width, layout.height));
@@ -190,8 +199,7 @@ bool RenderAnimation(const std::string& descriptionPath, const std::string& xmlP
         *error = descriptionPath + ": " + *error;
         return false;
     }
-    std::vector<FrameBox> boxes;
-    for (const Surface& frame : frames) boxes.push_back(VisibleBox(frame.get()));
+    std::vector<FrameBox> boxes = StoredBoxes(description, frames);
     SheetLayout layout;
     if (!PackSheet(boxes, &layout)) {
         *error = descriptionPath + ": the " + std::to_string(description.frameCount) + " frames do not fit a " +
