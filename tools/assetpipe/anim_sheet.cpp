@@ -14,12 +14,6 @@ namespace assetpipe {
 
 namespace {
 
-int PowerOfTwoAtLeast(int value) {
-    int side = 1;
-    while (side < value) side *= 2;
-    return side;
-}
-
 std::string XmlEscape(const std::string& text) {
     std::string escaped;
     for (char c : text) {
@@ -141,12 +135,12 @@ void PackRows(const std::vector<FrameBox>& boxes, int rowWidth, SheetLayout* lay
 bool PackSheet(const std::vector<FrameBox>& boxes, SheetLayout* layout) {
     long bestArea = 0;
     int bestSide = 0;
-    for (int rowWidth = 1; rowWidth <= kMaxSheetSide; rowWidth *= 2) {
+    for (int rowWidth = 1; rowWidth <= kMaxSheetSide; ++rowWidth) {
         SheetLayout candidate;
         PackRows(boxes, rowWidth, &candidate);
         if (candidate.width > kMaxSheetSide || candidate.height > kMaxSheetSide) continue;
         // The smallest surface, and of those the squarest.
-        long area = static_cast<long>(PowerOfTwoAtLeast(candidate.width)) * PowerOfTwoAtLeast(candidate.height);
+        long area = static_cast<long>(candidate.width) * candidate.height;
         int side = std::max(candidate.width, candidate.height);
         if (bestArea && (area > bestArea || (area == bestArea && side >= bestSide))) continue;
         bestArea = area;

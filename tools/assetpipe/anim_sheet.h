@@ -23,8 +23,8 @@ constexpr int kFrameGap = 2;
 // The largest surface the engine accepts for a normal texture.
 constexpr int kMaxSheetSide = 1024;
 
-// Packs the boxes in rows, tallest first, into the smallest power-of-two surface (of those the
-// squarest); false when they do not fit the largest sheet.
+// Packs the boxes in rows, tallest first, into the smallest surface (of those the squarest); false
+// when they do not fit the largest sheet.
 bool PackSheet(const std::vector<FrameBox>& boxes, SheetLayout* layout);
 
 // The animation XML: the sheet's file name, one frame element per frame with its place in the

@@ -71,10 +71,10 @@ TEST(AnimDescriptionTest, ActionsBecomeScriptFunctions) {
 TEST(AnimSheetTest, FramesTakeTheSmallestSurfaceThatFits) {
     assetpipe::SheetLayout layout;
     ASSERT_TRUE(assetpipe::PackSheet(std::vector<assetpipe::FrameBox>(8, {0, 0, 100, 100}), &layout));
-    // 202 x 406 fits 256 x 512, as 406 x 202 does; the squarer wins a tie
-    EXPECT_EQ(layout.width, 202);
-    EXPECT_EQ(layout.height, 406);
-    EXPECT_EQ(layout.places[3], std::make_pair(102, 102));
+    // A column (100 x 814) takes less than a grid (202 x 406); a row takes as little, the first found stays.
+    EXPECT_EQ(layout.width, 100);
+    EXPECT_EQ(layout.height, 814);
+    EXPECT_EQ(layout.places[3], std::make_pair(0, 306));
     ASSERT_TRUE(assetpipe::PackSheet({{0, 0, 800, 600}}, &layout));
     EXPECT_FALSE(assetpipe::PackSheet(std::vector<assetpipe::FrameBox>(37, {0, 0, 160, 160}), &layout))
         << "36 frames of 160 fill a 1024 sheet";
@@ -83,10 +83,9 @@ TEST(AnimSheetTest, FramesTakeTheSmallestSurfaceThatFits) {
 TEST(AnimSheetTest, TallerBoxesOpenTheRows) {
     assetpipe::SheetLayout layout;
     ASSERT_TRUE(assetpipe::PackSheet({{0, 0, 30, 10}, {5, 5, 30, 40}, {0, 0, 30, 20}, {0, 0, 40, 40}}, &layout));
-    // Of the 64 and 128 wide rows both needing 64 x 128, the first found stays.
-    EXPECT_EQ(layout.places, (std::vector<std::pair<int, int>>{{32, 84}, {0, 0}, {0, 84}, {0, 42}}));
-    EXPECT_EQ(layout.width, 62);
-    EXPECT_EQ(layout.height, 104);
+    EXPECT_EQ(layout.places, (std::vector<std::pair<int, int>>{{32, 42}, {0, 0}, {0, 42}, {32, 0}}));
+    EXPECT_EQ(layout.width, 72);
+    EXPECT_EQ(layout.height, 62);
     EXPECT_EQ(layout.boxes[1], (assetpipe::FrameBox{5, 5, 30, 40}));
 }
 
