@@ -146,6 +146,10 @@ bool AnimSequence::LoadXml(const TString& fileName) {
         frame.y = IntAttribute(node, "y");
         frame.w = IntAttribute(node, "w");
         frame.h = IntAttribute(node, "h");
+        frame.ox = IntAttribute(node, "ox");
+        frame.oy = IntAttribute(node, "oy");
+        frame.cw = HasAttribute(node, "cw") ? IntAttribute(node, "cw") : frame.w;
+        frame.ch = HasAttribute(node, "ch") ? IntAttribute(node, "ch") : frame.h;
         frame.name = node.GetAttribute("name");
         TString alpha = node.GetAttribute("alpha");
         frame.alpha = alpha.IsEmpty() ? 1.0f : static_cast<float>(std::atof(alpha.CStr()));
@@ -210,6 +214,8 @@ bool AnimSequence::ParseAnm(const uint8_t* bytes, size_t size) {
         if (!in.Int(frame.regx) || !in.Int(frame.regy) || !in.Int(frame.x) || !in.Int(frame.y) || !in.Int(frame.w) ||
             !in.Int(frame.h))
             return false;
+        frame.cw = frame.w;
+        frame.ch = frame.h;
         if (version > 1 && !in.Float(frame.alpha)) return false;
         for (float& value : frame.xform)
             if (!in.Float(value)) return false;

@@ -18,7 +18,10 @@ struct AnimFrame {
     static constexpr float kNoTransform = -1e7f;
 
     TString name;
-    int x = 0, y = 0, w = 0, h = 0;
+    int x = 0, y = 0;  // where the stored picture lies in the sheet
+    int w = 0, h = 0;  // the frame's size
+    // The stored picture's place inside the frame and its size; the rest of the frame is transparent.
+    int ox = 0, oy = 0, cw = 0, ch = 0;
     int regx = 0, regy = 0;
     std::vector<AnimAnchor> anchors;
     float xform[6] = {kNoTransform, 0, 0, 0, 0, 0};  // a, b, c, d, tx, ty

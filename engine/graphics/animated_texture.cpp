@@ -59,6 +59,31 @@ bool TAnimatedTexture::GetRegistrationPoint(int frame, int* x, int* y) const {
     return true;
 }
 
+namespace {
+
+// Points the draw state at the frame's stored picture in the sheet, moving the anchor so that the
+// picture lands where it lies in the whole frame. A source rectangle the caller gives is in frame
+// pixels. False when nothing stored is inside it (only transparent pixels would be drawn).
+bool CutToStoredPicture(const AnimFrame& frame, TSpriteState* state) {
+    TRect whole(0, 0, frame.w, frame.h);
+    TRect stored(frame.ox, frame.oy, frame.ox + frame.cw, frame.oy + frame.ch);
+    if (state->flags & TSpriteState::kUseSourceRect) {
+        whole = TRect::Intersect(state->sourceRect, whole);
+        stored = TRect::Intersect(state->sourceRect, stored);
+    }
+    if (stored.Width() <= 0 || stored.Height() <= 0) return false;
+    // The quad starts at the edge of the drawn part; mirrored, that is its right or bottom edge.
+    int dx = (state->flags & TSpriteState::kMirrorX) ? whole.right - stored.right : stored.left - whole.left;
+    int dy = (state->flags & TSpriteState::kMirrorY) ? whole.bottom - stored.bottom : stored.top - whole.top;
+    state->anchor = state->anchor - TVec2(static_cast<float>(dx), static_cast<float>(dy));
+    const int sheetX = frame.x - frame.ox, sheetY = frame.y - frame.oy;
+    state->sourceRect = TRect(stored.left + sheetX, stored.top + sheetY, stored.right + sheetX, stored.bottom + sheetY);
+    state->flags |= TSpriteState::kUseSourceRect;
+    return true;
+}
+
+}  // namespace
+
 void TAnimatedTexture::Draw(const TSpriteState& drawState) {
     const AnimFrame* frame = CurrentFrame();
     if (!frame) return;
@@ -75,17 +100,7 @@ void TAnimatedTexture::Draw(const TSpriteState& drawState) {
         TMat3 xform(f[0], f[1], 0, f[2], f[3], 0, f[4], f[5], 1);
         state.transform = TMat3::Multiply(xform, state.transform);
     }
-    if (frame->w != 0) {
-        TRect rect(frame->x, frame->y, frame->x + frame->w, frame->y + frame->h);
-        if (state.flags & TSpriteState::kUseSourceRect) {
-            const TRect& own = state.sourceRect;
-            rect = TRect::Intersect(TRect(own.left + frame->x, own.top + frame->y, own.right + frame->x,
-                                          own.bottom + frame->y),
-                                    rect);
-        }
-        state.sourceRect = rect;
-        state.flags |= TSpriteState::kUseSourceRect;
-    }
+    if (frame->w != 0 && !CutToStoredPicture(*frame, &state)) return;
     state.colour[3] *= frame->alpha;
     TTexture::Draw(state);
 }

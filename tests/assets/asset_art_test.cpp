@@ -58,21 +58,29 @@ Frame NthFrame(const std::string& name, int number) {
     text << xml.rdbuf();
     std::smatch place;
     std::string content = text.str();
-    std::string pattern = "<frame name=\"" + std::to_string(number) + R"re(" x="(\d+)" y="(\d+)" w="(\d+)" h="(\d+)")re";
+    std::string pattern = "<frame name=\"" + std::to_string(number) +
+                          R"re(" x="(\d+)" y="(\d+)" w="(\d+)" h="(\d+)"(?: ox="(\d+)" oy="(\d+)" cw="(\d+)" ch="(\d+)")?)re";
     if (!std::regex_search(content, place, std::regex(pattern))) {
         ADD_FAILURE() << name << ": no frame " << number;
         return frame;
     }
     cairo_surface_t* sheet = cairo_image_surface_create_from_png((std::string(ALEMBRIA_ASSET_DIR) + "/" + name + ".png").c_str());
     if (cairo_surface_status(sheet) == CAIRO_STATUS_SUCCESS) {
-        int left = std::stoi(place[1]), top = std::stoi(place[2]);
         frame.width = std::stoi(place[3]);
         frame.height = std::stoi(place[4]);
+        // A cut frame stores only its drawing's box; the rest of the frame is transparent.
+        bool cut = place[5].matched;
+        int ox = cut ? std::stoi(place[5]) : 0, oy = cut ? std::stoi(place[6]) : 0;
+        int cw = cut ? std::stoi(place[7]) : frame.width, ch = cut ? std::stoi(place[8]) : frame.height;
+        int left = std::stoi(place[1]) - ox, top = std::stoi(place[2]) - oy;
         const unsigned char* data = cairo_image_surface_get_data(sheet);
         int stride = cairo_image_surface_get_stride(sheet);
-        for (int y = top; y < top + frame.height; ++y)
-            for (int x = left; x < left + frame.width; ++x)
-                frame.pixels.push_back(FromArgb(reinterpret_cast<const uint32_t*>(data + y * stride)[x]));
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                bool stored = x >= ox && x < ox + cw && y >= oy && y < oy + ch;
+                uint32_t argb = stored ? reinterpret_cast<const uint32_t*>(data + (top + y) * stride)[left + x] : 0;
+                frame.pixels.push_back(FromArgb(argb));
+            }
     } else {
         ADD_FAILURE() << name << ": no sheet";
     }

@@ -14,12 +14,6 @@ namespace assetpipe {
 
 namespace {
 
-int PowerOfTwoAtLeast(int value) {
-    int side = 1;
-    while (side < value) side *= 2;
-    return side;
-}
-
 std::string XmlEscape(const std::string& text) {
     std::string escaped;
     for (char c : text) {
@@ -78,44 +72,80 @@ bool InsideItsFrame(const AnimDescription& d, cairo_surface_t* image, int frame,
     return false;
 }
 
-// Draws every frame of the description into a new sheet.
-Surface RenderSheet(const AnimDescription& d, SvgDocument& document, const SheetLayout& layout, std::string* error) {
-    Surface sheet(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layout.width, layout.height));
-    cairo_t* cr = cairo_create(sheet.get());
-    bool ok = true;
-    for (int frame = 1; frame <= d.frameCount && ok; ++frame) {
+// Renders every frame of the description; empty on failure.
+std::vector<Surface> RenderFrames(const AnimDescription& d, SvgDocument& document, std::string* error) {
+    std::vector<Surface> frames;
+    for (int frame = 1; frame <= d.frameCount; ++frame) {
         for (const auto& [id, tracks] : d.elements) document.Pose(id, PoseAt(tracks, frame));
         Surface image = document.Render(d.width, d.height, error);
-        ok = image != nullptr && InsideItsFrame(d, image.get(), frame, error);
-        if (!ok) break;
-        cairo_set_source_surface(cr, image.get(), layout.cellX(frame - 1), layout.cellY(frame - 1));
-        cairo_paint(cr);
+        if (!image || !InsideItsFrame(d, image.get(), frame, error)) return {};
+        frames.push_back(std::move(image));
+    }
+    return frames;
+}
+
+// The part of each frame the sheet keeps. A one-frame sheet stays whole: the game also shows it as a
+// plain picture (a button's graphics, an icon), which knows nothing of a cut.
+std::vector<FrameBox> StoredBoxes(const AnimDescription& d, const std::vector<Surface>& frames) {
+    std::vector<FrameBox> boxes;
+    for (const Surface& frame : frames)
+        boxes.push_back(frames.size() > 1 ? VisibleBox(frame.get()) : FrameBox{0, 0, d.width, d.height});
+    return boxes;
+}
+
+// Copies each frame's stored box to its place in a new sheet.
+Surface ComposeSheet(const std::vector<Surface>& frames, const SheetLayout& layout) {
+    Surface sheet(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layout.width, layout.height));
+    cairo_t* cr = cairo_create(sheet.get());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const FrameBox& box = layout.boxes[i];
+        const auto [x, y] = layout.places[i];
+        cairo_set_source_surface(cr, frames[i].get(), x - box.x, y - box.y);
+        cairo_rectangle(cr, x, y, box.w, box.h);
+        cairo_fill(cr);
     }
     cairo_destroy(cr);
-    return ok ? std::move(sheet) : nullptr;
+    return sheet;
+}
+
+// The boxes in rows no wider than rowWidth, tallest first; the layout's size is what they cover.
+void PackRows(const std::vector<FrameBox>& boxes, int rowWidth, SheetLayout* layout) {
+    std::vector<size_t> order(boxes.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return boxes[a].h > boxes[b].h; });
+    layout->boxes = boxes;
+    layout->places.assign(boxes.size(), {0, 0});
+    layout->width = layout->height = 0;
+    int x = 0, rowTop = 0, rowHeight = 0;
+    for (size_t i : order) {
+        if (x > 0 && x + boxes[i].w > rowWidth) {
+            rowTop += rowHeight + kFrameGap;
+            x = rowHeight = 0;
+        }
+        layout->places[i] = {x, rowTop};
+        x += boxes[i].w + kFrameGap;
+        rowHeight = std::max(rowHeight, boxes[i].h);
+        layout->width = std::max(layout->width, x - kFrameGap);
+        layout->height = std::max(layout->height, rowTop + rowHeight);
+    }
 }
 
 }  // namespace
 
-int SheetLayout::cellX(int frame) const { return (frame % columns) * (frameWidth + kFrameGap); }
-int SheetLayout::cellY(int frame) const { return (frame / columns) * (frameHeight + kFrameGap); }
-
-bool LayoutSheet(int frameWidth, int frameHeight, int frameCount, SheetLayout* layout) {
+bool PackSheet(const std::vector<FrameBox>& boxes, SheetLayout* layout) {
     long bestArea = 0;
     int bestSide = 0;
-    for (int columns = 1; columns <= frameCount; ++columns) {
-        int rows = (frameCount + columns - 1) / columns;
-        int width = columns * (frameWidth + kFrameGap) - kFrameGap;
-        int height = rows * (frameHeight + kFrameGap) - kFrameGap;
-        if (width > kMaxSheetSide) break;
-        if (height > kMaxSheetSide) continue;
+    for (int rowWidth = 1; rowWidth <= kMaxSheetSide; ++rowWidth) {
+        SheetLayout candidate;
+        PackRows(boxes, rowWidth, &candidate);
+        if (candidate.width > kMaxSheetSide || candidate.height > kMaxSheetSide) continue;
         // The smallest surface, and of those the squarest.
-        long area = static_cast<long>(PowerOfTwoAtLeast(width)) * PowerOfTwoAtLeast(height);
-        int side = std::max(width, height);
+        long area = static_cast<long>(candidate.width) * candidate.height;
+        int side = std::max(candidate.width, candidate.height);
         if (bestArea && (area > bestArea || (area == bestArea && side >= bestSide))) continue;
         bestArea = area;
         bestSide = side;
-        *layout = {columns, width, height, frameWidth, frameHeight};
+        *layout = std::move(candidate);
     }
     return bestArea > 0;
 }
@@ -131,8 +161,12 @@ std::string AnimationXml(const AnimDescription& d, const std::string& name, cons
         << "\"/>\n";
     xml << "    <framelist>\n";
     for (int i = 0; i < d.frameCount; ++i) {
-        xml << "      <frame name=\"" << (i + 1) << "\" x=\"" << layout.cellX(i) << "\" y=\"" << layout.cellY(i)
-            << "\" w=\"" << d.width << "\" h=\"" << d.height << "\"";
+        const FrameBox& box = layout.boxes[static_cast<size_t>(i)];
+        const auto [x, y] = layout.places[static_cast<size_t>(i)];
+        xml << "      <frame name=\"" << (i + 1) << "\" x=\"" << x << "\" y=\"" << y << "\" w=\"" << d.width
+            << "\" h=\"" << d.height << "\"";
+        if (!(box == FrameBox{0, 0, d.width, d.height}))
+            xml << " ox=\"" << box.x << "\" oy=\"" << box.y << "\" cw=\"" << box.w << "\" ch=\"" << box.h << "\"";
         if (i == 0) xml << " regx=\"" << regx << "\" regy=\"" << regy << "\"";
         xml << "/>\n";
     }
@@ -151,21 +185,22 @@ bool RenderAnimation(const std::string& descriptionPath, const std::string& xmlP
         *error = descriptionPath + ": " + *error;
         return false;
     }
-    SheetLayout layout;
-    if (!LayoutSheet(description.width, description.height, description.frameCount, &layout)) {
-        *error = descriptionPath + ": " + std::to_string(description.frameCount) + " frames of " +
-                 std::to_string(description.width) + " x " + std::to_string(description.height) +
-                 " do not fit a " + std::to_string(kMaxSheetSide) + " pixel sheet";
-        return false;
-    }
     SvgDocument document;
     std::string svgPath = (fs::path(descriptionPath).parent_path() / description.svg).string();
     if (!document.Load(svgPath, error) || !document.PrepareElements(description.elements, error)) return false;
-    Surface sheet = RenderSheet(description, document, layout, error);
-    if (!sheet) {
+    std::vector<Surface> frames = RenderFrames(description, document, error);
+    if (frames.empty()) {
         *error = descriptionPath + ": " + *error;
         return false;
     }
+    std::vector<FrameBox> boxes = StoredBoxes(description, frames);
+    SheetLayout layout;
+    if (!PackSheet(boxes, &layout)) {
+        *error = descriptionPath + ": the " + std::to_string(description.frameCount) + " frames do not fit a " +
+                 std::to_string(kMaxSheetSide) + " pixel sheet";
+        return false;
+    }
+    Surface sheet = ComposeSheet(frames, layout);
 
     fs::path xml(xmlPath);
     std::error_code ignored;

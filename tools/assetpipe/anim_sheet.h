@@ -3,18 +3,19 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/assetpipe/anim_description.h"
+#include "tools/assetpipe/frame_crop.h"
 
 namespace assetpipe {
 
-// Where frame i (0-based) sits in the sheet.
+// Where each frame's stored box sits in the sheet.
 struct SheetLayout {
-    int columns = 1;
     int width = 0, height = 0;  // the sheet's size
-    int cellX(int frame) const;
-    int cellY(int frame) const;
-    int frameWidth = 0, frameHeight = 0;
+    std::vector<FrameBox> boxes;  // in frame pixels, one per frame
+    std::vector<std::pair<int, int>> places;  // each box's top left in the sheet
 };
 
 // Kept between frames so texture filtering never mixes neighbours.
@@ -22,12 +23,13 @@ constexpr int kFrameGap = 2;
 // The largest surface the engine accepts for a normal texture.
 constexpr int kMaxSheetSide = 1024;
 
-// The grid with the smallest power-of-two surface that holds frameCount frames; false when even
-// the best grid exceeds the largest sheet.
-bool LayoutSheet(int frameWidth, int frameHeight, int frameCount, SheetLayout* layout);
+// Packs the boxes in rows, tallest first, into the smallest surface (of those the squarest); false
+// when they do not fit the largest sheet.
+bool PackSheet(const std::vector<FrameBox>& boxes, SheetLayout* layout);
 
-// The animation XML: the sheet's file name, one frame element per frame with the registration
-// point, and the action script.
+// The animation XML: the sheet's file name, one frame element per frame with its place in the
+// sheet, its size, the place and size of its stored box when that is not the whole frame, the
+// registration point, and the action script.
 std::string AnimationXml(const AnimDescription& description, const std::string& name, const std::string& sheetFile,
                          const SheetLayout& layout);
 

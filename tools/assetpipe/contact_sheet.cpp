@@ -23,8 +23,11 @@ constexpr int kPictureCellWidth = 200, kPictureBox = 150;
 constexpr int kFrameBox = 96;
 constexpr int kLargeFrameBox = 200;  // on pages of a few chosen assets
 
+// A frame: its stored part's place in the sheet (x, y), the frame's size, and where that part lies
+// in the frame and its size (the whole frame unless the build cut it).
 struct FrameRect {
     int x, y, w, h;
+    int ox, oy, cw, ch;
 };
 
 struct Animation {
@@ -74,7 +77,11 @@ bool ReadAnimation(const fs::path& file, Animation* animation) {
                 animation->regx = IntProp(frame, "regx");
                 animation->regy = IntProp(frame, "regy");
             }
-            animation->frames.push_back({IntProp(frame, "x"), IntProp(frame, "y"), IntProp(frame, "w"), IntProp(frame, "h")});
+            int w = IntProp(frame, "w"), h = IntProp(frame, "h");
+            bool cut = xmlHasProp(frame, BAD_CAST "cw") != nullptr;
+            animation->frames.push_back({IntProp(frame, "x"), IntProp(frame, "y"), w, h, IntProp(frame, "ox"),
+                                         IntProp(frame, "oy"), cut ? IntProp(frame, "cw") : w,
+                                         cut ? IntProp(frame, "ch") : h});
         }
     }
     xmlFreeDoc(doc);
@@ -173,6 +180,16 @@ void Label(cairo_t* cr, double x, double y, const std::string& text, double size
 
 // Draws the rectangle of image scaled to fit box x box (small pictures up to twice their size)
 // at (x, y), on a darker tile so that transparency shows.
+// Paints the frame's stored part from the sheet with the frame's top left at (left, top).
+void PaintFrame(cairo_t* cr, cairo_surface_t* sheet, const FrameRect& frame, double left, double top) {
+    cairo_save(cr);
+    cairo_rectangle(cr, left + frame.ox, top + frame.oy, frame.cw, frame.ch);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, sheet, left - (frame.x - frame.ox), top - (frame.y - frame.oy));
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 void Thumbnail(cairo_t* cr, cairo_surface_t* image, FrameRect rect, double x, double y, int box) {
     cairo_save(cr);
     cairo_set_source_rgb(cr, 0.30, 0.25, 0.24);
@@ -181,12 +198,9 @@ void Thumbnail(cairo_t* cr, cairo_surface_t* image, FrameRect rect, double x, do
     if (rect.w > 0 && rect.h > 0) {
         double scale = std::min({2.0, static_cast<double>(box) / rect.w, static_cast<double>(box) / rect.h});
         double left = x + (box - rect.w * scale) / 2, top = y + (box - rect.h * scale) / 2;
-        cairo_rectangle(cr, left, top, rect.w * scale, rect.h * scale);
-        cairo_clip(cr);
         cairo_translate(cr, left, top);
         cairo_scale(cr, scale, scale);
-        cairo_set_source_surface(cr, image, -rect.x, -rect.y);
-        cairo_paint(cr);
+        PaintFrame(cr, image, rect, 0, 0);
     }
     cairo_restore(cr);
 }
@@ -207,7 +221,7 @@ bool DrawPictures(const std::vector<Picture>& pictures, PageWriter& pages) {
             Surface image = LoadPng(pictures[i].file);
             int w = image ? cairo_image_surface_get_width(image.get()) : 0;
             int h = image ? cairo_image_surface_get_height(image.get()) : 0;
-            Thumbnail(cr, image.get(), {0, 0, w, h}, x, 0, kPictureBox);
+            Thumbnail(cr, image.get(), {0, 0, w, h, 0, 0, w, h}, x, 0, kPictureBox);
             Label(cr, x, kPictureBox + 12, pictures[i].name, 9);
             Label(cr, x, 10, std::to_string(w) + "x" + std::to_string(h), 9);
         }
@@ -312,12 +326,7 @@ bool WriteScene(const std::string& assetFolder, const std::string& background, c
         }
         const FrameRect& frame = animation.frames.front();
         double left = sprite.x - animation.regx, top = sprite.y - animation.regy;
-        cairo_save(cr);
-        cairo_rectangle(cr, left, top, frame.w, frame.h);
-        cairo_clip(cr);
-        cairo_set_source_surface(cr, sheet.get(), left - frame.x, top - frame.y);
-        cairo_paint(cr);
-        cairo_restore(cr);
+        PaintFrame(cr, sheet.get(), frame, left, top);
     }
     cairo_destroy(cr);
     if (ok && cairo_surface_write_to_png(picture.get(), output.c_str()) != CAIRO_STATUS_SUCCESS) {

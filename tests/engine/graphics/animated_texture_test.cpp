@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "tests/engine/graphics/animation_fixture.h"
@@ -168,6 +170,83 @@ TEST_F(AnimatedTextureTest, ASheetTakesItsAlphaFromTheMaskBesideIt) {
     MoveTo(*sprite, 20, 20);
     DrawFrame(*sprite);
     EXPECT_EQ(Back(21, 21), 0x800000u);
+}
+
+// An 8 x 8 frame whose only drawing is a 3 x 2 patch at (3, 2) with a different colour in each
+// pixel, stored whole (at the sheet's top left) or cut to the patch with a transparent pixel
+// around it (at (1, 1) of the sheet, as the asset build stores it).
+Bytes PatchSheet(bool cut) {
+    const int patchX = cut ? 2 : 3, patchY = 2;
+    std::vector<uint16_t> samples;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            int px = x - patchX, py = y - patchY;
+            bool drawn = px >= 0 && px < 3 && py >= 0 && py < 2;
+            samples.insert(samples.end(), {uint16_t(drawn ? 60 + 60 * px : 0), uint16_t(drawn ? 100 * py : 0),
+                                           uint16_t(drawn ? 200 : 0), uint16_t(drawn ? 255 : 0)});
+        }
+    return WritePng(MakePng(8, 8, PNG_COLOR_TYPE_RGBA, 8, samples));
+}
+
+std::string PatchXml(const std::string& frameAttributes, const std::string& xform) {
+    return "<animation><sequence name=\"patch\" source=\"\"><img w=\"8\" h=\"8\" name=\"patch.png\" mask=\"\"/>"
+           "<framelist><frame " + frameAttributes + " w=\"8\" h=\"8\" regx=\"5\" regy=\"3\"" + xform +
+           "/></framelist></sequence></animation>";
+}
+
+TEST_F(AnimatedTextureTest, ACutFrameDrawsWhereTheWholeFrameDrew) {
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        std::string xform;
+        TRect source;  // in frame pixels, with kUseSourceRect
+        bool blank;    // nothing of the patch is inside the source
+        int tolerance;  // per channel: a turned quad's texture coordinates round differently
+    };
+    const Case cases[] = {
+        {"plain", 0, "", {}, false, 0},
+        {"mirrored", TSpriteState::kMirrorX | TSpriteState::kMirrorY, "", {}, false, 0},
+        {"mirrored x", TSpriteState::kMirrorX, "", {}, false, 0},
+        {"scaled", 0, " xform=\"2.5 0 0 1.5 0 0\"", {}, false, 0},
+        {"turned", TSpriteState::kMirrorX, " xform=\"0.8 0.6 -0.6 0.8 0 0\"", {}, false, 2},
+        {"part", 0, "", {4, 1, 8, 6}, false, 0},
+        {"mirrored part", TSpriteState::kMirrorX, "", {1, 3, 5, 8}, false, 0},
+        {"part without drawing", 0, "", {0, 0, 2, 8}, true, 0},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> drawn[2];
+        for (int cut = 0; cut < 2; ++cut) {
+            std::string folder = "cut" + std::to_string(index++) + "/";
+            Add(folder + "patch.png", PatchSheet(cut));
+            Add(folder + "patch.xml", PatchXml(cut ? "x=\"1\" y=\"1\" ox=\"2\" oy=\"1\" cw=\"5\" ch=\"4\""
+                                                   : "x=\"0\" y=\"0\"",
+                                               c.xform));
+            auto texture = TAnimatedTexture::Get("", "", (folder + "patch").c_str());
+            ASSERT_NE(texture, nullptr);
+            texture->SetCurrentFrame(0);
+            EXPECT_EQ(texture->GetWidth(), 8);
+            EXPECT_EQ(texture->GetHeight(), 8);
+            auto sprite = TSprite::Create(0, texture);
+            MoveTo(*sprite, 20, 20);
+            sprite->GetState().flags |= c.flags;
+            if (c.source.Width() > 0) {
+                sprite->GetState().sourceRect = c.source;
+                sprite->GetState().flags |= TSpriteState::kUseSourceRect;
+            }
+            DrawFrame(*sprite);
+            for (int y = 4; y < 40; ++y)
+                for (int x = 4; x < 40; ++x) drawn[cut].push_back(Back(x, y));
+        }
+        if (c.tolerance == 0) EXPECT_EQ(drawn[0], drawn[1]);
+        for (size_t i = 0; i < drawn[0].size(); ++i)
+            for (int shift : {0, 8, 16}) {
+                int whole = (drawn[0][i] >> shift) & 0xFF, cut = (drawn[1][i] >> shift) & 0xFF;
+                ASSERT_LE(std::abs(whole - cut), c.tolerance) << "pixel " << i;
+            }
+        EXPECT_EQ(std::count(drawn[0].begin(), drawn[0].end(), 0u) == static_cast<long>(drawn[0].size()), c.blank);
+    }
 }
 
 }  // namespace

@@ -70,12 +70,23 @@ TEST(AnimDescriptionTest, ActionsBecomeScriptFunctions) {
 
 TEST(AnimSheetTest, FramesTakeTheSmallestSurfaceThatFits) {
     assetpipe::SheetLayout layout;
-    ASSERT_TRUE(assetpipe::LayoutSheet(100, 100, 8, &layout));
-    EXPECT_EQ(layout.columns, 2);  // 202 x 406 fits 256 x 512, as 406 x 202 does; the squarer wins a tie
-    EXPECT_EQ(layout.cellX(3), 102);
-    EXPECT_EQ(layout.cellY(3), 102);
-    ASSERT_TRUE(assetpipe::LayoutSheet(800, 600, 1, &layout));
-    EXPECT_FALSE(assetpipe::LayoutSheet(160, 160, 37, &layout)) << "36 frames of 160 fill a 1024 sheet";
+    ASSERT_TRUE(assetpipe::PackSheet(std::vector<assetpipe::FrameBox>(8, {0, 0, 100, 100}), &layout));
+    // A column (100 x 814) takes less than a grid (202 x 406); a row takes as little, the first found stays.
+    EXPECT_EQ(layout.width, 100);
+    EXPECT_EQ(layout.height, 814);
+    EXPECT_EQ(layout.places[3], std::make_pair(0, 306));
+    ASSERT_TRUE(assetpipe::PackSheet({{0, 0, 800, 600}}, &layout));
+    EXPECT_FALSE(assetpipe::PackSheet(std::vector<assetpipe::FrameBox>(37, {0, 0, 160, 160}), &layout))
+        << "36 frames of 160 fill a 1024 sheet";
+}
+
+TEST(AnimSheetTest, TallerBoxesOpenTheRows) {
+    assetpipe::SheetLayout layout;
+    ASSERT_TRUE(assetpipe::PackSheet({{0, 0, 30, 10}, {5, 5, 30, 40}, {0, 0, 30, 20}, {0, 0, 40, 40}}, &layout));
+    EXPECT_EQ(layout.places, (std::vector<std::pair<int, int>>{{32, 42}, {0, 0}, {0, 42}, {32, 0}}));
+    EXPECT_EQ(layout.width, 72);
+    EXPECT_EQ(layout.height, 62);
+    EXPECT_EQ(layout.boxes[1], (assetpipe::FrameBox{5, 5, 30, 40}));
 }
 
 }  // namespace

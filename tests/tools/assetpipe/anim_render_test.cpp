@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "tools/assetpipe/anim_description.h"
 #include "tools/assetpipe/anim_sheet.h"
@@ -34,25 +36,36 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    // The alpha of pixel (x, y) on each frame of the description's tracks.
-    std::vector<int> AlphaPerFrame(const std::string& tracks, int x, int y) {
+    // The 20 x 20 frames of the description's tracks.
+    std::vector<assetpipe::Surface> Frames(const std::string& frameCount, const std::string& tracks) {
         assetpipe::AnimDescription d;
         std::string error;
-        EXPECT_TRUE(assetpipe::ParseAnimDescription("svg face.svg\nsize 20 20\nframes 3\n" + tracks, &d, &error))
+        EXPECT_TRUE(assetpipe::ParseAnimDescription("svg face.svg\nsize 20 20\nframes " + frameCount + "\n" + tracks,
+                                                    &d, &error))
             << error;
         assetpipe::SvgDocument document;
         EXPECT_TRUE(document.Load((folder_ / "face.svg").string(), &error)) << error;
         EXPECT_TRUE(document.PrepareElements(d.elements, &error)) << error;
-        std::vector<int> alphas;
+        std::vector<assetpipe::Surface> frames;
         for (int frame = 1; frame <= d.frameCount; ++frame) {
             for (const auto& [id, element] : d.elements) document.Pose(id, assetpipe::PoseAt(element, frame));
             assetpipe::Surface image = document.Render(20, 20, &error);
             if (!image) return {};
-            const unsigned char* row = cairo_image_surface_get_data(image.get()) +
-                                       y * cairo_image_surface_get_stride(image.get());
-            alphas.push_back(reinterpret_cast<const uint32_t*>(row)[x] >> 24);
+            frames.push_back(std::move(image));
         }
+        return frames;
+    }
+
+    // The alpha of pixel (x, y) on each frame of the description's tracks.
+    std::vector<int> AlphaPerFrame(const std::string& tracks, int x, int y) {
+        std::vector<int> alphas;
+        for (const assetpipe::Surface& image : Frames("3", tracks)) alphas.push_back(Pixel(image.get(), x, y) >> 24);
         return alphas;
+    }
+
+    static uint32_t Pixel(cairo_surface_t* image, int x, int y) {
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image) +
+                                                 y * cairo_image_surface_get_stride(image))[x];
     }
 
     fs::path folder_;
@@ -92,6 +105,44 @@ TEST_F(AnimRenderTest, AFrameWhoseDrawingReachesItsBorderIsRefusedUnlessItMayBle
         if (!c.error.empty()) {
             EXPECT_EQ(error, description + ": " + c.error) << c.tracks;
         }
+    }
+}
+
+// Each frame is stored cut to its drawing and a transparent pixel around it; the XML says where the
+// cut lies in the frame, and the sheet holds exactly the frame's pixels there.
+TEST_F(AnimRenderTest, FramesAreStoredCutToTheirDrawing) {
+    const std::string tracks = "track body scale 1:0.5\ntrack eyes show 2\n";
+    std::ofstream(folder_ / "face.anim") << "svg face.svg\nsize 20 20\nframes 2\n" << tracks;
+    std::string error;
+    ASSERT_TRUE(assetpipe::RenderAnimation((folder_ / "face.anim").string(), (folder_ / "out/face.xml").string(), "",
+                                           &error))
+        << error;
+    std::ifstream in(folder_ / "out/face.xml");
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex frameElement("<frame name=\"(\\d+)\" x=\"(\\d+)\" y=\"(\\d+)\" w=\"20\" h=\"20\" ox=\"(\\d+)\" "
+                                  "oy=\"(\\d+)\" cw=\"(\\d+)\" ch=\"(\\d+)\"");
+    std::vector<std::array<int, 6>> stored;  // x, y, ox, oy, cw, ch
+    for (std::sregex_iterator at(xml.begin(), xml.end(), frameElement), end; at != end; ++at)
+        stored.push_back({std::stoi((*at)[2]), std::stoi((*at)[3]), std::stoi((*at)[4]), std::stoi((*at)[5]),
+                          std::stoi((*at)[6]), std::stoi((*at)[7])});
+    ASSERT_EQ(stored.size(), 2u) << xml;
+    // The body halved about its middle covers (2, 5)-(6, 15); the eyes add (12, 8)-(18, 12).
+    EXPECT_EQ((std::array<int, 4>{stored[0][2], stored[0][3], stored[0][4], stored[0][5]}),
+              (std::array<int, 4>{1, 4, 6, 12}));
+    EXPECT_EQ((std::array<int, 4>{stored[1][2], stored[1][3], stored[1][4], stored[1][5]}),
+              (std::array<int, 4>{1, 4, 18, 12}));
+
+    assetpipe::Surface sheet(cairo_image_surface_create_from_png((folder_ / "out/face.png").c_str()));
+    std::vector<assetpipe::Surface> frames = Frames("2", tracks);
+    ASSERT_EQ(frames.size(), 2u);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const auto [x, y, ox, oy, cw, ch] = stored[i];
+        for (int fy = 0; fy < 20; ++fy)
+            for (int fx = 0; fx < 20; ++fx) {
+                bool inside = fx >= ox && fx < ox + cw && fy >= oy && fy < oy + ch;
+                uint32_t kept = inside ? Pixel(sheet.get(), x + fx - ox, y + fy - oy) : 0;
+                ASSERT_EQ(kept, Pixel(frames[i].get(), fx, fy)) << "frame " << i + 1 << " at " << fx << "," << fy;
+            }
     }
 }
 
