@@ -3,6 +3,9 @@
 // place of a settings file or an asset cannot hang the game.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 namespace platform {
 
 struct RegularFile {
@@ -14,5 +17,9 @@ struct RegularFile {
 // O_NOFOLLOW as wanted) when a regular file is there or is made there; truncated only once it is
 // known to be one. Without a descriptor, errno tells why unless notRegular does.
 RegularFile OpenRegularFile(const char* path, int flags, int mode = 0666);
+
+// The whole text of the regular file at path, opened as above. False when it cannot be opened or
+// read, or holds more than limit bytes; notRegular, when given, tells whether something else is there.
+bool ReadRegularFile(const char* path, std::size_t limit, std::string& text, bool* notRegular = nullptr);
 
 }  // namespace platform

@@ -30,4 +30,18 @@ RegularFile OpenRegularFile(const char* path, int flags, int mode) {
     return file;
 }
 
+bool ReadRegularFile(const char* path, std::size_t limit, std::string& text, bool* notRegular) {
+    text.clear();
+    RegularFile file = OpenRegularFile(path, O_RDONLY);
+    if (notRegular) *notRegular = file.notRegular;
+    if (file.fd < 0) return false;
+    char buffer[4096];
+    ssize_t got;
+    while (text.size() <= limit && (got = read(file.fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
+    bool whole = got == 0 && text.size() <= limit;
+    close(file.fd);
+    return whole;
+}
+
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include "platform/folders/folders.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +10,9 @@
 
 namespace platform {
 namespace {
+
+// user-dirs.dirs holds a few lines; a longer file is no such list.
+constexpr std::size_t kUserDirsLimit = 64 * 1024;
 
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
@@ -28,23 +30,14 @@ std::string ConfigHome() {
     return home.empty() ? "" : home + "/.config";
 }
 
-// The file's bytes; empty when it cannot be read. Anything but a regular file (a FIFO) is not waited on.
-std::string ReadRegularFile(const std::string& path) {
-    RegularFile file = OpenRegularFile(path.c_str(), O_RDONLY);
-    std::string text;
-    if (file.fd < 0) return text;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(file.fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
-    close(file.fd);
-    return text;
-}
-
 // The value of XDG_DESKTOP_DIR="..." in user-dirs.dirs, with "$HOME" expanded; empty when absent.
 std::string DesktopFromUserDirs() {
     std::string configHome = ConfigHome();
     if (configHome.empty()) return "";
-    std::istringstream file(ReadRegularFile(configHome + "/user-dirs.dirs"));
+    // Anything but a regular file (a FIFO) is not waited on.
+    std::string text;
+    if (!ReadRegularFile((configHome + "/user-dirs.dirs").c_str(), kUserDirsLimit, text)) return "";
+    std::istringstream file(text);
     const std::string key = "XDG_DESKTOP_DIR=";
     std::string line;
     while (std::getline(file, line)) {

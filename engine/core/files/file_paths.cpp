@@ -1,5 +1,4 @@
 // Folder roots, the name map, path resolution, mounting and the file layer's start-up.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -134,25 +133,13 @@ void ReadExclusionList() {
     excluded.clear();
     const char* name = IsEnabled("firstpeek") ? "firstpeek.txt" : "final.txt";
     TString path = JoinPath(TheRoots().startup, TString(name));
-    platform::RegularFile file = platform::OpenRegularFile(path.CStr(), O_RDONLY);
-    if (file.notRegular) LogPrintf("File %s is not a regular file: not read", path.CStr());
-    if (file.fd < 0) return;
-    FILE* stream = fdopen(file.fd, "rb");
-    if (!stream) {
-        close(file.fd);
-        return;
-    }
-    TString text;
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, stream)) > 0) {
-        text.Append(buffer, static_cast<unsigned>(count));
-        if (text.Length() >= kExclusionListLimit) break;
-    }
-    fclose(stream);
-    if (text.Length() >= kExclusionListLimit) return;
+    std::string text;
+    bool notRegular = false;
+    bool read = platform::ReadRegularFile(path.CStr(), kExclusionListLimit - 1, text, &notRegular);
+    if (notRegular) LogPrintf("File %s is not a regular file: not read", path.CStr());
+    if (!read) return;
 
-    const char* p = text.CStr();
+    const char* p = text.c_str();
     while (*p) {
         while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
         const char* start = p;

@@ -70,3 +70,20 @@ TEST_F(RegularFileTest, RegularFilesOpenAsOpenWouldOpenThem) {
 }
 
 }  // namespace
+
+// A text is read whole up to its limit; past it, or anything but a regular file, it is not read.
+TEST_F(RegularFileTest, ATextIsReadWholeWithinItsLimit) {
+    std::string big(10000, 'x');
+    std::ofstream(Path("big.txt")) << big;
+    std::string text;
+    bool notRegular = true;
+    EXPECT_TRUE(platform::ReadRegularFile(Path("big.txt").c_str(), big.size(), text, &notRegular));
+    EXPECT_EQ(text, big);
+    EXPECT_FALSE(notRegular);
+    EXPECT_FALSE(platform::ReadRegularFile(Path("big.txt").c_str(), big.size() - 1, text));
+    EXPECT_FALSE(platform::ReadRegularFile(Path("missing.txt").c_str(), 100, text, &notRegular));
+    EXPECT_FALSE(notRegular);
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(platform::ReadRegularFile(Path("fifo").c_str(), 100, text, &notRegular));
+    EXPECT_TRUE(notRegular);
+}
