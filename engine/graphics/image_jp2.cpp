@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/graphics/image_decode.h"
 
@@ -51,15 +52,20 @@ OPJ_BOOL StreamSeek(OPJ_OFF_T position, void* user) {
 
 void QuietMessage(const char*, void*) {}
 
-// A component sample brought to 0..255: signed samples offset to unsigned, precision scaled to 8 bits.
-int ToByte(const opj_image_comp_t& comp, int x, int y) {
-    int cx = std::min<int>(x / static_cast<int>(comp.dx), static_cast<int>(comp.w) - 1);
+// One row of a component brought to 0..255: signed samples offset to unsigned, precision scaled to 8 bits,
+// a subsampled component stretched over the picture. A picture can hold tens of millions of samples, so
+// everything that holds for the whole row is worked out once.
+void SampleRow(const opj_image_comp_t& comp, int y, int width, uint8_t* out) {
     int cy = std::min<int>(y / static_cast<int>(comp.dy), static_cast<int>(comp.h) - 1);
-    int64_t v = comp.data[static_cast<size_t>(cy) * comp.w + cx];
+    const OPJ_INT32* row = comp.data + static_cast<size_t>(cy) * comp.w;
     int prec = std::clamp<int>(static_cast<int>(comp.prec), 1, 31);
-    if (comp.sgnd) v += int64_t{1} << (prec - 1);
-    v = prec > 8 ? v >> (prec - 8) : v << (8 - prec);
-    return static_cast<int>(std::clamp<int64_t>(v, 0, 255));
+    int64_t offset = comp.sgnd ? int64_t{1} << (prec - 1) : 0;
+    int shiftRight = std::max(prec - 8, 0), shiftLeft = std::max(8 - prec, 0);
+    int dx = static_cast<int>(comp.dx), lastColumn = static_cast<int>(comp.w) - 1;
+    for (int x = 0; x < width; ++x) {
+        int64_t v = (row[std::min(x / dx, lastColumn)] + offset) >> shiftRight << shiftLeft;
+        out[x] = static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255));
+    }
 }
 
 uint32_t Pack(int r, int g, int b, int a) {
@@ -97,16 +103,22 @@ void FillPixels(const opj_image_t* image, const ComponentRoles& roles, TDecodedI
     bool grey = roles.colourCount == 1 || image->color_space == OPJ_CLRSPC_GRAY;
     bool ycc = !grey && roles.colourCount == 3 &&
                (image->color_space == OPJ_CLRSPC_SYCC || image->color_space == OPJ_CLRSPC_EYCC);
+    // Rows of red, green, blue (or Y, Cb, Cr) and alpha; a missing colour reads as zero, a missing alpha as opaque.
+    size_t width = static_cast<size_t>(out->width);
+    std::vector<uint8_t> samples(4 * width, 0);
+    uint8_t* channel[4] = {&samples[0], &samples[width], &samples[2 * width], &samples[3 * width]};
+    if (!roles.alpha) std::fill(channel[3], channel[3] + width, 255);
     for (int y = 0; y < out->height; ++y) {
+        for (int i = 0; i < 3; ++i)
+            if (roles.colour[i]) SampleRow(*roles.colour[i], y, out->width, channel[i]);
+        if (roles.alpha) SampleRow(*roles.alpha, y, out->width, channel[3]);
+        const uint8_t* green = grey ? channel[0] : channel[1];
+        const uint8_t* blue = grey ? channel[0] : channel[2];
         uint32_t* row = out->pixels.get() + static_cast<size_t>(y) * out->side;
-        for (int x = 0; x < out->width; ++x) {
-            int c[3] = {0, 0, 0};
-            for (int i = 0; i < 3; ++i)
-                if (roles.colour[i]) c[i] = ToByte(*roles.colour[i], x, y);
-            int a = roles.alpha ? ToByte(*roles.alpha, x, y) : 255;
-            if (grey) row[x] = Pack(c[0], c[0], c[0], a);
-            else if (ycc) row[x] = YccToRgb(c[0], c[1], c[2], a);
-            else row[x] = Pack(c[0], c[1], c[2], a);
+        for (size_t x = 0; x < width; ++x) {
+            uint32_t a = channel[3][x];
+            row[x] = ycc ? YccToRgb(channel[0][x], channel[1][x], channel[2][x], static_cast<int>(a))
+                         : a << 24 | uint32_t{channel[0][x]} << 16 | uint32_t{green[x]} << 8 | blue[x];
         }
     }
 }

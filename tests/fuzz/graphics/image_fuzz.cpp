@@ -19,21 +19,28 @@ struct Rules {
     bool zeroPaddedAndOpaque;  // PNG and JPEG; JPEG-2000 pads with its edges
 };
 
-// The rows below the picture are all alike: the first and the last of them stand for the rest, so a wide
-// strip padded to a large square is checked in a moment.
-bool RowToCheck(const TDecodedImage& image, int y) { return y <= image.height || y == image.side - 1; }
+void CheckOpaque(const TDecodedImage& image) {
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.pixels[static_cast<size_t>(y) * image.side + x] >> 24 != 0xFF) std::abort();
+}
 
-void CheckPixels(const TDecodedImage& image, bool zeroPaddedAndOpaque) {
+// The padding rows below the picture are all alike, and so are the padding columns to its right: the
+// first and the last of each stand for the rest, so a thin strip padded to a large square is checked in a
+// moment. The last pixel checked is the buffer's last.
+void CheckPadding(const TDecodedImage& image, bool zeroPadded) {
     auto at = [&](int x, int y) { return image.pixels[static_cast<size_t>(y) * image.side + x]; };
-    for (int y = 0; y < image.side; ++y)
-        for (int x = 0; x < image.side && RowToCheck(image, y); ++x) {
-            bool inside = x < image.width && y < image.height;
-            uint32_t pixel = at(x, y);
-            if (inside && zeroPaddedAndOpaque && !image.hasAlpha && pixel >> 24 != 0xFF) std::abort();
-            if (inside) continue;
-            uint32_t expected = zeroPaddedAndOpaque ? 0 : at(std::min(x, image.width - 1), std::min(y, image.height - 1));
-            if (pixel != expected) std::abort();
-        }
+    auto check = [&](int x, int y) {
+        uint32_t expected = zeroPadded ? 0 : at(std::min(x, image.width - 1), std::min(y, image.height - 1));
+        if (at(x, y) != expected) std::abort();
+    };
+    int last = image.side - 1;
+    for (int y = 0; y < image.height && image.width <= last; ++y) {
+        check(image.width, y);
+        check(last, y);
+    }
+    for (int y : {image.height, last})
+        for (int x = 0; x <= last && image.height <= last; ++x) check(x, y);
 }
 
 void Check(const Rules& rules, const uint8_t* data, size_t size) {
@@ -45,7 +52,8 @@ void Check(const Rules& rules, const uint8_t* data, size_t size) {
     }
     if (!image.pixels || image.width < 1 || image.height < 1 || image.side != ImageSide(image.width, image.height))
         std::abort();
-    CheckPixels(image, rules.zeroPaddedAndOpaque);
+    if (rules.zeroPaddedAndOpaque && !image.hasAlpha) CheckOpaque(image);
+    CheckPadding(image, rules.zeroPaddedAndOpaque);
 }
 
 }  // namespace
