@@ -178,8 +178,6 @@ void Label(cairo_t* cr, double x, double y, const std::string& text, double size
     cairo_show_text(cr, text.c_str());
 }
 
-// Draws the rectangle of image scaled to fit box x box (small pictures up to twice their size)
-// at (x, y), on a darker tile so that transparency shows.
 // Paints the frame's stored part from the sheet with the frame's top left at (left, top).
 void PaintFrame(cairo_t* cr, cairo_surface_t* sheet, const FrameRect& frame, double left, double top) {
     cairo_save(cr);
@@ -190,6 +188,8 @@ void PaintFrame(cairo_t* cr, cairo_surface_t* sheet, const FrameRect& frame, dou
     cairo_restore(cr);
 }
 
+// Draws the rectangle of image scaled to fit box x box (small pictures up to twice their size)
+// at (x, y), on a darker tile so that transparency shows.
 void Thumbnail(cairo_t* cr, cairo_surface_t* image, FrameRect rect, double x, double y, int box) {
     cairo_save(cr);
     cairo_set_source_rgb(cr, 0.30, 0.25, 0.24);
