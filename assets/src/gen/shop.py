@@ -244,7 +244,9 @@ def plant():
     bud = group('bud', ellipse(54, 26, 9, 12, B('berry'), 2), path('M45,30 Q54,20 63,30 Q54,36 45,30 Z', B('leaf'), 2))
     fruits = group('fruits', circle(34, 56, 9, B('berry'), 2), circle(70, 50, 9, B('berry'), 2), glint(31, 53, 1.6, 3), glint(67, 47, 1.6, 3))
     body = pot + stem + leaves + bud + fruits
-    anim('anim/plant/plant', 100, 140, body, 13, 90,
+    # Drawn smaller, with its pot right of the third cauldron (the plant's place is the cauldron's
+    # right flank): neither stands in front of the other.
+    anim('anim/plant/plant', 100, 140, body, 13, 90, size=(80, 112), origin=(7, 57),
          actions=[('DoAnim', 1, 1), ('Anim12', 1, 4), ('Anim23', 4, 7), ('Anim34', 7, 10), ('Anim41', 10, 13)],
          tracks=['stem scale 1:0.4 4:0.8 7:1 10:1 13:0.4', 'stem pivot 51,96', 'leaves show 3-12', 'leaves scale 3:0.3 5:1 10:1 12:0.4',
                  'bud show 6-9', 'bud scale 6:0.2 8:1', 'fruits show 9-12', 'fruits scale 9:0.2 10:1.1 11:1 12:0.3'], margin=1)

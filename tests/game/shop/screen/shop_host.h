@@ -12,14 +12,16 @@
 
 class ShopHost {
 protected:
-    // The shop of level index, set up.
-    clsShopGame* Open(int level) {
+    // The shop of level index, set up (a screen derived from the shop where the test names one).
+    template <class Shop = clsShopGame>
+    Shop* Open(int level) {
         GetLevelFlow().currentLevel = level;
-        shop = new clsShopGame();
+        auto* opened = new Shop();
+        shop = opened;
         modal.AddChild(shop, false);
         TWindowStyle style(wrapper.get());
         shop->Init(style);
-        return shop;
+        return opened;
     }
     void Close() {
         if (!shop) return;

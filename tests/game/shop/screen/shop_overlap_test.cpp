@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,10 +30,16 @@
 #include "game/shop/customers/customer.h"
 #include "game/shop/customers/roster.h"
 #include "game/shop/heroine/player.h"
+#include "game/shop/items/ingredient_graph.h"
 #include "game/shop/items/object_required.h"
 #include "game/shop/items/shelf.h"
 #include "game/shop/objects/scene_sprite.h"
+#include "game/shop/assistants/phoenix.h"
+#include "game/shop/hud/status_bar.h"
+#include "game/shop/props/bucket.h"
+#include "game/shop/props/harp.h"
 #include "game/shop/props/magic_box.h"
+#include "game/shop/props/plant.h"
 #include "game/shop/screen/shop_game.h"
 #include "game/shop/screen/shop_layout.h"
 #include "platform/audio/audio.h"
@@ -48,6 +55,9 @@ constexpr int kDays = 12;
 // A pixel is another's when a channel differs by more than this from the piece's own (a shadow
 // or a glow over the piece counts only where it changes the piece's look at a glance).
 constexpr int kSameColour = 48;
+// The clicks are tried on every third pixel each way.
+constexpr int kSampleStep = 3;
+constexpr int kSampledColumns = (800 + kSampleStep - 1) / kSampleStep;
 
 // The game's pictures, loaded from the built asset folder as the shop asks for them.
 class BuiltAssets : public RecordingAssets {
@@ -63,6 +73,23 @@ struct ClickedPiece {
     TPoint point;
     bool reached;
     std::function<void()> draw;
+};
+
+// A piece the player may click, as the shop's hover names it, and its picture alone (without its
+// shadow or patience bar, which take no click).
+struct ClickablePiece {
+    std::string name;
+    clsBasicObject* hovered;
+    std::function<void()> draw;
+};
+
+// The shop with the furniture that not every day has in reach of the test.
+class ShopInSight : public clsShopGame {
+public:
+    using clsShopGame::GetBucket;
+    using clsShopGame::GetPlant;
+    using clsShopGame::HarpSlot;
+    using clsShopGame::PhoenixSlot;
 };
 
 int ChannelDifference(uint32_t a, uint32_t b) {
@@ -132,6 +159,11 @@ protected:
 
     // The four places taken, each customer asked what it wants, and money left on every place.
     void FillTheCounter() {
+        ASSERT_NO_FATAL_FAILURE(SeatFourCustomers());
+        for (int i = 0; i < clsShopGame::kPlaceCount; ++i) shop->DropMoney(10, 0, 0, 2, shop->GetPlace(i).customer->GetBody());
+    }
+    // The four places taken and each customer asked what it wants; she stands out of the way.
+    void SeatFourCustomers() {
         ASSERT_TRUE(RunUntil([&] { return shop->GetState() == clsShopGame::kOpen; }));
         for (int more = clsShopGame::kPlaceCount - static_cast<int>(shop->GetRoster()->GetArrivals().size()) -
                         shop->CountBusyPlaces();
@@ -147,7 +179,6 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return all(clsClient::kWaitingForAttention); }));
         for (int i = 0; i < clsShopGame::kPlaceCount; ++i) shop->GetPlace(i).customer->Attend(nullptr);
         ASSERT_TRUE(RunUntil([&] { return all(clsClient::kWaitingForItems); }));
-        for (int i = 0; i < clsShopGame::kPlaceCount; ++i) shop->DropMoney(10, 0, 0, 2, shop->GetPlace(i).customer->GetBody());
         // She walks about the shop; the furniture and the counter are what must fit together.
         shop->GetHeroine()->SetPositionV(TVec2(-1000.0f, -1000.0f));
     }
@@ -237,6 +268,98 @@ protected:
         }
     }
 
+    // Every piece the shop answers a click on, drawn alone as it shows.
+    std::vector<ClickablePiece> ClickablePieces() {
+        auto* inSight = static_cast<ShopInSight*>(shop);
+        std::vector<ClickablePiece> pieces;
+        for (int i = 0; i < clsShopGame::kPlaceCount; ++i) {
+            clsClient* customer = shop->GetPlace(i).customer;
+            if (!customer) continue;
+            pieces.push_back({std::string("the ") + customer->GetLook().kindId + " at place " + std::to_string(i),
+                              customer->GetBody(), [customer] {
+                                  customer->GetBody()->Draw();
+                                  customer->GetRequestBubble()->Draw();
+                                  for (int r = 0; r < customer->GetNumRequestedItems(); ++r) customer->GetRequest(r)->Draw();
+                              }});
+        }
+        for (const auto& box : shop->GetMagicBoxes()) {
+            clsMagicBox* drawn = box.get();
+            pieces.push_back({"ingredient box " + std::to_string(box->GetIngredientId()), box->GetIngredient()->GetIcon(),
+                              [drawn] { drawn->Draw(); }});
+        }
+        clsShelf* shelf = shop->GetShelf();
+        for (int spot = 0; spot < clsShelf::kSpots; ++spot) {
+            clsObjectRequired* potion = shelf->GetSpotItem(spot);
+            if (potion && potion->GetSprite())
+                pieces.push_back({"the potion in drawer " + std::to_string(spot), potion->GetSprite(), [potion] { potion->Draw(); }});
+        }
+        for (int slot = 0; slot < shelf->GetSlotCount(); ++slot) {
+            clsObjectRequired* item = shelf->GetSlotItem(slot);
+            if (item && item->GetSprite())
+                pieces.push_back({"the artifact on slot " + std::to_string(slot), item->GetSprite(), [item] { item->Draw(); }});
+        }
+        for (size_t i = 0; i < shop->GetCauldrons().size(); ++i) {
+            clsCauldron* cauldron = shop->GetCauldrons()[i].get();
+            pieces.push_back({"cauldron " + std::to_string(i), cauldron->GetBody(), [cauldron] { cauldron->Draw(); }});
+        }
+        clsBucket* bucket = inSight->GetBucket();
+        pieces.push_back({"the bucket", bucket->GetBody(), [bucket] { bucket->Draw(); }});
+        if (clsHarp* harp = inSight->HarpSlot().get())
+            pieces.push_back({"the harp", harp->GetBody(), [harp] { harp->Draw(); }});
+        if (clsPlant* plant = inSight->GetPlant())
+            pieces.push_back({"the plant", plant->GetBody(), [plant] { plant->Draw(); }});
+        if (clsFenix* phoenix = inSight->PhoenixSlot().get())
+            pieces.push_back({"the phoenix", phoenix->GetBody(), [phoenix] { phoenix->Draw(); }});
+        return pieces;
+    }
+
+    // The frame's pixels at every sampled point, row by row.
+    std::vector<uint32_t> SampleFrame(uint32_t background, const std::function<void()>& draw) {
+        DrawFrame(background, draw);
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < kHeight; y += kSampleStep)
+            for (int x = 0; x < kWidth; x += kSampleStep) pixels.push_back(Pixel(x, y));
+        return pixels;
+    }
+
+    // Where the named piece's own picture shows in the shop a click takes it, and where another
+    // clickable piece shows a click does not take the named one: neither hides the other.
+    void ExpectTakesTheClicksWhereItShows(int day, const std::string& watched) {
+        std::vector<ClickablePiece> pieces = ClickablePieces();
+        std::vector<uint32_t> whole = SampleFrame(0x000000, [&] { shop->Draw(); });
+        std::vector<std::vector<TPoint>> shown(pieces.size());
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            std::vector<uint32_t> onBlack = SampleFrame(0x000000, pieces[i].draw);
+            std::vector<uint32_t> onWhite = SampleFrame(0xFFFFFF, pieces[i].draw);
+            for (size_t k = 0; k < whole.size(); ++k) {
+                bool opaque = ChannelDifference(onBlack[k], onWhite[k]) <= 8;
+                if (opaque && ChannelDifference(onBlack[k], whole[k]) <= kSameColour)
+                    shown[i].push_back(TPoint(static_cast<int>(k % kSampledColumns) * kSampleStep,
+                                              static_cast<int>(k / kSampledColumns) * kSampleStep));
+            }
+        }
+        auto nameOf = [&](clsBasicObject* object) {
+            for (const ClickablePiece& piece : pieces)
+                if (piece.hovered == object) return piece.name;
+            return std::string(object ? "something else" : "nothing");
+        };
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            std::map<clsBasicObject*, std::vector<TPoint>> taken;
+            for (TPoint point : shown[i]) {
+                shop->OnMouseMove(point);
+                clsBasicObject* hovered = shop->GetHoverObject();
+                bool watchedPiece = pieces[i].name == watched, watchedHovered = nameOf(hovered) == watched;
+                if (hovered != pieces[i].hovered && (watchedPiece || watchedHovered)) taken[hovered].push_back(point);
+            }
+            for (const auto& [object, points] : taken) {
+                ADD_FAILURE() << "day " << day << ": " << pieces[i].name << " shows at " << points.size() * kSampleStep * kSampleStep
+                              << " px (e.g. (" << points[points.size() / 2].x << ", " << points[points.size() / 2].y
+                              << ")) where a click goes to " << nameOf(object);
+            }
+        }
+        shop->OnMouseMove(TPoint(0, 0));
+    }
+
     std::unique_ptr<TSoundManager> sound;
     BuiltAssets assets;
 };
@@ -249,6 +372,20 @@ TEST_F(ShopOverlapTest, EveryDayAtItsBusiestShowsEveryPieceWhereItIsClicked) {
         Open(day - 1);
         ASSERT_NO_FATAL_FAILURE(FillTheCounter()) << "day " << day;
         ExpectEveryPieceInSight(day);
+        Close();
+    }
+}
+
+// The plant stands apart: its pot, sprout and balloon take its clicks, and the cauldrons, customers
+// and boxes around it keep theirs.
+TEST_F(ShopOverlapTest, ThePlantAndTheOtherPiecesEachTakeTheClicksWhereTheyShow) {
+    if (!assets.GetTexture("backgrounds/shop_1/bg_table_01"))
+        GTEST_SKIP() << "the game's pictures are not built in " << ALEMBRIA_ASSET_DIR;
+    for (int day = 1; day <= kDays; ++day) {
+        ASSERT_NO_FATAL_FAILURE(GiveEverything(day - 1));
+        Open<ShopInSight>(day - 1);
+        ASSERT_NO_FATAL_FAILURE(SeatFourCustomers()) << "day " << day;
+        if (day >= 5) ExpectTakesTheClicksWhereItShows(day, "the plant");
         Close();
     }
 }
