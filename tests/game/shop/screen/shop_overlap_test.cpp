@@ -28,6 +28,7 @@
 #include "game/session/scene_session.h"
 #include "game/shop/cauldron/cauldron.h"
 #include "game/shop/customers/customer.h"
+#include "game/shop/customers/customer_kinds.h"
 #include "game/shop/customers/roster.h"
 #include "game/shop/heroine/player.h"
 #include "game/shop/items/ingredient_graph.h"
@@ -386,6 +387,55 @@ TEST_F(ShopOverlapTest, ThePlantAndTheOtherPiecesEachTakeTheClicksWhereTheyShow)
         Open<ShopInSight>(day - 1);
         ASSERT_NO_FATAL_FAILURE(SeatFourCustomers()) << "day " << day;
         if (day >= 5) ExpectTakesTheClicksWhereItShows(day, "the plant");
+        Close();
+    }
+}
+
+// Each kind at every place of the counter, from its arrival on: its patience bar shows whole on the
+// screen from the moment it appears (a customer gliding in is already at its place by then).
+TEST_F(ShopOverlapTest, EveryKindsPatienceBarShowsWholeAtEveryPlace) {
+    if (!assets.GetTexture("backgrounds/shop_1/bg_table_01"))
+        GTEST_SKIP() << "the game's pictures are not built in " << ALEMBRIA_ASSET_DIR;
+    using Make = clsClient* (*)(clsGameInterface*, clsObjectRequired*);
+    const std::pair<const char*, Make> kinds[] = {
+        {"Alchemist", [](clsGameInterface* shop, clsObjectRequired* wish) -> clsClient* { return new clsMage(shop, wish, false); }},
+        {"Druid", [](clsGameInterface* shop, clsObjectRequired* wish) -> clsClient* { return new clsDruid(shop, wish, false); }},
+        {"Medusa", [](clsGameInterface* shop, clsObjectRequired* wish) -> clsClient* { return new clsMedusa(shop, wish, false); }},
+        {"Ogre", [](clsGameInterface* shop, clsObjectRequired* wish) -> clsClient* { return new cls2Head(shop, wish, false); }},
+        {"Shadow", [](clsGameInterface* shop, clsObjectRequired* wish) -> clsClient* { return new clsShadow(shop, wish, false); }},
+        {"Vampire", [](clsGameInterface* shop, clsObjectRequired* wish) -> clsClient* { return new clsVampire(shop, wish, false); }},
+        {"Witch", [](clsGameInterface* shop, clsObjectRequired* wish) -> clsClient* { return new clsWitch(shop, wish, false); }},
+    };
+    const TRect screen(0, 0, kWidth, kHeight);
+    for (const auto& [kind, make] : kinds) {
+        ASSERT_NO_FATAL_FAILURE(GiveEverything(11));
+        Open(11);
+        for (int i = 0; i < clsShopGame::kPlaceCount; ++i)
+            shop->AddCustomer(make(shop, shop->GetRoster()->CreatePotionRequest(-1)));
+        std::vector<bool> reported(clsShopGame::kPlaceCount, false);
+        auto barsInside = [&] {
+            for (int i = 0; i < clsShopGame::kPlaceCount; ++i) {
+                clsClient* customer = shop->GetPlace(i).customer;
+                clsStatusBar* bar = customer ? customer->GetPatienceBar() : nullptr;
+                if (!bar || reported[i]) continue;
+                TRect shown = bar->GetSprite()->GetFrameworkSprite()->GetRect(TSpriteState(), -1);
+                if (shown.left >= screen.left && shown.top >= screen.top && shown.right <= screen.right &&
+                    shown.bottom <= screen.bottom)
+                    continue;
+                reported[i] = true;
+                ADD_FAILURE() << "the " << kind << "'s patience bar at place " << i << " shows at (" << shown.left << ", "
+                              << shown.top << ", " << shown.right << ", " << shown.bottom << "), not whole on the screen";
+            }
+        };
+        auto allWaiting = [&] {
+            barsInside();
+            for (int i = 0; i < clsShopGame::kPlaceCount; ++i) {
+                clsClient* customer = shop->GetPlace(i).customer;
+                if (!customer || !customer->GetPatienceBar() || customer->GetBody()->GetVelocity() != TVec2()) return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(RunUntil(allWaiting)) << "the " << kind << "s do not all stand waiting at their places";
         Close();
     }
 }
