@@ -16,6 +16,7 @@
 #include "game/shop/items/potion_graph.h"
 #include "game/shop/objects/scene_sprite.h"
 #include "game/shop/props/magic_box.h"
+#include "game/shop/screen/shop_layout.h"
 
 namespace {
 
@@ -61,6 +62,12 @@ using G = clsTutorialGame::Gate;
 // the level's order of potions (scripts/tutorialgame.lua).
 constexpr Pointer kFirstTabArrow{623.0f, 33.0f, -90.0f, true};
 constexpr float kTabStep = 30.0f;
+// The arrow pointing down at the bucket, its tip on the bucket's middle (a mirrored arrow stands 21 px
+// left of its tip).
+const Pointer kBucketArrow{kBucketPosition.x - 21.0f, kBucketPosition.y - 145.0f, 0.0f, true};
+// The arrow pointing down at the finished potion, which waits 60 px above the first cauldron, its tip
+// on the potion's middle (the arrow stands 21 px right of its tip).
+const Pointer kPickupArrow{kCauldronPlaces[0].x + 21.0f, kCauldronPlaces[0].y - 60.0f - 145.0f};
 constexpr int kCustomerArrivalMinMs = 4000, kCustomerArrivalMaxMs = 5000;
 
 }  // namespace
@@ -108,7 +115,7 @@ const ShowRow kShowRows[] = {
     {.step = 21, .message = 11, .arrow = Pointer{483.3f, 328.8f}},
     {.step = 23, .message = 12, .arrow = Pointer{608.5f, 551.0f, 80.0f}, .opens = G::kFireGate, .closes = G::kMouthGate},
     {.step = 25, .message = 13, .closes = G::kFireGate},
-    {.step = 27, .message = 14, .arrow = Pointer{465.0f, 293.8f}, .mark = Pointer{.target = kOnCustomer},
+    {.step = 27, .message = 14, .arrow = kPickupArrow, .mark = Pointer{.target = kOnCustomer},
      .opens = G::kPickupGate | G::kCustomersGate},
     {.step = 29},
     {.step = 30, .action = kWatchCustomerLeaving},
@@ -120,7 +127,7 @@ const ShowRow kShowRows[] = {
     {.step = 41, .message = 20, .mark = Pointer{.scale = 0.6f, .target = kOnHeroine}},
     {.step = 43, .message = 21, .mark = Pointer{.target = kOnNeededBox}, .opens = G::kBoxesGate | G::kAnyBoxGate},
     {.step = 44, .action = kWatchTwoItemsCarried},
-    {.step = 45, .arrow = Pointer{614.0f, 82.0f, 0.0f, true}, .opens = G::kBucketGate, .closes = G::kBoxesGate},
+    {.step = 45, .arrow = kBucketArrow, .opens = G::kBucketGate, .closes = G::kBoxesGate},
     {.step = 46, .action = kWatchOneItemThrown},
     {.step = 47, .message = 22},
     {.step = 49, .action = kFinish},
