@@ -9,6 +9,7 @@
 #include "game/shop/items/potion_graph.h"
 #include "game/shop/props/magic_box.h"
 #include "game/shop/props/plant.h"
+#include "game/shop/screen/shop_layout.h"
 
 namespace {
 
@@ -21,13 +22,15 @@ using Row = clsStepTutorial::ShowRow;
 using Advance = clsStepTutorial::AdvanceRow;
 using Pointer = clsStepTutorial::Pointer;
 
-constexpr Row kShowRows[] = {
+// The marks ring the plant from their top left corners: the young plant's pot, then the ripe plant,
+// which stand right of the plant's place.
+const Row kShowRows[] = {
     {.step = 0, .action = clsStepTutorial::kFadeOverlay},
     {.step = 1, .message = 1},
-    {.step = 3, .message = 2, .arrow = Pointer{689.0f, 260.0f, 0.0f, true},
-     .mark = Pointer{694.0f, 389.0f, 0.0f, false, 0.5f, 0.5f}},
+    {.step = 3, .message = 2, .arrow = Pointer{kPlantPosition.x + 12.0f, kPlantPosition.y - 135.0f, 0.0f, true},
+     .mark = Pointer{kPlantPosition.x - 1.0f, kPlantPosition.y - 12.0f, 0.0f, false, 0.5f, 0.5f}},
     {.step = 5, .message = 3, .action = kSendCustomer},
-    {.step = 8, .message = 4, .mark = Pointer{684.0f, 369.0f, 0.0f, false, 0.6f, 0.6f}},
+    {.step = 8, .message = 4, .mark = Pointer{kPlantPosition.x - 13.0f, kPlantPosition.y - 36.0f, 0.0f, false, 0.6f, 0.6f}},
     {.step = 10, .action = clsStepTutorial::kFinish},
 };
 
@@ -42,8 +45,12 @@ constexpr Advance kAdvanceRows[] = {
 
 // The customer comes 2 to 3 seconds after the step.
 constexpr int kCustomerArrivalMinMs = 2000, kCustomerArrivalMaxMs = 3000;
-// Where the arrow shows the plant's balloon while the plant asks for something.
-constexpr Pointer kBalloonArrow{719.0f, 278.0f, 0.0f, true};
+// Where the arrow shows the plant's balloon while the plant asks for something: from the left, its tip
+// on the balloon's reach short of the balloon's picture and the ingredients it shows (the balloon
+// hangs 25 px right of and 30 px above the plant; the arrow, turned and mirrored, stands 145 px left of
+// its tip and 21 px below it).
+const TVec2 kBalloonArrowTip{kPlantPosition.x - 3.0f, kPlantPosition.y - 29.0f};
+const Pointer kBalloonArrow{kBalloonArrowTip.x - 145.0f, kBalloonArrowTip.y + 21.0f, -90.0f, true};
 // The chance, in percent, that a customer asks for the fruit, by the plant's stage (1 to 4).
 constexpr int kFruitChanceByStage[] = {0, 0, 0, 30, 60};
 constexpr char kPickSound[] = "audio/sfx/mainchar-pick";
