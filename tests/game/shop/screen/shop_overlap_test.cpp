@@ -4,6 +4,8 @@
 // clicks a piece to take or use it (a customer, its money, an ingredient box, a stored potion, a
 // cauldron's mouth), the click reaches the piece and the piece's own picture shows there, not another
 // piece's drawn over it. The charm the player won, hung where the score panel is, shows there too.
+// The plant and the pieces around it each take the clicks wherever they show, and every kind of
+// customer's patience bar shows whole at every place of the counter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,6 +55,7 @@
 namespace {
 
 constexpr int kDays = 12;
+constexpr int kFirstDayOfThePlant = 5;
 // A pixel is another's when a channel differs by more than this from the piece's own (a shadow
 // or a glow over the piece counts only where it changes the piece's look at a glance).
 constexpr int kSameColour = 48;
@@ -386,7 +389,11 @@ TEST_F(ShopOverlapTest, ThePlantAndTheOtherPiecesEachTakeTheClicksWhereTheyShow)
         ASSERT_NO_FATAL_FAILURE(GiveEverything(day - 1));
         Open<ShopInSight>(day - 1);
         ASSERT_NO_FATAL_FAILURE(SeatFourCustomers()) << "day " << day;
-        if (day >= 5) ExpectTakesTheClicksWhereItShows(day, "the plant");
+        if (!static_cast<ShopInSight*>(shop)->GetPlant()) {
+            EXPECT_LT(day, kFirstDayOfThePlant) << "day " << day << " has no plant";
+        } else {
+            ExpectTakesTheClicksWhereItShows(day, "the plant");
+        }
         Close();
     }
 }
