@@ -395,6 +395,13 @@ void clsClient::OnMoveEnded() {
     }
 }
 
+// The bar hangs left of the customer, but no further than the screen's left edge: a customer still
+// gliding in from there, or standing at the counter's back, shows its patience whole.
+TVec2 clsClient::PatienceBarOffset() const {
+    float halfWidth = static_cast<float>(patienceBar_->GetSprite()->GetWidth()) * kPatienceBarScale / 2.0f;
+    return TVec2(std::max(kPatienceBarOffset.x, halfWidth - GetPosition().x), kPatienceBarOffset.y);
+}
+
 // ---- frame ---------------------------------------------------------------------------------
 
 void clsClient::Update(float dt) {
@@ -432,6 +439,7 @@ void clsClient::UpdateIdle(float dt) {
 
 void clsClient::UpdatePatience(float dt) {
     if (!patienceBar_) return;
+    patienceBar_->GetSprite()->AttachToPoint(GetBody(), PatienceBarOffset());
     patienceBar_->Update(dt);
     if (patienceBar_->GetState() == clsStatusBar::kFinished) {
         EnterLost();

@@ -141,6 +141,8 @@ private:
     void UpdateThinking(float dt);
     void UpdateIdle(float dt);
     void UpdatePatience(float dt);
+    // Where the patience bar hangs from the customer's place.
+    TVec2 PatienceBarOffset() const;
     void TakeRequest(clsObjectRequired* request);
     void PlaceRequestSprites();
     static bool HasTipCharm();

@@ -399,7 +399,7 @@ TEST_F(ShopOverlapTest, ThePlantAndTheOtherPiecesEachTakeTheClicksWhereTheyShow)
 }
 
 // Each kind at every place of the counter, from its arrival on: its patience bar shows whole on the
-// screen from the moment it appears (a customer gliding in is already at its place by then).
+// screen from the moment it appears, while a customer still glides in as well as once it stands.
 TEST_F(ShopOverlapTest, EveryKindsPatienceBarShowsWholeAtEveryPlace) {
     if (!assets.GetTexture("backgrounds/shop_1/bg_table_01"))
         GTEST_SKIP() << "the game's pictures are not built in " << ALEMBRIA_ASSET_DIR;
