@@ -93,9 +93,7 @@ void ScenarioPlayer::Press(const ScenarioStep& step, Game& game) {
         break;
     case ScenarioStep::kClick:
         game.Input(Event(kEventMouseMove, step.x, step.y));
-        game.Input(Event(kEventLeftDown, step.x, step.y));
-        game.Input(Event(kEventLeftUp, step.x, step.y));
-        break;
+        [[fallthrough]];
     case ScenarioStep::kTap:
         game.Input(Event(kEventLeftDown, step.x, step.y));
         game.Input(Event(kEventLeftUp, step.x, step.y));
