@@ -1,7 +1,8 @@
 -- The bazaar between two shop days: the shop with its upgrades for sale. Pointing at one shows what
 -- it does in the merchant's panel; a click chooses it, Buy pays for it, Cancel lets it go. Done goes
--- on to the next day. The bazaar binds its script functions when its window is made, after this
--- layout is read: the buttons call them by name when pressed.
+-- on to the next day. The warning that the purse is too light closes with OK, Return or Escape. The
+-- bazaar binds its script functions when its window is made, after this layout is read: the buttons
+-- call them by name when pressed.
 local kPanelX, kPanelY = 446, 8  -- the description panel (gui/shop_gui, 344 x 300)
 local kSmallFont = { TextFont, 18, FColor(0.227, 0.133, 0.2, 1) }
 
@@ -45,6 +46,7 @@ MakeDialog{
       Text{ name = "txtWarning", label = "lblNotEnoughMoney", font = kPanelFont, flags = kHAlignCenter,
             x = 20, y = 74, w = 400, h = 80 },
       LabelButton{ name = "btnWarningOk", label = "lblOk", command = function() okMessageWarning() end,
+                   default = true, cancel = true,
                    x = 160, y = 180, w = 120, h = 50 },
     },
     BazaarPurse(),
