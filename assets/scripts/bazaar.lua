@@ -25,9 +25,10 @@ MakeDialog{
         BazaarTitle("txtAddonName", ""),
         Text{ name = "txtAddonDescription", label = "", font = kSmallFont, flags = kHAlignCenter,
               x = 28, y = 50, w = 288, h = 70 },
-        -- the price beside the picture's circle, clear of the buttons under the rule
+        -- the price beside the picture's circle, clear of the buttons under the rule and of the
+        -- circle and the frame (the bazaar keeps it to one line there)
         Text{ name = "txtAddonCost", label = "", font = kPanelFont, flags = kHAlignCenter + kVAlignCenter,
-              x = 220, y = 134, w = 104, h = 68 },
+              x = 222, y = 134, w = 98, h = 68 },
         LabelButton{ name = "btn_buy", label = "lblBuy", command = Buy, x = 40, y = 244, w = 120, h = 50 },
         LabelButton{ name = "btn_cancel", label = "lblCancel", command = function() cancelAddon() end,
                      x = 184, y = 244, w = 120, h = 50 },

@@ -9,9 +9,7 @@ function InitOffset(current, count) kScrollOffset = 0 end
 
 function UpdatePlayerChoices(current, count, names)
   for i = 0, gMaximumNumberOfPlayers - 1 do
-    local name = names[i + 1]
-    EnableWindow("btnUser" .. i, name ~= nil)
-    SetLabel("userName" .. i, ShownAsTyped(name or ""))
+    EnableWindow("btnUser" .. i, names[i + 1] ~= nil)
     SetButtonToggleState("btnUser" .. i, i == current - kScrollOffset)
   end
   EnableWindow("newplayer", count < gMaximumNumberOfPlayers)
@@ -44,7 +42,7 @@ end
 local function PlayerButton(i, column, row)
   return Button{ name = "btnUser" .. i, type = kRadio, graphics = kNameGraphics,
                  x = 60 + column * 220, y = 84 + row * 70, w = 180, h = 60,
-    Text{ name = "userName" .. i, label = "", font = kNameFont, flags = kPushButtonAlignment, x = 8, y = 0, w = 164, h = 56 },
+    Text{ name = "userName" .. i, label = "", font = kNameFont, flags = kPushButtonAlignment, x = 14, y = 0, w = 152, h = 56 },
   }
 end
 
