@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -239,9 +240,11 @@ TEST_F(DisplayFrameTest, TheWindowReceivesOnlyWholeFrames) {
         // The present thread free, one pass after another, whatever the scheduling.
         int receivedBefore = received;
         {
+            std::atomic<int> passes{0};
             std::jthread present([&](std::stop_token stop) {
                 while (!stop.stop_requested()) {
                     platform->Present(-1, -1);
+                    ++passes;
                     std::this_thread::yield();
                 }
             });
@@ -251,6 +254,9 @@ TEST_F(DisplayFrameTest, TheWindowReceivesOnlyWholeFrames) {
                 Fill(platform, 0, 0, 4, 4, 0xFF22CC33);
                 platform->EndRenderTarget();
             }
+            // A whole pass after the last frame has copied whatever was left; the window then shows it.
+            for (int seen = passes; passes < seen + 2;) std::this_thread::yield();
+            platform->GetContext()->ShowFrontBuffer();
         }
         EXPECT_GT(received, receivedBefore);
     }
