@@ -273,8 +273,9 @@ protected:
     Hover HoverPlant(TPoint point);
     Hover HoverShelf(TPoint point);
     Hover HoverBookPotion(TPoint point);
-    // The sprite's hit test on the screen's hit-test layer (threshold -1: its rectangle alone).
-    bool SpriteHit(clsSpriteObject* sprite, TPoint point, int threshold) const;
+    // The sprite's hit test on the screen's hit-test layer (threshold -1: its rectangle alone), with
+    // what is attached to it or (depth 0) its own picture alone.
+    bool SpriteHit(clsSpriteObject* sprite, TPoint point, int threshold, int depth = -1) const;
     // The hover goes; the arrow cursor shows.
     void ClearHover();
     // The recipe book's part of a click; false when the click is spent on the book.

@@ -21,9 +21,10 @@
 namespace {
 
 // Hit tests of the framework sprites: drawn pixels (alpha at least 1), or the rectangle alone.
-constexpr int kOpaquePixels = 1;
+constexpr int kOpaquePixels = 128;
 constexpr int kRectangleOnly = -1;
-constexpr int kWholeTree = -1;
+// Its own picture alone: a body's shadow, bar and bubbles attached to it take no click.
+constexpr int kItselfOnly = 0;
 
 // A customer who waits to be asked, to tell its wish or to be handed what it wants.
 bool IsWaiting(const clsClient* customer) {
@@ -59,8 +60,8 @@ clsShopGame::Hover clsShopGame::FindHover(TPoint point) {
     return hover;
 }
 
-bool clsShopGame::SpriteHit(clsSpriteObject* sprite, TPoint point, int threshold) const {
-    return sprite && sprite->GetFrameworkSprite()->HitTest(point, hoverSprite_->GetState(), threshold, kWholeTree);
+bool clsShopGame::SpriteHit(clsSpriteObject* sprite, TPoint point, int threshold, int depth) const {
+    return sprite && sprite->GetFrameworkSprite()->HitTest(point, hoverSprite_->GetState(), threshold, depth);
 }
 
 // The money on a place without a waiting customer, first: it lies over the customers in front of
@@ -73,8 +74,8 @@ clsShopGame::Hover clsShopGame::HoverPlaces(TPoint point) {
         clsClient* customer = place.customer;
         if (!IsWaiting(customer)) continue;
         clsAnimatedSprite* bubble = customer->GetRequestBubble();
-        bool bubbleHit = bubble && bubble->IsVisible() && SpriteHit(bubble, point, kRectangleOnly);
-        if (bubbleHit || SpriteHit(customer->GetBody(), point, kOpaquePixels))
+        bool bubbleHit = bubble && bubble->IsVisible() && SpriteHit(bubble, point, kOpaquePixels);
+        if (bubbleHit || SpriteHit(customer->GetBody(), point, kOpaquePixels, kItselfOnly))
             return {kHoverCustomer, customer->GetBody()};
     }
     return {};
@@ -101,19 +102,28 @@ clsShopGame::Hover clsShopGame::HoverPickups(TPoint point) {
     return {};
 }
 
-// A cauldron's mouth, fire or drain, the last cauldron first; each cauldron looked at shows whether
-// its mouth is pointed at.
+// A cauldron's mouth, fire or drain. A cauldron whose pot shows at the point takes it (the front one
+// first; a click on its side goes into its mouth), else one whose zone holds it. The cauldron
+// whose mouth is pointed at lights up.
 clsShopGame::Hover clsShopGame::HoverCauldrons(TPoint point) {
-    for (size_t i = cauldrons_.size(); i-- > 0;) {
-        clsCauldron& cauldron = *cauldrons_[i];
-        int kind = cauldron.GetMouthZone().Contains(point)   ? kHoverCauldronMouth
-                   : cauldron.GetFireZone().Contains(point)  ? kHoverCauldronFire
-                   : cauldron.GetEmptyZone().Contains(point) ? kHoverCauldronEmpty
-                                                              : kHoverNothing;
-        cauldron.SetHighlight(kind == kHoverCauldronMouth);
-        if (kind != kHoverNothing) return {kind, cauldron.GetBody()};
+    auto zoneKind = [point](const clsCauldron& cauldron) {
+        return cauldron.GetMouthZone().Contains(point)   ? kHoverCauldronMouth
+               : cauldron.GetFireZone().Contains(point)  ? kHoverCauldronFire
+               : cauldron.GetEmptyZone().Contains(point) ? kHoverCauldronEmpty
+                                                          : kHoverNothing;
+    };
+    Hover hover;
+    for (auto& cauldron : cauldrons_) {
+        if (!SpriteHit(cauldron->GetBody(), point, kOpaquePixels, kItselfOnly)) continue;
+        int kind = zoneKind(*cauldron);
+        hover = {kind == kHoverNothing ? kHoverCauldronMouth : kind, cauldron->GetBody()};
+        break;
     }
-    return {};
+    for (size_t i = cauldrons_.size(); !hover.object && i-- > 0;)
+        if (int kind = zoneKind(*cauldrons_[i]); kind != kHoverNothing) hover = {kind, cauldrons_[i]->GetBody()};
+    for (auto& cauldron : cauldrons_)
+        cauldron->SetHighlight(hover.kind == kHoverCauldronMouth && hover.object == cauldron->GetBody());
+    return hover;
 }
 
 clsShopGame::Hover clsShopGame::HoverBucket(TPoint point) {
@@ -123,7 +133,7 @@ clsShopGame::Hover clsShopGame::HoverBucket(TPoint point) {
 
 clsShopGame::Hover clsShopGame::HoverProps(TPoint point) {
     if (Hover bucket = HoverBucket(point); bucket.object) return bucket;
-    if (harp_ && SpriteHit(harp_->GetBody(), point, kRectangleOnly)) return {kHoverHarp, harp_->GetBody()};
+    if (harp_ && SpriteHit(harp_->GetBody(), point, kOpaquePixels)) return {kHoverHarp, harp_->GetBody()};
     return HoverPlant(point);
 }
 
@@ -136,11 +146,12 @@ clsShopGame::Hover clsShopGame::HoverPlant(TPoint point) {
     return {};
 }
 
-// An artifact on a slot (the highest slot first), else a place of the drawer, with or without a potion.
+// An artifact on a slot where its picture shows (the first slot, drawn in front, first), else a place
+// of the drawer, with or without a potion.
 clsShopGame::Hover clsShopGame::HoverShelf(TPoint point) {
-    for (int slot = shelf_->GetSlotCount() - 1; slot >= 0; --slot) {
+    for (int slot = 0; slot < shelf_->GetSlotCount(); ++slot) {
         clsObjectRequired* item = shelf_->GetSlotItem(slot);
-        if (item && SpriteRectContains(item->GetSprite(), point)) return {kHoverArtifact, item->GetSprite()};
+        if (item && SpriteHit(item->GetSprite(), point, kOpaquePixels)) return {kHoverArtifact, item->GetSprite()};
     }
     int spot = 0;
     if (!shelf_->FindSpotAt(point, spot)) return {};

@@ -326,34 +326,48 @@ protected:
         return pixels;
     }
 
-    // Where the named piece's own picture shows in the shop a click takes it, and where another
-    // clickable piece shows a click does not take the named one: neither hides the other.
-    void ExpectTakesTheClicksWhereItShows(int day, const std::string& watched) {
+    // Where a piece's own picture shows in the shop a click goes to no other piece: none hides
+    // another. With a name, only that piece and the pieces it could hide or be hidden by are looked
+    // at, and the named piece takes every click where it shows.
+    void ExpectTakesTheClicksWhereItShows(int day, const std::string& watched = "") {
         std::vector<ClickablePiece> pieces = ClickablePieces();
         std::vector<uint32_t> whole = SampleFrame(0x000000, [&] { shop->Draw(); });
-        std::vector<std::vector<TPoint>> shown(pieces.size());
+        // Whether each piece's own picture is what the shop shows at each sampled point, and where
+        // it is a soft edge or shade: at least half covering, yet seen through.
+        std::vector<std::vector<bool>> shown(pieces.size()), soft(pieces.size());
         for (size_t i = 0; i < pieces.size(); ++i) {
             std::vector<uint32_t> onBlack = SampleFrame(0x000000, pieces[i].draw);
             std::vector<uint32_t> onWhite = SampleFrame(0xFFFFFF, pieces[i].draw);
             for (size_t k = 0; k < whole.size(); ++k) {
-                bool opaque = ChannelDifference(onBlack[k], onWhite[k]) <= 8;
-                if (opaque && ChannelDifference(onBlack[k], whole[k]) <= kSameColour)
-                    shown[i].push_back(TPoint(static_cast<int>(k % kSampledColumns) * kSampleStep,
-                                              static_cast<int>(k / kSampledColumns) * kSampleStep));
+                int seenThrough = ChannelDifference(onBlack[k], onWhite[k]);
+                shown[i].push_back(seenThrough <= 8 && ChannelDifference(onBlack[k], whole[k]) <= kSameColour);
+                soft[i].push_back(seenThrough > 8 && seenThrough <= 128);
             }
         }
+        auto indexOf = [&](clsBasicObject* object) {
+            for (size_t i = 0; i < pieces.size(); ++i)
+                if (pieces[i].hovered == object) return static_cast<int>(i);
+            return -1;
+        };
         auto nameOf = [&](clsBasicObject* object) {
-            for (const ClickablePiece& piece : pieces)
-                if (piece.hovered == object) return piece.name;
-            return std::string(object ? "something else" : "nothing");
+            int index = indexOf(object);
+            return index >= 0 ? pieces[static_cast<size_t>(index)].name : std::string(object ? "something else" : "nothing");
         };
         for (size_t i = 0; i < pieces.size(); ++i) {
             std::map<clsBasicObject*, std::vector<TPoint>> taken;
-            for (TPoint point : shown[i]) {
+            for (size_t k = 0; k < whole.size(); ++k) {
+                if (!shown[i][k]) continue;
+                TPoint point(static_cast<int>(k % kSampledColumns) * kSampleStep, static_cast<int>(k / kSampledColumns) * kSampleStep);
                 shop->OnMouseMove(point);
                 clsBasicObject* hovered = shop->GetHoverObject();
-                bool watchedPiece = pieces[i].name == watched, watchedHovered = nameOf(hovered) == watched;
-                if (hovered != pieces[i].hovered && (watchedPiece || watchedHovered)) taken[hovered].push_back(point);
+                int taker = indexOf(hovered);
+                bool watchedPiece = pieces[i].name == watched;
+                bool looked = watched.empty() || watchedPiece || nameOf(hovered) == watched;
+                // Where the taker's picture shows too, or lies over the piece as a soft edge or shade,
+                // the eye cannot tell which of the two lies in front.
+                bool excused = taker >= 0 && (shown[static_cast<size_t>(taker)][k] || soft[static_cast<size_t>(taker)][k]);
+                bool elsewhere = hovered ? hovered != pieces[i].hovered && !excused : watchedPiece;
+                if (elsewhere && looked) taken[hovered].push_back(point);
             }
             for (const auto& [object, points] : taken) {
                 ADD_FAILURE() << "day " << day << ": " << pieces[i].name << " shows at " << points.size() * kSampleStep * kSampleStep
@@ -394,6 +408,20 @@ TEST_F(ShopOverlapTest, ThePlantAndTheOtherPiecesEachTakeTheClicksWhereTheyShow)
         } else {
             ExpectTakesTheClicksWhereItShows(day, "the plant");
         }
+        Close();
+    }
+}
+
+// Every piece the player may click, on every day at its busiest, takes the clicks wherever it shows,
+// and no piece's click zone reaches over another piece that shows.
+TEST_F(ShopOverlapTest, EveryClickablePieceTakesTheClicksWhereItShows) {
+    if (!assets.GetTexture("backgrounds/shop_1/bg_table_01"))
+        GTEST_SKIP() << "the game's pictures are not built in " << ALEMBRIA_ASSET_DIR;
+    for (int day = 1; day <= kDays; ++day) {
+        ASSERT_NO_FATAL_FAILURE(GiveEverything(day - 1));
+        Open<ShopInSight>(day - 1);
+        ASSERT_NO_FATAL_FAILURE(SeatFourCustomers()) << "day " << day;
+        ExpectTakesTheClicksWhereItShows(day);
         Close();
     }
 }
