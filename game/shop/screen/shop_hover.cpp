@@ -20,7 +20,8 @@
 
 namespace {
 
-// Hit tests of the framework sprites: drawn pixels (alpha at least 1), or the rectangle alone.
+// Hit tests of the framework sprites: pixels drawn at least half opaque (a soft edge or a shade
+// over the piece behind leaves it its click), or the rectangle alone.
 constexpr int kOpaquePixels = 128;
 constexpr int kRectangleOnly = -1;
 // Its own picture alone: a body's shadow, bar and bubbles attached to it take no click.

@@ -4,8 +4,9 @@
 // clicks a piece to take or use it (a customer, its money, an ingredient box, a stored potion, a
 // cauldron's mouth), the click reaches the piece and the piece's own picture shows there, not another
 // piece's drawn over it. The charm the player won, hung where the score panel is, shows there too.
-// The plant and the pieces around it each take the clicks wherever they show, and every kind of
-// customer's patience bar shows whole at every place of the counter.
+// Every clickable piece (the plant and the cauldrons included) takes the clicks wherever it shows and
+// no click zone reaches over another piece that shows, and every kind of customer's patience bar
+// shows whole at every place of the counter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
