@@ -118,6 +118,8 @@ protected:
         GameManager::Create({script.GetState(), nullptr, nullptr});
         clsGameSession::Instance();
         GetSceneSession().assets = &assets;
+        if (!assets.GetTexture("backgrounds/shop_1/bg_table_01"))
+            GTEST_SKIP() << "the game's pictures are not built in " << ALEMBRIA_ASSET_DIR;
     }
     void TearDown() override {
         Close();
@@ -327,6 +329,18 @@ protected:
         return pixels;
     }
 
+    // Runs check(day) on each day at its busiest, the shop seen through ShopInSight and four customers
+    // seated.
+    void ForEachDayWithFourSeated(const std::function<void(int day)>& check) {
+        for (int day = 1; day <= kDays; ++day) {
+            ASSERT_NO_FATAL_FAILURE(GiveEverything(day - 1));
+            Open<ShopInSight>(day - 1);
+            ASSERT_NO_FATAL_FAILURE(SeatFourCustomers()) << "day " << day;
+            check(day);
+            Close();
+        }
+    }
+
     // Where a piece's own picture shows in the shop a click goes to no other piece: none hides
     // another. With a name, only that piece and the pieces it could hide or be hidden by are looked
     // at, and the named piece takes every click where it shows.
@@ -384,8 +398,6 @@ protected:
 };
 
 TEST_F(ShopOverlapTest, EveryDayAtItsBusiestShowsEveryPieceWhereItIsClicked) {
-    if (!assets.GetTexture("backgrounds/shop_1/bg_table_01"))
-        GTEST_SKIP() << "the game's pictures are not built in " << ALEMBRIA_ASSET_DIR;
     for (int day = 1; day <= kDays; ++day) {
         ASSERT_NO_FATAL_FAILURE(GiveEverything(day - 1));
         Open(day - 1);
@@ -398,40 +410,24 @@ TEST_F(ShopOverlapTest, EveryDayAtItsBusiestShowsEveryPieceWhereItIsClicked) {
 // The plant stands apart: its pot, sprout and balloon take its clicks, and the cauldrons, customers
 // and boxes around it keep theirs.
 TEST_F(ShopOverlapTest, ThePlantAndTheOtherPiecesEachTakeTheClicksWhereTheyShow) {
-    if (!assets.GetTexture("backgrounds/shop_1/bg_table_01"))
-        GTEST_SKIP() << "the game's pictures are not built in " << ALEMBRIA_ASSET_DIR;
-    for (int day = 1; day <= kDays; ++day) {
-        ASSERT_NO_FATAL_FAILURE(GiveEverything(day - 1));
-        Open<ShopInSight>(day - 1);
-        ASSERT_NO_FATAL_FAILURE(SeatFourCustomers()) << "day " << day;
+    ForEachDayWithFourSeated([&](int day) {
         if (!static_cast<ShopInSight*>(shop)->GetPlant()) {
             EXPECT_LT(day, kFirstDayOfThePlant) << "day " << day << " has no plant";
         } else {
             ExpectTakesTheClicksWhereItShows(day, "the plant");
         }
-        Close();
-    }
+    });
 }
 
 // Every piece the player may click, on every day at its busiest, takes the clicks wherever it shows,
 // and no piece's click zone reaches over another piece that shows.
 TEST_F(ShopOverlapTest, EveryClickablePieceTakesTheClicksWhereItShows) {
-    if (!assets.GetTexture("backgrounds/shop_1/bg_table_01"))
-        GTEST_SKIP() << "the game's pictures are not built in " << ALEMBRIA_ASSET_DIR;
-    for (int day = 1; day <= kDays; ++day) {
-        ASSERT_NO_FATAL_FAILURE(GiveEverything(day - 1));
-        Open<ShopInSight>(day - 1);
-        ASSERT_NO_FATAL_FAILURE(SeatFourCustomers()) << "day " << day;
-        ExpectTakesTheClicksWhereItShows(day);
-        Close();
-    }
+    ForEachDayWithFourSeated([&](int day) { ExpectTakesTheClicksWhereItShows(day); });
 }
 
 // Each kind at every place of the counter, from its arrival on: its patience bar shows whole on the
 // screen from the moment it appears, while a customer still glides in as well as once it stands.
 TEST_F(ShopOverlapTest, EveryKindsPatienceBarShowsWholeAtEveryPlace) {
-    if (!assets.GetTexture("backgrounds/shop_1/bg_table_01"))
-        GTEST_SKIP() << "the game's pictures are not built in " << ALEMBRIA_ASSET_DIR;
     using Make = clsClient* (*)(clsGameInterface*, clsObjectRequired*);
     const std::pair<const char*, Make> kinds[] = {
         {"Alchemist", [](clsGameInterface* shop, clsObjectRequired* wish) -> clsClient* { return new clsMage(shop, wish, false); }},
