@@ -5,10 +5,14 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <utility>
 #include <vector>
 
+#include "platform/window/picture_fit.h"
 #include "platform/window/window_sdl.h"
+#include "platform/window/window_sdl_cursor.h"
 #include "platform/window/window_sdl_input.h"
+#include "platform/window/window_sdl_wm.h"
 
 namespace platform {
 namespace {
@@ -82,11 +86,29 @@ public:
 private:
     SdlInputState InputState() const;
     void ShowPendingFrame();
-    void DrawFrame(SDL_Surface* screen);  // with frame_.lock held
+    void TakeFrame();  // with frame_.lock held
+    void DrawFrame();
+    // Where the picture shows in the window now.
+    PictureFit Fit() const;
+    bool IsFullScreen() const;
+    // Full screen without a window manager to grant it: a window without borders over the whole desktop.
+    void CoverDesktop();
+    void LeaveDesktop();
+    void ScaleCursor(double scale);
 
     bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;
+    // SDL scales the frames to the window (on the graphics card where its renderer runs on one).
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0, textureHeight_ = 0;
+    // The frames' size: the window's points as the game counts them, whatever the window's own size.
+    int pictureWidth_ = 0, pictureHeight_ = 0;
+    bool coveringDesktop_ = false;
     SDL_Cursor* cursor_ = nullptr;
+    std::vector<uint32_t> cursorPicture_;
+    int cursorWidth_ = 0, cursorHeight_ = 0, cursorHotX_ = 0, cursorHotY_ = 0;
+    double cursorScale_ = 1.0;
     uint32_t quitEventType_ = 0;
     bool redraw_ = false;  // the window was uncovered: show the last frame again
     bool frameShown_ = false;
@@ -96,6 +118,8 @@ private:
 
 SdlWindow::~SdlWindow() {
     if (cursor_) SDL_FreeCursor(cursor_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -104,18 +128,27 @@ bool SdlWindow::Create(const WindowOptions& options) {
     if (window_) return true;
     // Closing the window is a request the game answers, not an automatic quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // Frames arrive drawn already, so they go straight to the window's own surface. Without this hint SDL
-    // would back that surface with an OpenGL renderer, whose driver ends the process on an X error.
+    // Frames arrive drawn already; SDL's software renderer scales them onto the window's own surface. An
+    // OpenGL renderer costs a start of its own and, without a graphics card, three times the processor time
+    // per frame; its driver also ends the process on an X error. SDL_RENDER_DRIVER still chooses another.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     if (!videoStarted_) {
         if (!TakeOrStartVideo()) return false;
         videoStarted_ = true;
         quitEventType_ = SDL_RegisterEvents(1);
     }
-    uint32_t flags = SDL_WINDOW_SHOWN | (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.width, options.height, flags);
+                               options.width, options.height, SDL_WINDOW_SHOWN);
     if (!window_) return false;
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) {
+        SDL_DestroyWindow(std::exchange(window_, nullptr));
+        return false;
+    }
+    pictureWidth_ = options.width;
+    pictureHeight_ = options.height;
+    if (options.fullScreen) SetFullScreen(true);
     SDL_StartTextInput();
     redraw_ = true;  // black until the first frame arrives
     ShowPendingFrame();
@@ -132,8 +165,18 @@ bool SdlWindow::DesktopSize(int& width, int& height) const {
 }
 
 void SdlWindow::GetClientSize(int& width, int& height) const {
-    width = height = 0;
-    if (window_) SDL_GetWindowSize(window_, &width, &height);
+    width = window_ ? pictureWidth_ : 0;
+    height = window_ ? pictureHeight_ : 0;
+}
+
+PictureFit SdlWindow::Fit() const {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    return PictureFit(pictureWidth_, pictureHeight_, width, height);
+}
+
+bool SdlWindow::IsFullScreen() const {
+    return coveringDesktop_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 SdlInputState SdlWindow::InputState() const {
@@ -148,9 +191,15 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
     ShowPendingFrame();
     SDL_Event sdlEvent;
     while (records_.empty() && videoStarted_ && SDL_PollEvent(&sdlEvent)) {
-        if (sdlEvent.type == SDL_WINDOWEVENT && sdlEvent.window.event == SDL_WINDOWEVENT_EXPOSED) redraw_ = true;
+        if (sdlEvent.type == SDL_WINDOWEVENT && (sdlEvent.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                                 sdlEvent.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+            redraw_ = true;
         std::vector<NativeEvent> records;
         TranslateSdlEvent(sdlEvent, InputState(), records);
+        // The pointer in the game's points: the picture pixel it shows over.
+        PictureFit fit = Fit();
+        for (NativeEvent& record : records)
+            if (record.message >= kMsgMouseMove && record.message <= kMsgExtraDown) fit.ToPicture(record.x, record.y);
         records_.insert(records_.end(), records.begin(), records.end());
     }
     if (records_.empty()) return false;
@@ -199,11 +248,43 @@ void SdlWindow::Raise() {
 }
 
 bool SdlWindow::SetFullScreen(bool on) {
-    return window_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    if (!window_) return false;
+    redraw_ = true;
+    if (on && !WindowManagerRunning(window_)) {
+        CoverDesktop();
+        return true;
+    }
+    if (!on && coveringDesktop_) {
+        LeaveDesktop();
+        return true;
+    }
+    return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+// Without a window manager the X server moves and sizes the window as asked.
+void SdlWindow::CoverDesktop() {
+    SDL_Rect desktop;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &desktop) != 0) return;
+    coveringDesktop_ = true;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, desktop.x, desktop.y);
+    SDL_SetWindowSize(window_, desktop.w, desktop.h);
+}
+
+void SdlWindow::LeaveDesktop() {
+    coveringDesktop_ = false;
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, pictureWidth_, pictureHeight_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void SdlWindow::SetClientSize(int width, int height) {
-    if (window_) SDL_SetWindowSize(window_, width, height);
+    if (!window_ || width <= 0 || height <= 0) return;
+    pictureWidth_ = width;
+    pictureHeight_ = height;
+    // Full screen keeps the whole screen and shows the picture in it.
+    if (!IsFullScreen()) SDL_SetWindowSize(window_, width, height);
 }
 
 bool SdlWindow::SetClipboardText(const std::string& utf8) {
@@ -224,11 +305,20 @@ void SdlWindow::ShowSystemCursor(bool on) {
 
 void SdlWindow::SetCursorImage(const uint32_t* argb, int width, int height, int hotX, int hotY) {
     if (!videoStarted_ || !argb || width <= 0 || height <= 0) return;
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32,
-                                                              width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!picture) return;
-    SDL_Cursor* cursor = SDL_CreateColorCursor(picture, hotX, hotY);
-    SDL_FreeSurface(picture);
+    cursorPicture_.assign(argb, argb + static_cast<size_t>(width) * height);
+    cursorWidth_ = width;
+    cursorHeight_ = height;
+    cursorHotX_ = hotX;
+    cursorHotY_ = hotY;
+    ScaleCursor(window_ ? Fit().Scale() : 1.0);
+}
+
+// The cursor is part of the game's picture: it grows and shrinks with it.
+void SdlWindow::ScaleCursor(double scale) {
+    cursorScale_ = scale;
+    if (cursorPicture_.empty()) return;
+    SDL_Cursor* cursor =
+        CreateScaledCursor(cursorPicture_.data(), cursorWidth_, cursorHeight_, cursorHotX_, cursorHotY_, scale);
     if (!cursor) return;
     SDL_SetCursor(cursor);
     if (cursor_) SDL_FreeCursor(cursor_);
@@ -236,12 +326,16 @@ void SdlWindow::SetCursorImage(const uint32_t* argb, int width, int height, int 
 }
 
 void SdlWindow::WarpMouse(int x, int y) {
-    if (window_) SDL_WarpMouseInWindow(window_, x, y);
+    if (!window_) return;
+    Fit().ToWindow(x, y);
+    SDL_WarpMouseInWindow(window_, x, y);
 }
 
 void SdlWindow::GetMousePosition(int& x, int& y) {
     x = y = 0;
-    if (videoStarted_) SDL_GetMouseState(&x, &y);
+    if (!window_) return;
+    SDL_GetMouseState(&x, &y);
+    Fit().ToPicture(x, y);
 }
 
 void SdlWindow::CaptureMouse(bool on) {
@@ -263,16 +357,16 @@ void SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int 
 
 void SdlWindow::ShowPendingFrame() {
     if (!window_) return;
-    std::lock_guard guard(frame_.lock);
-    if (!frame_.fresh && !redraw_) return;
-    // Fetched for every frame: a resize replaces the window's surface.
-    SDL_Surface* screen = SDL_GetWindowSurface(window_);
-    if (!screen) return;
-    DrawFrame(screen);
-    bool shown = SDL_UpdateWindowSurface(window_) == 0 && !frame_.pixels.empty();
-    frame_.fresh = false;
+    {
+        std::lock_guard guard(frame_.lock);
+        if (!frame_.fresh && !redraw_) return;
+        if (frame_.fresh) TakeFrame();
+        frame_.fresh = false;
+    }
     redraw_ = false;
-    if (shown && !frameShown_) {
+    DrawFrame();
+    SDL_RenderPresent(renderer_);
+    if (texture_ && !frameShown_) {
         frameShown_ = true;
         // The one line the game writes to its standard output: start-up can be timed from outside.
         std::fputs("first frame shown\n", stdout);
@@ -280,19 +374,44 @@ void SdlWindow::ShowPendingFrame() {
     }
 }
 
-// Stretches the frame over the whole window; black until the first frame arrives.
-void SdlWindow::DrawFrame(SDL_Surface* screen) {
-    SDL_Surface* picture =
-        frame_.pixels.empty() ? nullptr
-                              : SDL_CreateRGBSurfaceWithFormatFrom(frame_.pixels.data(), frame_.width, frame_.height,
-                                                                   32, frame_.width * 4, SDL_PIXELFORMAT_RGB888);
-    if (!picture) {
-        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+// Copies the frame handed over into the texture SDL scales from.
+void SdlWindow::TakeFrame() {
+    if (frame_.width != textureWidth_ || frame_.height != textureHeight_) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame_.width,
+                                     frame_.height);
+        textureWidth_ = texture_ ? frame_.width : 0;
+        textureHeight_ = texture_ ? frame_.height : 0;
+        if (!texture_) return;
+        // Scaled pictures stay smooth and their text readable at any scale.
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    }
+    pictureWidth_ = frame_.width;
+    pictureHeight_ = frame_.height;
+    SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), frame_.width * 4);
+}
+
+// The picture as large as the window allows, centred, with dark bars where the window's shape differs;
+// black until the first frame arrives.
+void SdlWindow::DrawFrame() {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (!texture_) {
+        SDL_RenderClear(renderer_);
         return;
     }
-    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
-    SDL_BlitScaled(picture, nullptr, screen, nullptr);
-    SDL_FreeSurface(picture);
+    PictureFit fit = Fit();
+    SDL_Rect picture{fit.X(), fit.Y(), fit.Width(), fit.Height()};
+    SDL_Rect bars[] = {{0, 0, width, picture.y},
+                       {0, picture.y + picture.h, width, height - picture.y - picture.h},
+                       {0, picture.y, picture.x, picture.h},
+                       {picture.x + picture.w, picture.y, width - picture.x - picture.w, picture.h}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+    if (fit.Scale() != cursorScale_) ScaleCursor(fit.Scale());
 }
 
 // True when the video driver is one that shows nothing.
