@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
 
 namespace platform {
 namespace {
@@ -14,6 +16,14 @@ int ToPictureAxis(int p, int origin, int shown, int picture) {
 
 int ToWindowAxis(int p, int origin, int shown, int picture) {
     return origin + static_cast<int>(std::floor((p + 0.5) * shown / picture));
+}
+
+// The span [start, start + length) of a picture of `picture` points widened to the cells of `cell` points, and
+// by a cell each side, within the picture.
+void WidenToCells(int& start, int& length, int cell, int picture) {
+    int end = std::min(picture, ((start + length + cell - 1) / cell + 1) * cell);
+    start = std::max(0, (start / cell - 1) * cell);
+    length = end - start;
 }
 
 }  // namespace
@@ -42,6 +52,23 @@ void PictureFit::ToPicture(int& x, int& y) const {
 void PictureFit::ToWindow(int& x, int& y) const {
     x = ToWindowAxis(x, x_, width_, pictureWidth_);
     y = ToWindowAxis(y, y_, height_, pictureHeight_);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+Box PictureFit::RedrawPart(const Box& changed) const {
+    Box part = changed;
+    WidenToCells(part.x, part.width, pictureWidth_ / std::gcd(pictureWidth_, width_), pictureWidth_);
+    WidenToCells(part.y, part.height, pictureHeight_ / std::gcd(pictureHeight_, height_), pictureHeight_);
+    return part;
+}
+
+Box PictureFit::InWindow(const Box& part) const {
+    auto x = [this](int p) { return x_ + static_cast<int>(static_cast<int64_t>(p) * width_ / pictureWidth_); };
+    auto y = [this](int p) { return y_ + static_cast<int>(static_cast<int64_t>(p) * height_ / pictureHeight_); };
+    return {x(part.x), y(part.y), x(part.x + part.width) - x(part.x), y(part.y + part.height) - y(part.y)};
 }
 
 }  // namespace platform

@@ -5,6 +5,10 @@
 
 namespace platform {
 
+struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 class PictureFit {
 public:
     PictureFit() = default;
@@ -22,6 +26,13 @@ public:
     void ToPicture(int& x, int& y) const;
     // A picture point as the window point at the middle of where it shows.
     void ToWindow(int& x, int& y) const;
+
+    // The part of the picture to draw again when the picture points of `changed` changed: widened to whole cells
+    // of the grid where a picture point and a window point start together, and by a cell round it, so that the
+    // filter blends what changed with the neighbours a drawing of the whole picture blends it with.
+    Box RedrawPart(const Box& changed) const;
+    // A part on that grid, in window points.
+    Box InWindow(const Box& part) const;
 
 private:
     int pictureWidth_ = 1, pictureHeight_ = 1;

@@ -1,5 +1,6 @@
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,7 +53,28 @@ struct PendingFrame {
     int width = 0;
     int height = 0;
     bool fresh = false;
+    Box changed;  // what changed since the window last took the frame
 };
+
+// Copies a row of the frame over the one before it; widens changed by what differs.
+bool CopyRow(const uint32_t* from, uint32_t* to, int width, int row, Box& changed) {
+    if (std::memcmp(from, to, static_cast<size_t>(width) * 4) == 0) return false;
+    int left = 0, right = width;
+    while (from[left] == to[left]) ++left;
+    while (from[right - 1] == to[right - 1]) --right;
+    std::memcpy(to + left, from + left, static_cast<size_t>(right - left) * 4);
+    if (changed.width == 0) {
+        changed = {left, row, right - left, 1};
+        return true;
+    }
+    int changedRight = std::max(changed.x + changed.width, right);
+    int changedBottom = std::max(changed.y + changed.height, row + 1);
+    changed.x = std::min(changed.x, left);
+    changed.y = std::min(changed.y, row);
+    changed.width = changedRight - changed.x;
+    changed.height = changedBottom - changed.y;
+    return true;
+}
 
 class SdlWindow : public Window {
 public:
@@ -86,8 +108,9 @@ public:
 private:
     SdlInputState InputState() const;
     void ShowPendingFrame();
-    void TakeFrame();  // with frame_.lock held
-    void DrawFrame();
+    Box TakeFrame();  // with frame_.lock held; answers what changed
+    void DrawFrame(const PictureFit& fit);
+    void DrawPart(const PictureFit& fit, const Box& changed);
     // Where the picture shows in the window now.
     PictureFit Fit() const;
     bool IsFullScreen() const;
@@ -105,6 +128,10 @@ private:
     // The frames' size: the window's points as the game counts them, whatever the window's own size.
     int pictureWidth_ = 0, pictureHeight_ = 0;
     bool coveringDesktop_ = false;
+    // SDL's software renderer keeps the window's picture from one frame to the next, so a frame that changed
+    // in part is drawn again in part.
+    bool keepsPicture_ = false;
+    Box shownFit_;  // where the picture was shown last
     SDL_Cursor* cursor_ = nullptr;
     std::vector<uint32_t> cursorPicture_;
     int cursorWidth_ = 0, cursorHeight_ = 0, cursorHotX_ = 0, cursorHotY_ = 0;
@@ -142,10 +169,13 @@ bool SdlWindow::Create(const WindowOptions& options) {
                                options.width, options.height, SDL_WINDOW_SHOWN);
     if (!window_) return false;
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) {
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) {
+        if (renderer_) SDL_DestroyRenderer(std::exchange(renderer_, nullptr));
         SDL_DestroyWindow(std::exchange(window_, nullptr));
         return false;
     }
+    keepsPicture_ = std::strcmp(info.name, "software") == 0;
     pictureWidth_ = options.width;
     pictureHeight_ = options.height;
     if (options.fullScreen) SetFullScreen(true);
@@ -345,10 +375,14 @@ void SdlWindow::CaptureMouse(bool on) {
 void SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int pitchBytes) {
     if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 4) return;
     std::lock_guard guard(frame_.lock);
-    frame_.pixels.resize(static_cast<size_t>(width) * height);
+    if (width != frame_.width || height != frame_.height) {
+        frame_.pixels.assign(static_cast<size_t>(width) * height, 0);
+        frame_.changed = {0, 0, width, height};
+    }
     for (int row = 0; row < height; ++row) {
         const auto* source = reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(row) * pitchBytes;
-        std::memcpy(&frame_.pixels[static_cast<size_t>(row) * width], source, static_cast<size_t>(width) * 4);
+        CopyRow(reinterpret_cast<const uint32_t*>(source), &frame_.pixels[static_cast<size_t>(row) * width], width, row,
+                frame_.changed);
     }
     frame_.width = width;
     frame_.height = height;
@@ -357,14 +391,25 @@ void SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int 
 
 void SdlWindow::ShowPendingFrame() {
     if (!window_) return;
+    Box changed;
     {
         std::lock_guard guard(frame_.lock);
         if (!frame_.fresh && !redraw_) return;
-        if (frame_.fresh) TakeFrame();
+        if (frame_.fresh) changed = TakeFrame();
         frame_.fresh = false;
     }
-    redraw_ = false;
-    DrawFrame();
+    PictureFit fit = Fit();
+    Box place{fit.X(), fit.Y(), fit.Width(), fit.Height()};
+    bool whole = std::exchange(redraw_, false) || !keepsPicture_ || place.x != shownFit_.x || place.y != shownFit_.y ||
+                 place.width != shownFit_.width || place.height != shownFit_.height;
+    if (whole) {
+        DrawFrame(fit);
+    } else if (changed.width > 0) {
+        DrawPart(fit, changed);
+    } else {
+        return;  // the same picture
+    }
+    shownFit_ = place;
     SDL_RenderPresent(renderer_);
     if (texture_ && !frameShown_) {
         frameShown_ = true;
@@ -374,27 +419,34 @@ void SdlWindow::ShowPendingFrame() {
     }
 }
 
-// Copies the frame handed over into the texture SDL scales from.
-void SdlWindow::TakeFrame() {
+// Copies what changed in the frame handed over into the texture SDL scales from.
+Box SdlWindow::TakeFrame() {
+    Box changed = std::exchange(frame_.changed, Box{});
     if (frame_.width != textureWidth_ || frame_.height != textureHeight_) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame_.width,
                                      frame_.height);
         textureWidth_ = texture_ ? frame_.width : 0;
         textureHeight_ = texture_ ? frame_.height : 0;
-        if (!texture_) return;
+        if (!texture_) return {};
         // Scaled pictures stay smooth and their text readable at any scale.
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        changed = {0, 0, frame_.width, frame_.height};
     }
     pictureWidth_ = frame_.width;
     pictureHeight_ = frame_.height;
-    SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), frame_.width * 4);
+    if (changed.width > 0) {
+        SDL_Rect part{changed.x, changed.y, changed.width, changed.height};
+        SDL_UpdateTexture(texture_, &part, &frame_.pixels[static_cast<size_t>(changed.y) * frame_.width + changed.x],
+                          frame_.width * 4);
+    }
+    return changed;
 }
 
 // The picture as large as the window allows, centred, with dark bars where the window's shape differs;
 // black until the first frame arrives.
-void SdlWindow::DrawFrame() {
+void SdlWindow::DrawFrame(const PictureFit& fit) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -402,7 +454,6 @@ void SdlWindow::DrawFrame() {
         SDL_RenderClear(renderer_);
         return;
     }
-    PictureFit fit = Fit();
     SDL_Rect picture{fit.X(), fit.Y(), fit.Width(), fit.Height()};
     SDL_Rect bars[] = {{0, 0, width, picture.y},
                        {0, picture.y + picture.h, width, height - picture.y - picture.h},
@@ -412,6 +463,15 @@ void SdlWindow::DrawFrame() {
         if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
     SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
     if (fit.Scale() != cursorScale_) ScaleCursor(fit.Scale());
+}
+
+// A menu at rest changes a few small parts of its frame: only they are scaled again.
+void SdlWindow::DrawPart(const PictureFit& fit, const Box& changed) {
+    Box part = fit.RedrawPart(changed);
+    Box shown = fit.InWindow(part);
+    SDL_Rect from{part.x, part.y, part.width, part.height};
+    SDL_Rect to{shown.x, shown.y, shown.width, shown.height};
+    SDL_RenderCopy(renderer_, texture_, &from, &to);
 }
 
 // True when the video driver is one that shows nothing.

@@ -2,6 +2,7 @@
 // and back through the one mapping drawing and input share.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <utility>
 
 #include "platform/window/picture_fit.h"
@@ -77,6 +78,31 @@ TEST(PictureFit, GamePointsComeBackFromTheWindow) {
                 ASSERT_EQ(x, gameX) << width << "x" << height;
                 ASSERT_EQ(y, gameY) << width << "x" << height;
             }
+    }
+}
+
+// A part drawn again starts and ends where picture and window points meet, a cell round what changed, so its
+// scaled pixels are those of the whole picture's drawing.
+TEST(PictureFit, APartDrawnAgainLiesOnTheGridWhereBothKindsOfPointsMeet) {
+    struct Case {
+        const char* screen;
+        int windowWidth, windowHeight;
+        platform::Box changed, part, shown;
+    } const cases[] = {
+        {"1.8 times, cells of 5 points", 1920, 1080, {12, 7, 1, 1}, {5, 0, 15, 15}, {249, 0, 27, 27}},
+        {"at the picture's far corner", 1920, 1080, {798, 598, 2, 2}, {790, 590, 10, 10}, {1662, 1062, 18, 18}},
+        {"1.6 times", 1280, 1024, {100, 100, 50, 20}, {95, 95, 60, 30}, {152, 184, 96, 48}},
+        {"its own size, cells of 1", 800, 600, {10, 20, 3, 4}, {9, 19, 5, 6}, {9, 19, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        platform::PictureFit fit(800, 600, c.windowWidth, c.windowHeight);
+        platform::Box part = fit.RedrawPart(c.changed);
+        EXPECT_EQ(std::tie(part.x, part.y, part.width, part.height),
+                  std::tie(c.part.x, c.part.y, c.part.width, c.part.height));
+        platform::Box shown = fit.InWindow(part);
+        EXPECT_EQ(std::tie(shown.x, shown.y, shown.width, shown.height),
+                  std::tie(c.shown.x, c.shown.y, c.shown.width, c.shown.height));
     }
 }
 
