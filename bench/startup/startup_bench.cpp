@@ -160,12 +160,13 @@ void FrameOnFullScreen(benchmark::State& state) {
         return;
     }
     constexpr int kWidth = 800, kHeight = 600;
-    std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight, 0x00406080u);
+    // Two frames that differ in every pixel, in turn: each is put on the screen whole.
+    std::vector<uint32_t> frames[] = {std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight, 0x00406080u),
+                                      std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight, 0x00806040u)};
     platform::NativeEvent record;
-    size_t changed = 0;
+    size_t shown = 0;
     for (auto _ : state) {
-        frame[changed++ % frame.size()] ^= 0x00FFFFFFu;  // every frame a new one
-        window->PresentFrame(frame.data(), kWidth, kHeight, kWidth * 4);
+        window->PresentFrame(frames[shown++ % 2].data(), kWidth, kHeight, kWidth * 4);
         while (window->PollEvent(record)) {
         }
     }
