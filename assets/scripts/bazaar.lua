@@ -1,7 +1,8 @@
 -- The bazaar between two shop days: the shop with its upgrades for sale. Pointing at one shows what
 -- it does in the merchant's panel; a click chooses it, Buy pays for it, Cancel lets it go. Done goes
--- on to the next day. The bazaar binds its script functions when its window is made, after this
--- layout is read: the buttons call them by name when pressed.
+-- on to the next day. The warning that the purse is too light closes with OK, Return or Escape. The
+-- bazaar binds its script functions when its window is made, after this layout is read: the buttons
+-- call them by name when pressed.
 local kPanelX, kPanelY = 446, 8  -- the description panel (gui/shop_gui, 344 x 300)
 local kSmallFont = { TextFont, 18, FColor(0.227, 0.133, 0.2, 1) }
 
@@ -24,9 +25,10 @@ MakeDialog{
         BazaarTitle("txtAddonName", ""),
         Text{ name = "txtAddonDescription", label = "", font = kSmallFont, flags = kHAlignCenter,
               x = 28, y = 50, w = 288, h = 70 },
-        -- the price beside the picture's circle, clear of the buttons under the rule
+        -- the price beside the picture's circle, clear of the buttons under the rule and of the
+        -- circle and the frame (the bazaar keeps it to one line there)
         Text{ name = "txtAddonCost", label = "", font = kPanelFont, flags = kHAlignCenter + kVAlignCenter,
-              x = 220, y = 134, w = 104, h = 68 },
+              x = 222, y = 134, w = 98, h = 68 },
         LabelButton{ name = "btn_buy", label = "lblBuy", command = Buy, x = 40, y = 244, w = 120, h = 50 },
         LabelButton{ name = "btn_cancel", label = "lblCancel", command = function() cancelAddon() end,
                      x = 184, y = 244, w = 120, h = 50 },
@@ -45,6 +47,7 @@ MakeDialog{
       Text{ name = "txtWarning", label = "lblNotEnoughMoney", font = kPanelFont, flags = kHAlignCenter,
             x = 20, y = 74, w = 400, h = 80 },
       LabelButton{ name = "btnWarningOk", label = "lblOk", command = function() okMessageWarning() end,
+                   default = true, cancel = true,
                    x = 160, y = 180, w = 120, h = 50 },
     },
     BazaarPurse(),

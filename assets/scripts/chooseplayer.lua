@@ -1,7 +1,7 @@
 -- The players, a button each with the current one pressed: a click picks one, New adds a player
 -- (by name), Delete closes the picked player's shop after a question, and OK goes on as the picked
--- player. The panel hands the names over through UpdatePlayerChoices; every player has a button
--- (New is offered only while one is free), so the list never scrolls.
+-- player (Return too). The panel hands the names over through UpdatePlayerChoices; every player has
+-- a button (New is offered only while one is free), so the list never scrolls.
 local kNameFont = { TextFont, 18, FColor(1, 0.957, 0.839, 1) }
 local kNameGraphics = { "gui/ui/button_normal", "gui/ui/button_pressed", "gui/ui/button_over", "gui/ui/button_pressed" }
 
@@ -9,9 +9,7 @@ function InitOffset(current, count) kScrollOffset = 0 end
 
 function UpdatePlayerChoices(current, count, names)
   for i = 0, gMaximumNumberOfPlayers - 1 do
-    local name = names[i + 1]
-    EnableWindow("btnUser" .. i, name ~= nil)
-    SetLabel("userName" .. i, ShownAsTyped(name or ""))
+    EnableWindow("btnUser" .. i, names[i + 1] ~= nil)
     SetButtonToggleState("btnUser" .. i, i == current - kScrollOffset)
   end
   EnableWindow("newplayer", count < gMaximumNumberOfPlayers)
@@ -44,7 +42,7 @@ end
 local function PlayerButton(i, column, row)
   return Button{ name = "btnUser" .. i, type = kRadio, graphics = kNameGraphics,
                  x = 60 + column * 220, y = 84 + row * 70, w = 180, h = 60,
-    Text{ name = "userName" .. i, label = "", font = kNameFont, flags = kPushButtonAlignment, x = 8, y = 0, w = 164, h = 56 },
+    Text{ name = "userName" .. i, label = "", font = kNameFont, flags = kPushButtonAlignment, x = 14, y = 0, w = 152, h = 56 },
   }
 end
 
@@ -63,7 +61,7 @@ MakeDialog{
       Window(players),
       LabelButton{ name = "newplayer", label = "lblNewPlayer", command = AddPlayer, x = 50, y = 312, w = 120, h = 50 },
       LabelButton{ name = "delete", label = "lblDeletePlayer", command = DeletePlayer, x = 200, y = 312, w = 120, h = 50 },
-      LabelButton{ name = "ok", label = "lblOk", command = Choose, x = 350, y = 312, w = 120, h = 50 },
+      LabelButton{ name = "ok", label = "lblOk", command = Choose, default = true, x = 350, y = 312, w = 120, h = 50 },
     },
   },
 }

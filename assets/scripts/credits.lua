@@ -1,5 +1,5 @@
 -- The credits: the names behind the game rise over the shop's panel, from its bottom edge to its
--- top and round again, until the player goes back.
+-- top and round again, until the player goes back (Back, Return, Escape).
 local kArea = { x = 170, y = 140, w = 460, h = 262 }  -- where the names show, inside the panel
 local kBackgroundFont = { TextFont, 26, FColor(1, 0.957, 0.839, 1) }
 
@@ -19,5 +19,6 @@ MakeDialog{
   Bitmap{ name = "frame", image = "gui/ui/dialog_frame", x = 120, y = 70 },
   Text{ name = "title", label = "lblCredits", font = kBackgroundFont, flags = kHAlignCenter + kVAlignCenter,
         x = 270, y = 73, w = 260, h = 42 },
-  LabelButton{ name = "back", label = "lblBack", close = true, x = 340, y = 408, w = 120, h = 50 },
+  LabelButton{ name = "back", label = "lblBack", close = true, default = true, cancel = true,
+               x = 340, y = 408, w = 120, h = 50 },
 }

@@ -1,5 +1,6 @@
 -- The end of the collapse mini-game, over its board: the charm won (or none), and the way on to the
--- shop. gCollapseCharm holds the charm's id, empty when the board overflowed.
+-- shop (its button, Return, Escape). gCollapseCharm holds the charm's id, empty when the board
+-- overflowed.
 local won = gCollapseCharm and gCollapseCharm ~= ""
 
 MakeDialog{
@@ -11,6 +12,7 @@ MakeDialog{
             flags = kHAlignCenter, x = 40, y = 110, w = 420, h = 120 },
     },
     LabelButton{ name = "btnEndCollapseNextLevel", label = "lblCollapseNextLevel", command = function() CloseWindow() end,
+                 default = true, cancel = true,
                  x = 310, y = 390, w = 180, h = 60 },
   },
 }

@@ -1,6 +1,7 @@
 -- A new player's name: typed into the field and kept with OK, which shows once the field holds a
 -- letter; the blanks around the name go, a name of blanks alone is none, and a name another player
 -- has already is refused with a word. DoModal answers the name, or nil when the player cancels.
+-- Return is OK while it shows, Escape is Cancel.
 local kFieldFont = { TextFont, 22, FColor(0.227, 0.133, 0.2, 1) }
 local kWarningFont = { TextFont, 20, FColor(0.62, 0.153, 0.282, 1) }
 local kNameLength = 20  -- characters
@@ -46,9 +47,9 @@ MakeDialog{
                 x = 84, y = 96, w = 272, h = 28 },
       Text{ name = "warning", label = "", font = kWarningFont, flags = kHAlignCenter + kVAlignCenter,
             x = 20, y = 136, w = 400, h = 40 },
-      LabelButton{ name = "ok", label = "lblOk", command = Keep, x = 80, y = 200, w = 120, h = 50 },
+      LabelButton{ name = "ok", label = "lblOk", command = Keep, default = true, x = 80, y = 200, w = 120, h = 50 },
       -- Cancel answers no name (a close button would answer its own name).
-      LabelButton{ name = "cancel", label = "lblCancel", command = function() CloseWindow() end,
+      LabelButton{ name = "cancel", label = "lblCancel", command = function() CloseWindow() end, cancel = true,
                    x = 240, y = 200, w = 120, h = 50 },
     },
   },

@@ -1,5 +1,6 @@
 -- A trophy gained during a day: a word over the shop with the trophy and its name, which goes on
--- once the player has seen it. gGainedTrophy holds the trophy's bit (showGainTrophy's argument).
+-- once the player has seen it (its OK, Return, Escape). gGainedTrophy holds the trophy's bit
+-- (showGainTrophy's argument).
 local kNameFont = { TextFont, 24, FColor(0.494, 0.29, 0.62, 1) }
 
 -- The trophies in the order of their bits: the picture's name and the name's label.
@@ -21,7 +22,8 @@ end
 local panel = { name = "BackGround", image = "gui/ui/panel_tall", alpha = true, x = 244, y = 68,
   Text{ name = "title", label = "lblTrophyGained", font = kPanelFont, flags = kHAlignCenter + kVAlignCenter,
         x = 30, y = 40, w = 280, h = 80 },
-  LabelButton{ name = "ok", label = "lblTrophyOk", close = true, x = 80, y = 350, w = 180, h = 60 },
+  LabelButton{ name = "ok", label = "lblTrophyOk", close = true, default = true, cancel = true,
+               x = 80, y = 350, w = 180, h = 60 },
 }
 local trophy = GainedTrophy()
 if trophy then

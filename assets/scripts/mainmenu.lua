@@ -36,6 +36,7 @@ end
 
 local function ChangePlayer()
   DoModal("scripts/chooseplayer.lua")
+  ShowStoreNotices()  -- the player chosen may have progress that could not be read
   SetWelcomeName()
   ArrangeMenu()
 end

@@ -1,6 +1,7 @@
 -- The options: sound-effect and music volumes (heard at once while the sliders move), full screen
 -- and mute. Done keeps the volumes for the current player; full screen and mute are kept as they
--- are switched. The whole panel slides in as one piece ("BackGround").
+-- are switched; Return and Escape are Done too. The whole panel slides in as one piece
+-- ("BackGround").
 local kTitleFont = { TextFont, 26, FColor(1, 0.957, 0.839, 1) }
 local kToggleGraphics = { "gui/ui/toggle_normal", "gui/ui/toggle_on", "gui/ui/toggle_over", "gui/ui/toggle_on" }
 
@@ -47,7 +48,8 @@ MakeDialog{
       Toggle("fullscreen", 210, SwitchFullScreen),
       Row("lblMute", 270),
       Toggle("mutebox", 270, ToggleSoundMute),
-      LabelButton{ name = "done", label = "lblDone", command = Done, x = 190, y = 340, w = 180, h = 60 },
+      LabelButton{ name = "done", label = "lblDone", command = Done, default = true, cancel = true,
+                   x = 190, y = 340, w = 180, h = 60 },
     },
   },
 }

@@ -1,6 +1,7 @@
 -- The trophy cabinet, opened over the main menu: the trophies on three rows and the phoenix feather
 -- beside them, each in its colours once earned and a dark shape with a question mark until then.
--- Resting the pointer on a trophy shows its name and what earns it; Back returns to the menu.
+-- Resting the pointer on a trophy shows its name and what earns it; Back (Return, Escape) returns to
+-- the menu.
 local kTitleFont = { TextFont, 26, FColor(1, 0.957, 0.839, 1) }
 local kNameFont = { TextFont, 17, FColor(0.227, 0.133, 0.2, 1) }
 local kTipFont = { TextFont, 16, FColor(0.227, 0.133, 0.2, 1) }
@@ -39,7 +40,8 @@ for _, place in ipairs(kTrophyPlaces) do
   table.insert(cabinet, Bitmap{ name = trophy .. "_i", image = "gui/trophies/" .. trophy .. "_i", alpha = true, x = x, y = y })
   table.insert(cabinet, Bitmap{ name = trophy .. "_n", image = "gui/trophies/" .. trophy .. "_n", alpha = true, x = x, y = y })
 end
-table.insert(cabinet, LabelButton{ name = "back", label = "lblBack", close = true, x = 40, y = 384, w = 120, h = 50 })
+table.insert(cabinet, LabelButton{ name = "back", label = "lblBack", close = true, default = true,
+                                  cancel = true, x = 40, y = 384, w = 120, h = 50 })
 for n = 1, 4 do
   table.insert(cabinet, Tooltip(n))
 end

@@ -16,6 +16,14 @@ bool HasAttribute(const TXmlNode& node, const char* name) {
     return false;
 }
 
+// start .. start + size lies within 0 .. limit (reckoned wide: the numbers come from the file).
+bool Within(long long start, long long size, long long limit) { return start >= 0 && size >= 0 && start + size <= limit; }
+
+bool StoredPictureFits(const AnimFrame& frame, int sheetWidth, int sheetHeight) {
+    return Within(frame.ox, frame.cw, frame.w) && Within(frame.oy, frame.ch, frame.h) &&
+           Within(frame.x, frame.cw, sheetWidth) && Within(frame.y, frame.ch, sheetHeight);
+}
+
 int IntAttribute(const TXmlNode& node, const char* name) { return std::atoi(node.GetAttribute(name).CStr()); }
 
 // Up to six numbers separated by single spaces; a first number replaces "no transform".
@@ -101,8 +109,13 @@ bool AnimSequence::Load(const TString& fileName) {
 }
 
 bool AnimSequence::LoadXml(const TString& fileName) {
+    file = fileName;
     TXmlNode root;
-    if (!root.Load(fileName)) return false;
+    return root.Load(fileName) && ParseXml(root);
+}
+
+bool AnimSequence::ParseXml(const TXmlNode& root) {
+    const TString& fileName = file;
     TXmlNode* sequence = root.FindChild("sequence");
     if (!sequence && root.ChildCount() > 0) sequence = root.ChildAt(0)->FindChild("sequence");
     if (!sequence) {
@@ -184,6 +197,19 @@ bool AnimSequence::LoadXml(const TString& fileName) {
         script = DefaultAnimScript(FrameCount());
     }
     return ok;
+}
+
+void AnimSequence::RefuseBoxesOutside(int sheetWidth, int sheetHeight) {
+    for (size_t i = 0; i < frames.size(); ++i) {
+        AnimFrame& frame = frames[i];
+        // A frame without a size is drawn whole, never cut.
+        if (frame.w == 0 || StoredPictureFits(frame, sheetWidth, sheetHeight)) continue;
+        LogPrintf("Animation %s: frame %zu \"%s\" refused: its picture (%d x %d at %d %d, at %d %d in the sheet) lies "
+                  "outside the frame of %d x %d or the sheet of %d x %d; it draws nothing",
+                  file.CStr(), i, frame.name.CStr(), frame.cw, frame.ch, frame.ox, frame.oy, frame.x, frame.y, frame.w,
+                  frame.h, sheetWidth, sheetHeight);
+        frame.x = frame.y = frame.ox = frame.oy = frame.cw = frame.ch = 0;
+    }
 }
 
 bool AnimSequence::LoadAnm(const TString& fileName) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+class TXmlNode;
+
 struct AnimAnchor {
     TString name;
     int x = 0, y = 0;
@@ -46,8 +48,14 @@ struct AnimSequence {
     bool Load(const TString& fileName);
     bool LoadXml(const TString& fileName);
     bool LoadAnm(const TString& fileName);
+    // Reads the description from its XML (for the loader and for tests), its log lines naming file;
+    // false when it has no sequence, frame list or frame.
+    bool ParseXml(const TXmlNode& root);
     // Reads the binary form from memory (for the loader and for tests); false when it is damaged.
     bool ParseAnm(const uint8_t* bytes, size_t size);
+    // Refuses, with a log line naming the file and frame, every stored picture that does not lie
+    // inside its frame and inside the sheet of sheetWidth x sheetHeight: that frame draws nothing.
+    void RefuseBoxesOutside(int sheetWidth, int sheetHeight);
 };
 
 // The script made for a description without one: delay(60) and every frame in turn.

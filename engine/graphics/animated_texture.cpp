@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/graphics/anim_frame_cut.h"
 #include "engine/graphics/sprite_state.h"
 
 std::shared_ptr<TAnimatedTexture> TAnimatedTexture::Get(const TString& image, const TString& mask,
@@ -17,6 +18,7 @@ std::shared_ptr<TAnimatedTexture> TAnimatedTexture::Get(const TString& image, co
     if (!image.IsEmpty()) sequence.image = image;
     if (!mask.IsEmpty()) sequence.mask = mask;
     if (!texture->LoadSheet()) return nullptr;
+    sequence.RefuseBoxesOutside(texture->GetTextureData().imageWidth, texture->GetTextureData().imageHeight);
     return texture;
 }
 
@@ -58,31 +60,6 @@ bool TAnimatedTexture::GetRegistrationPoint(int frame, int* x, int* y) const {
     *y = sequence_.frames[static_cast<size_t>(frame)].regy;
     return true;
 }
-
-namespace {
-
-// Points the draw state at the frame's stored picture in the sheet, moving the anchor so that the
-// picture lands where it lies in the whole frame. A source rectangle the caller gives is in frame
-// pixels. False when nothing stored is inside it (only transparent pixels would be drawn).
-bool CutToStoredPicture(const AnimFrame& frame, TSpriteState* state) {
-    TRect whole(0, 0, frame.w, frame.h);
-    TRect stored(frame.ox, frame.oy, frame.ox + frame.cw, frame.oy + frame.ch);
-    if (state->flags & TSpriteState::kUseSourceRect) {
-        whole = TRect::Intersect(state->sourceRect, whole);
-        stored = TRect::Intersect(state->sourceRect, stored);
-    }
-    if (stored.Width() <= 0 || stored.Height() <= 0) return false;
-    // The quad starts at the edge of the drawn part; mirrored, that is its right or bottom edge.
-    int dx = (state->flags & TSpriteState::kMirrorX) ? whole.right - stored.right : stored.left - whole.left;
-    int dy = (state->flags & TSpriteState::kMirrorY) ? whole.bottom - stored.bottom : stored.top - whole.top;
-    state->anchor = state->anchor - TVec2(static_cast<float>(dx), static_cast<float>(dy));
-    const int sheetX = frame.x - frame.ox, sheetY = frame.y - frame.oy;
-    state->sourceRect = TRect(stored.left + sheetX, stored.top + sheetY, stored.right + sheetX, stored.bottom + sheetY);
-    state->flags |= TSpriteState::kUseSourceRect;
-    return true;
-}
-
-}  // namespace
 
 void TAnimatedTexture::Draw(const TSpriteState& drawState) {
     const AnimFrame* frame = CurrentFrame();

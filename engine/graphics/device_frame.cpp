@@ -28,6 +28,7 @@ bool TPlatform::BeginDraw(bool checkContext) {
         MarkDirectXBroken();
         return false;
     }
+    d.context->ClaimBackBuffer();
     r = d.device->BeginScene();
     if (r == platform::video::kSurfaceLost) {
         LogPrintf("TRenderer::BeginDraw: DDERR_SURFACELOST on BeginScene");

@@ -116,6 +116,8 @@ void TPlatformData::Restore() {
     workingCount = 0;
     directXBroken = false;
     SetConfig("dxbroken", "0");
+    // The restored back buffer is blank until a frame is drawn into it again.
+    context->ClaimBackBuffer();
     r = directDraw->RestoreAllSurfaces();
     if (platform::video::Succeeded(r)) {
         context->SetDeviceLost(false);

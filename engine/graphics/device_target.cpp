@@ -54,6 +54,8 @@ bool TPlatform::BeginRenderTarget(const std::shared_ptr<TTexture>& target, int m
     PushViewport(0, 0, target->GetWidth(), target->GetHeight());
     d.targetRect = d.viewport;
     host.InvalidateWindows();
+    // The pass draws into the back buffer's corner: no present copies it until the next frame has ended.
+    d.context->ClaimBackBuffer();
     if (mode == 2 || mode == 3) {
         platform::video::Rect region{0, 0, std::min(d.targetRect.right, d.modeRect.right),
                                      std::min(d.targetRect.bottom, d.modeRect.bottom)};
@@ -189,6 +191,7 @@ void TPlatform::FillRect(int left, int top, int right, int bottom, const float r
     }
     std::shared_ptr<platform::video::Surface> surface = texture ? SurfaceOf(*texture) : d.context->GetBackSurface();
     if (!surface) return;
+    if (!texture) d.context->ClaimBackBuffer();
     TRect bounds = texture ? TRect(0, 0, texture->GetWidth(), texture->GetHeight())
                            : TRect::Intersect(renderer->GetClipRect(), d.modeRect);
     TRect r = TRect::Intersect(TRect(left, top, right, bottom), bounds);

@@ -180,6 +180,7 @@ platform::video::Result TDXContext::UpdateFrame() {
     const auto& back = display_.GetBackBuffer();
     if (!back) return platform::video::kPointer;
     std::vector<platform::video::Rect> dirty = back->TakeDirty();
+    frameUnderWay_ = false;
     if (!display_.IsWindowed()) {
         // The back buffer keeps the picture it hands over: a frame that touched no pixel has nothing new to show.
         if (dirty.empty()) return back->IsLost();
@@ -189,7 +190,13 @@ platform::video::Result TDXContext::UpdateFrame() {
     }
     presentQueue_.insert(presentQueue_.end(), dirty.begin(), dirty.end());
     CoalesceQueue();
+    if (std::exchange(copyAtFrameEnd_, false)) CopyQueue();
     return back->IsLost();
+}
+
+void TDXContext::ClaimBackBuffer() {
+    std::lock_guard lock(mutex_);
+    frameUnderWay_ = true;
 }
 
 // Rectangles that together cover more than their bounding box are copied as that box: overlapping copies
@@ -206,11 +213,23 @@ void TDXContext::CoalesceQueue() {
 
 std::pair<int, int> TDXContext::Present(int a, int b, int flag) {
     std::lock_guard lock(mutex_);
+    // Full screen flips at each frame's end (UpdateFrame): there is nothing to copy here.
+    if (!display_.IsWindowed() || deviceLost_) return {-1, 0};
+    if (frameUnderWay_) {
+        copyAtFrameEnd_ = true;
+        return {0, 0};
+    }
+    CopyQueue();
+    // What reached the front buffer since the last pass: copied now, or at a frame's end on this pass's behalf.
+    int copied = std::exchange(copiedSincePass_, 0);
+    return {copied == 0 ? -1 : copied, 0};
+}
+
+void TDXContext::CopyQueue() {
     const auto& back = display_.GetBackBuffer();
     const auto& front = display_.GetFrontBuffer();
-    if (deviceLost_ || !back || !front || presentQueue_.empty()) return {-1, 0};
+    if (deviceLost_ || !back || !front || presentQueue_.empty()) return;
     std::vector<platform::video::Rect> queue = std::exchange(presentQueue_, {});
-    int copied = 0;
     for (platform::video::Rect source : queue) {
         if (!ClipRect(&source, back->Bounds())) continue;
         // Destination in the window: the source scaled by the view scale (buffer to window adds 0.5).
@@ -227,12 +246,10 @@ std::pair<int, int> TDXContext::Present(int a, int b, int flag) {
             LogDxError(r, kSource, __LINE__);
             continue;
         }
-        ++copied;
+        ++copiedSincePass_;
+        frontChanged_ = true;
     }
     front->TakeDirty();
-    if (copied == 0) return {-1, 0};
-    frontChanged_ = true;
-    return {copied, 0};
 }
 
 void TDXContext::ShowFrontBuffer() {

@@ -29,9 +29,14 @@ public:
     void Release();
 
     // Copies the queued dirty rectangles of the back buffer to the front buffer (present thread). The first
-    // member is -1 when nothing was copied.
+    // member is -1 when nothing was copied, 0 when the back buffer holds a frame still being drawn: that frame
+    // is copied by the main thread as it ends, so only whole frames reach the front buffer.
     std::pair<int, int> Present(int a, int b, int flag);
-    // The end of a frame: full screen flips; windowed queues the frame's dirty rectangles for Present.
+    // The main thread is about to draw into the back buffer: a copy under way ends first, and no copy starts
+    // until UpdateFrame hands the finished frame over.
+    void ClaimBackBuffer();
+    // The end of a frame: full screen flips; windowed queues the frame's dirty rectangles for Present, and
+    // copies them at once when a present came while the frame was being drawn.
     platform::video::Result UpdateFrame();
     // Shows the front buffer in the window when it changed since the last call (main thread).
     void ShowFrontBuffer();
@@ -69,6 +74,8 @@ public:
 private:
     bool CreateDevice(uint32_t flags);
     void CoalesceQueue();
+    // Copies the queued rectangles back to front (mutex held).
+    void CopyQueue();
 
     std::recursive_timed_mutex mutex_;
     CDisplay display_;
@@ -78,6 +85,9 @@ private:
     platform::Window* window_ = nullptr;
     std::vector<platform::video::Rect> presentQueue_;
     bool frontChanged_ = false;
+    bool frameUnderWay_ = false;  // the back buffer holds a frame not yet finished
+    bool copyAtFrameEnd_ = false;  // a present came while the frame was drawn
+    int copiedSincePass_ = 0;      // rectangles copied since the present's last pass
     bool deviceLost_ = false;
     bool stretchBlits_ = true;
     bool vsync_ = false;

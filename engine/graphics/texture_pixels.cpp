@@ -35,10 +35,12 @@ bool TDxTextureData::SetPixels(int sourceWidth, int filter, const uint32_t* pixe
     return true;
 }
 
-// Each pixel packed at the surface's masks; alpha only for textures with the alpha flag. A pixel that holds
-// its value already is left alone: a fresh surface reads zero, and memory never written to is never made, so
-// the clear parts of a picture (the padding to a power of two, the empty space around a frame) take none.
+// Each pixel packed at the surface's masks; alpha only for textures with the alpha flag. A fresh surface reads
+// zero everywhere, so its zero pixels are skipped without reading the surface: memory never written to is never
+// made, and the clear parts of a picture (the padding to a power of two, the empty space around a frame) take
+// none. On a surface written before, a pixel that holds its value already is left alone.
 void TDxTextureData::WritePixels(platform::video::Surface& surface, int sourceWidth, const uint32_t* pixels) {
+    const bool fresh = surface.Fresh();  // before the lock, which hands the pixels out for writing
     uint8_t* bits = nullptr;
     int pitch = 0;
     if (platform::video::Failed(surface.Lock(nullptr, &bits, &pitch))) return;
@@ -50,7 +52,7 @@ void TDxTextureData::WritePixels(platform::video::Surface& surface, int sourceWi
             const uint32_t* row = pixels + static_cast<size_t>(y) * sourceWidth;
             for (int x = 0; x < columns; ++x) {
                 uint32_t packed = platform::video::PackColor(format, row[x] & keep);
-                if (surface.RawPixel(x, y) != packed) surface.SetRawPixel(x, y, packed);
+                if (fresh ? packed != 0 : surface.RawPixel(x, y) != packed) surface.SetRawPixel(x, y, packed);
             }
         }
     }

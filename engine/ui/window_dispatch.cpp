@@ -14,6 +14,11 @@ bool IsMouseEvent(int32_t type) {
     return (type >= kEventLeftDown && type <= kEventMouseMove) || type == kEventMouseLeave;
 }
 
+// The events a button makes at a point: presses, releases and the wheel.
+bool IsButtonEvent(int32_t type) {
+    return type == kEventLeftDown || type == kEventOtherButton || type == kEventLeftUp;
+}
+
 bool IsKeyEvent(int32_t type) {
     return type >= kEventKeyDown && type <= kEventUnicodeChar;
 }
@@ -29,6 +34,13 @@ TAppEvent AtPoint(const TAppEvent& event, TPoint point) {
 
 void TWindowManager::DispatchEvent(const TAppEvent& event) {
     if (event.type == kEventNothing) return;
+    // A press is judged where it is made: when the pointer jumped there with no move (a touch
+    // screen, a remote desktop) or the hover was cleared since, a move there goes first.
+    if (IsButtonEvent(event.type) && NeedsHoverTest({event.x, event.y})) {
+        TAppEvent move;
+        MakeAppEvent(move, kEventMouseMove, event.x, event.y);
+        DispatchEvent(move);
+    }
     if (event.type == kEventFocus) renderTarget_.reset();
     FlushDeletions();
     if (modalStack_.empty() || event.type == kEventActivation) return;
@@ -44,16 +56,21 @@ void TWindowManager::DispatchEvent(const TAppEvent& event) {
     } else if (event.type == kEventMouseLost) {
         WalkCaptures([](TWindow* window) { window->OnMouseLeave(); });
     } else if (IsKeyEvent(event.type)) {
-        keyCode_ = event.param;
-        (focus_ ? focus_ : GetTopModal())->HandleEvent(event, false);
-    } else if (IsMouseEvent(event.type)) {
-        if (!capture_.empty()) {
-            DispatchCapturedMouse(event);
-        } else if (event.type == kEventMouseMove && host_->GetMouseMode() == 1) {
-            return;  // relative moves only reach captured windows
-        } else {
-            DispatchMouse(event);
+        if (!IsLeftOverCharacter(event)) {
+            keyCode_ = event.param;
+            (focus_ ? focus_ : GetTopModal())->HandleEvent(event, false);
         }
+    } else if (IsMouseEvent(event.type)) {
+        // An event every captured window let go of, the pointer being outside each, goes on to the
+        // window under the pointer; relative moves only reach captured windows.
+        bool relative = host_->GetMouseMode() == 1;
+        if (!relative && (event.type == kEventMouseMove || IsButtonEvent(event.type))) {
+            pointer_ = {event.x, event.y};
+            pointerSeen_ = true;
+        }
+        bool taken = !capture_.empty() && DispatchCapturedMouse(event);
+        bool relativeMove = event.type == kEventMouseMove && relative;
+        if (!taken && !relativeMove) DispatchMouse(event);
     } else {
         ProcessMessages();
         if (TWindow* top = GetTopModal()) top->HandleEvent(event, false);
@@ -80,10 +97,29 @@ void TWindowManager::WalkCaptures(const std::function<void(TWindow*)>& visit) {
     }
 }
 
-void TWindowManager::DispatchCapturedMouse(const TAppEvent& event) {
+// The character a key types arrives after its press: when that press opened or closed a modal
+// window, the character is dropped, so that Escape opening a dialog does not also answer it.
+bool TWindowManager::IsLeftOverCharacter(const TAppEvent& event) {
+    if (event.type == kEventKeyDown) {
+        keyDownModalChanges_ = modalChanges_;
+        keyDown_ = true;
+    }
+    bool character = event.type == kEventChar || event.type == kEventUnicodeChar;
+    bool leftOver = character && keyDown_ && keyDownModalChanges_ != modalChanges_;
+    if (event.type == kEventKeyUp) keyDown_ = false;
+    return leftOver;
+}
+
+bool TWindowManager::NeedsHoverTest(TPoint point) const {
+    if (host_->GetMouseMode() == 1) return false;
+    return !pointerSeen_ || pointer_.x != point.x || pointer_.y != point.y;
+}
+
+bool TWindowManager::DispatchCapturedMouse(const TAppEvent& event) {
     TWindow* top = GetTopModal();
     bool relative = host_->GetMouseMode() == 1;
     TPoint point{event.x, event.y};
+    bool delivered = false;
     WalkCaptures([&](TWindow* window) {
         if (!relative && !window->GetGlobalRect().Contains(point.x, point.y)) {
             window->OnMouseLeave();
@@ -91,7 +127,9 @@ void TWindowManager::DispatchCapturedMouse(const TAppEvent& event) {
         }
         bool keepDelta = relative && event.type == kEventMouseMove;
         window->HandleEvent(keepDelta ? event : AtPoint(event, window->ScreenToClient(point)), false);
+        delivered = true;
     });
+    return delivered || GetTopModal() != top || !capture_.empty();
 }
 
 void TWindowManager::DispatchMouse(const TAppEvent& event) {

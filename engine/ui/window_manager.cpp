@@ -119,6 +119,7 @@ void TWindowManager::SetFocus(TWindow* window) {
 }
 
 void TWindowManager::PushModal(TWindow* window) {
+    ++modalChanges_;
     ClearHover();
     ReleaseAllCaptures();
     TWindow* previous = GetTopModal();
@@ -137,6 +138,7 @@ void TWindowManager::PushModal(TWindow* window) {
 
 void TWindowManager::PopModal() {
     if (modalStack_.empty()) return;
+    ++modalChanges_;
     TWindow* top = modalStack_.front();
     if (TWindow* parent = top->GetParent()) parent->RemoveChild(top);
     DeleteLater(top);
@@ -196,6 +198,7 @@ void TWindowManager::ReleaseAllCaptures() {
 
 void TWindowManager::ClearHover() {
     hover_ = nullptr;
+    pointerSeen_ = false;
 }
 
 void TWindowManager::SetHover(TWindow* window) {
@@ -235,7 +238,7 @@ void TWindowManager::WindowRemoved(TWindow* window) {
     }
     std::erase(deferred_, window);
     std::erase(overlays_, window);
-    std::erase(modalStack_, window);
+    if (std::erase(modalStack_, window) > 0) ++modalChanges_;
     if (screen_ == window) screen_ = nullptr;
 }
 

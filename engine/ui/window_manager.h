@@ -130,7 +130,12 @@ private:
     void ClearHover();
     void SetHover(TWindow* window);
     void ReleaseAllCaptures();
-    void DispatchCapturedMouse(const TAppEvent& event);
+    // False when no captured window kept the event: each let go as the pointer was outside it.
+    bool DispatchCapturedMouse(const TAppEvent& event);
+    // Notes key presses; true for a character whose key went down before the modal stack changed.
+    bool IsLeftOverCharacter(const TAppEvent& event);
+    // True when the latest move or press was at another point, or the hover was cleared since.
+    bool NeedsHoverTest(TPoint point) const;
     void DispatchMouse(const TAppEvent& event);
     bool OfferToOverlays(const TAppEvent& event);
     // Calls visit on each captured window in order; stops when the top modal window changes; after
@@ -158,9 +163,14 @@ private:
     bool debugHoverFrame_ = false;
     bool captureChanged_ = false;
     TWindow* hover_ = nullptr;
+    TPoint pointer_{};          // the latest point a move or press brought (screen points)
+    bool pointerSeen_ = false;  // the windows under it have seen it: cleared with the hover
     std::vector<TWindow*> capture_;
     TWindow* focus_ = nullptr;
     int32_t keyCode_ = 0;
+    uint32_t modalChanges_ = 0;          // counts pushes and pops of modal windows
+    uint32_t keyDownModalChanges_ = 0;   // the count when the latest key went down
+    bool keyDown_ = false;               // a key is down (its release not yet seen)
     IWindowScript* script_ = nullptr;
     std::unique_ptr<IWindowScript> ownedScript_;  // the one made here while no task list takes it
     std::list<TMessage*> pending_;

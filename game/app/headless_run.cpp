@@ -153,7 +153,7 @@ int RunScriptedGame(int argc, char** argv) {
     // The runner's options stay off the game's command line.
     int exitCode = ApplicationMain(TString(), HeadlessGameMain, options.gameFolder.c_str());
     runningGame = nullptr;
-    if (exitCode == kExitDataFolderInUse) return exitCode;
+    if (exitCode == kExitDataFolderInUse || exitCode == kExitDataFolderUnsafe) return exitCode;
 
     if (run.status == HeadlessRun::kMainScriptFailed) PrintScriptErrors(run.logFile);
     if (run.status == HeadlessRun::kScenarioFailed) std::fprintf(stderr, "alembria: %s\n", run.failure.c_str());

@@ -17,7 +17,7 @@ constexpr CompareName kCompareNames[] = {
     {"<=", ProbeCompare::kLessOrEqual}, {">", ProbeCompare::kGreater}, {">=", ProbeCompare::kGreaterOrEqual}};
 
 const char kStepForms[] =
-    "expected \"wait until FIELD OP VALUE\", \"click X Y\", \"right-click X Y\", \"move X Y\", "
+    "expected \"wait until FIELD OP VALUE\", \"click X Y\", \"tap X Y\", \"right-click X Y\", \"move X Y\", "
     "\"drag X Y X Y\", \"key CODE\" or \"lua TEXT\"";
 
 bool ParseNumber(const std::string& text, double& number) {
@@ -103,8 +103,9 @@ bool ParseStep(const std::string& line, ScenarioStep& step) {
         step.kind = ScenarioStep::kWait;
         return ParseWait(words, step);
     }
-    if (verb == "click" || verb == "right-click" || verb == "move") {
-        step.kind = verb == "click" ? ScenarioStep::kClick
+    if (verb == "click" || verb == "tap" || verb == "right-click" || verb == "move") {
+        step.kind = verb == "click"  ? ScenarioStep::kClick
+                    : verb == "tap"  ? ScenarioStep::kTap
                     : verb == "move" ? ScenarioStep::kMove
                                      : ScenarioStep::kRightClick;
         return ParsePoint(words, step);

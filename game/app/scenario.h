@@ -6,11 +6,14 @@
 //     lua onPotionSelected(0)             runs the text in the window script, as the game runs its own
 //     click 462 470                       a mouse move to the point, a left press and a release there
 //     right-click 300 300                 the same with the right button
+//     tap 462 470                         a left press and a release at the point with no move
+//                                         before them (a touch screen, a remote desktop)
 //     move 578 200                        a mouse move alone (the hover)
 //     drag 300 180 420 180                a left press at the first point, a move to the second
 //                                         and the release there (a slider's knob)
 //     key P                               a key press and release: a letter names its key, a number
-//     key 27                              is the key code key events carry (27 Escape)
+//     key 27                              is the key code key events carry (27 Escape); 8, 9, 13
+//                                         and 27 type their character in between, as on the desktop
 //     type O'Brien                        the text after one blank typed character by character
 //     shot lost                           the frame as it stands, written beside the run's --shot
 //                                         file with the name added ("day.png" → "day-lost.png")
@@ -30,7 +33,7 @@ constexpr uint32_t kScenarioWaitMs = 60000;
 enum class ProbeCompare { kEqual, kNotEqual, kLess, kLessOrEqual, kGreater, kGreaterOrEqual };
 
 struct ScenarioStep {
-    enum Kind { kWait, kMove, kClick, kRightClick, kDrag, kKey, kType, kLua, kShot };
+    enum Kind { kWait, kMove, kClick, kTap, kRightClick, kDrag, kKey, kType, kLua, kShot };
 
     Kind kind = kWait;
     int line = 0;          // its line in the scenario file

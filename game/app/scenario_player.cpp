@@ -12,6 +12,12 @@ constexpr int32_t kRightUp = 0;
 // Key-up events carry the key code's 16-bit form.
 constexpr int32_t kKeyUpMask = 0xFFFF;
 
+// The keys that type a character of their own, as the desktop reports them: Backspace, Tab, Return
+// and Escape.
+bool TypesItsCode(int32_t key) {
+    return key == 8 || key == 9 || key == 13 || key == 27;
+}
+
 TAppEvent Event(int32_t type, int32_t x = 0, int32_t y = 0, int32_t param = 0) {
     TAppEvent event;
     MakeAppEvent(event, type, x, y, param);
@@ -87,6 +93,8 @@ void ScenarioPlayer::Press(const ScenarioStep& step, Game& game) {
         break;
     case ScenarioStep::kClick:
         game.Input(Event(kEventMouseMove, step.x, step.y));
+        [[fallthrough]];
+    case ScenarioStep::kTap:
         game.Input(Event(kEventLeftDown, step.x, step.y));
         game.Input(Event(kEventLeftUp, step.x, step.y));
         break;
@@ -103,6 +111,7 @@ void ScenarioPlayer::Press(const ScenarioStep& step, Game& game) {
         break;
     case ScenarioStep::kKey:
         game.Input(Event(kEventKeyDown, 0, 0, step.key));
+        if (TypesItsCode(step.key)) game.Input(Event(kEventUnicodeChar, 0, 0, step.key));
         game.Input(Event(kEventKeyUp, 0, 0, step.key & kKeyUpMask));
         break;
     case ScenarioStep::kType:

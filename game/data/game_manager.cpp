@@ -24,8 +24,11 @@ const char kSoundLevel[] = "soundlevel";
 const char kMusicLevel[] = "musiclevel";
 const char kSoundOff[] = "soundoff";
 const char kProgress[] = "dtMagicGame";
+const char kProgressAside[] = "dtMagicGame.unreadable";  // then "dtMagicGame.unreadable-2", ...
 const char kProfilesUnreadable[] = "lblProfilesUnreadable";
 const char kProgressNotSaved[] = "lblProgressNotSaved";
+const char kProgressUnreadable[] = "lblProgressUnreadable";
+const SettingsStore::Owner kInstallation;  // the global table
 
 GameManager*& Singleton() {
     static GameManager* manager = nullptr;
@@ -54,21 +57,18 @@ GameManager::GameManager(const GameManagerLinks& links)
     store_ = std::make_unique<TPrefsDB>(true);
     if (!store_->GetSetAsidePath().IsEmpty()) storeNotices_.push_back(kProfilesUnreadable);
     if (!store_->CanSave()) storeNotices_.push_back(kProgressNotSaved);
+    settings_ = std::make_unique<SettingsStore>(*store_);
     // A stale stored choice (its row deleted meanwhile) stays stored, and no player is current.
     currentPlayer_ = store_->PlayerAt(store_->GetInt(kCurrentUser, kNoRow, kGlobals));
-    if (currentPlayer_) ApplyUserSettings();
+    ApplyUserSettings();
 }
 
 GameManager::~GameManager() = default;
 
-int GameManager::GetPlayerInt(const char* key, int fallback) {
-    return currentPlayer_ ? store_->GetInt(key, fallback, currentPlayer_) : fallback;
-}
-
 void GameManager::ChoosePlayer(int row) {
     currentPlayer_ = store_->PlayerAt(row);
     store_->SetInt(kCurrentUser, row, kGlobals, true);
-    if (currentPlayer_) ApplyUserSettings();
+    ApplyUserSettings();
 }
 
 SavedLevelRecord& GameManager::GetCurrentSavedLevel() {
@@ -80,9 +80,8 @@ void GameManager::SaveUserProgress() {
     UserRecord* record = GetUserRecord();
     if (!record || !currentPlayer_) return;
     int row = GetCurrentUserIndex();
-    if (!refusedProgress_.IsEmpty() && store_->GetValue(kProgress, TString(), currentPlayer_) == refusedProgress_) {
-        LogPrintf("[WARN] Progress of player %d not saved: its stored progress could not be read and is kept as it is",
-                  row);
+    if (!unreadableProgress_.IsEmpty() && !SetProgressAside()) {
+        LogPrintf("[WARN] Progress of player %d not saved: its stored progress could not be read nor kept aside", row);
         return;
     }
     if (!store_->SetValue(kProgress, record->Format(), currentPlayer_, true)) {
@@ -105,10 +104,10 @@ bool GameManager::IsFullScreen() {
     return application && application->IsFullScreen();
 }
 
-void GameManager::StoreFullScreenSetting() { store_->SetInt(kFullScreen, IsFullScreen() ? 1 : 0, kGlobals, true); }
+void GameManager::StoreFullScreenSetting() { settings_->Set(kInstallation, kFullScreen, IsFullScreen() ? 1 : 0); }
 
 void GameManager::ApplyDisplaySettings() {
-    bool full = store_->GetInt(kFullScreen, 1, kGlobals) == 1;
+    bool full = settings_->Get(kInstallation, kFullScreen, 1) == 1;
     if (TApplication* application = TApplication::Instance())
         application->SetDisplayMode(kDisplayWidth, kDisplayHeight, full ? 1 : 0);
     ApplyUserSettings();
@@ -117,12 +116,12 @@ void GameManager::ApplyDisplaySettings() {
 void GameManager::ApplyUserSettings() {
     TSoundManager* sound = TSoundManager::Get();
     if (!sound) return;
-    float effects = static_cast<float>(GetPlayerInt(kSoundLevel, kDefaultLevel)) / 1000.0f;
-    float music = static_cast<float>(GetPlayerInt(kMusicLevel, kDefaultLevel)) / 1000.0f;
+    float effects = static_cast<float>(GetOptionInt(kSoundLevel, kDefaultLevel)) / 1000.0f;
+    float music = static_cast<float>(GetOptionInt(kMusicLevel, kDefaultLevel)) / 1000.0f;
     sound->SetGroupVolume(kSoundGroupEffects, effects);
     sound->SetGroupVolume(kSoundGroupButtons, effects);
     sound->SetGroupVolume(kSoundGroupMusic, music);
-    sound->SetVolume(GetPlayerInt(kSoundOff, 0) == 0 ? 1.0f : 0.0f);
+    sound->SetVolume(GetOptionInt(kSoundOff, 0) == 0 ? 1.0f : 0.0f);
 }
 
 bool GameManager::ToggleFullScreen() {
@@ -133,20 +132,22 @@ bool GameManager::ToggleFullScreen() {
 }
 
 void GameManager::ToggleSoundMute() {
-    int soundOff = (GetPlayerInt(kSoundOff, 0) + 1) % 2;
+    int soundOff = (GetOptionInt(kSoundOff, 0) + 1) % 2;
     TGameState* bridge = TGameState::GetInstance();
     if (bridge) bridge->SendEvent("mute", soundOff);
-    if (currentPlayer_) store_->SetInt(kSoundOff, soundOff, currentPlayer_, true);
-    bool muted = bridge ? bridge->QueryMuteGame() : soundOff != 0;
+    SetOptionInt(kSoundOff, soundOff);
+    // The player's choice is heard at once; a host may keep the game muted whatever it is.
+    bool muted = soundOff != 0 || (bridge && bridge->QueryMuteGame());
     if (TSoundManager* sound = TSoundManager::Get()) sound->SetVolume(muted ? 0.0f : 1.0f);
 }
 
 int GameManager::GetNumUsers() { return store_->GetUserCount(); }
 
 void GameManager::CreateNewUser(const TString& name) {
-    int soundLevel = GetPlayerInt(kSoundLevel, kDefaultLevel);
-    int musicLevel = GetPlayerInt(kMusicLevel, kDefaultLevel);
-    int soundOff = GetPlayerInt(kSoundOff, 0);
+    // The settings of the current player, or those made before the first player.
+    int soundLevel = GetOptionInt(kSoundLevel, kDefaultLevel);
+    int musicLevel = GetOptionInt(kMusicLevel, kDefaultLevel);
+    int soundOff = GetOptionInt(kSoundOff, 0);
     // The row, its settings and the choice of it are one commit: an interrupted run leaves either
     // the complete player or none.
     int added = GetNumUsers();
@@ -231,20 +232,17 @@ int GameManager::GetPotionToShow(int index) {
 }
 
 int GameManager::GetCurrentUserInt(const TString& key, int fallback) {
-    return currentPlayer_ ? store_->GetInt(key, fallback, currentPlayer_) : fallback;
+    return currentPlayer_ ? settings_->Get(currentPlayer_, key, fallback) : fallback;
 }
 
 void GameManager::SetCurrentUserInt(const TString& key, int value) {
-    if (currentPlayer_) store_->SetInt(key, value, currentPlayer_, true);
+    if (currentPlayer_) settings_->Set(currentPlayer_, key, value);
 }
 
-int GameManager::GetOptionInt(const char* key, int fallback) {
-    return currentPlayer_ ? store_->GetInt(key, fallback, currentPlayer_) : store_->GetInt(key, fallback, kGlobals);
-}
+int GameManager::GetOptionInt(const char* key, int fallback) { return settings_->Get(currentPlayer_, key, fallback); }
 
 bool GameManager::SetOptionInt(const char* key, int value) {
-    bool stored = currentPlayer_ ? store_->SetInt(key, value, currentPlayer_, true)
-                                 : store_->SetInt(key, value, kGlobals, true);
+    bool stored = settings_->Set(currentPlayer_, key, value);
     if (!stored) LogPrintf("[WARN] \"%s\" of the current player not saved: the previous value is kept", key);
     return stored;
 }
@@ -300,14 +298,45 @@ bool GameManager::GetLevelExpertMode(int index) {
 void GameManager::ChangeUserData() {
     TString text = store_->GetValue(kProgress, TString(), currentPlayer_);
     gameData_->LoadUserRecord(text);
-    bool refused = !text.IsEmpty() && gameData_->IsNewUser();
-    refusedProgress_ = refused ? text : TString();
-    if (refused)
-        LogPrintf("[WARN] Player %d starts afresh: the stored progress cannot be read and is kept unchanged",
-                  GetCurrentUserIndex());
+    if (!text.IsEmpty() && gameData_->IsNewUser())
+        KeepUnreadableProgress(text);
+    else
+        unreadableProgress_ = TString();
     if (links_.session) {
         links_.session->ResetSession();
         links_.session->ResetLevelCounters();
+    }
+}
+
+void GameManager::KeepUnreadableProgress(const TString& text) {
+    // The same text again (its setting aside was refused): the player has been told already.
+    if (text == unreadableProgress_) return;
+    unreadableProgress_ = text;
+    LogPrintf("[WARN] Player %d starts afresh: the stored progress cannot be read and is kept aside",
+              GetCurrentUserIndex());
+    storeNotices_.push_back(kProgressUnreadable);
+    SetProgressAside();
+}
+
+bool GameManager::SetProgressAside() {
+    // Another player's progress, or a save made meanwhile, is nothing to set aside.
+    if (store_->GetValue(kProgress, TString(), currentPlayer_) != unreadableProgress_) {
+        unreadableProgress_ = TString();
+        return true;
+    }
+    store_->SetValue(ProgressAsideKey(unreadableProgress_), unreadableProgress_, currentPlayer_, false);
+    store_->SetValue(kProgress, TString(), currentPlayer_, false);
+    if (!store_->Commit()) return false;
+    unreadableProgress_ = TString();
+    return true;
+}
+
+TString GameManager::ProgressAsideKey(const TString& text) {
+    TString key = kProgressAside;
+    for (int n = 2;; ++n) {
+        TString kept = store_->GetValue(key, TString(), currentPlayer_);
+        if (kept.IsEmpty() || kept == text) return key;
+        key = TString::Format("%s-%d", kProgressAside, n);
     }
 }
 

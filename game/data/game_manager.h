@@ -5,8 +5,11 @@
 //
 // Store keys: global "curuser" (the row of the player chosen last, -1 none) and "fullscreen" (1 full
 // screen); per player "name", "soundlevel" and "musiclevel" (0..1000), "soundoff", "dtMagicGame"
-// (the progress text) and the scripts' own integers; the options dialog keeps its volumes in the
-// global table while there is no player. Every write is committed at once.
+// (the progress text), "dtMagicGame.unreadable" (then "-2", ...: a progress text that could not be
+// read, kept aside and never read again) and the scripts' own integers. The options' settings
+// (volumes, mute) live in the global table while there is no player, and the first player made
+// takes them. Every write is committed at once, and every setting made is held for the run (see
+// SettingsStore).
 //
 // The current player is chosen from "curuser" at the start and held for the run by its id in the
 // store: whatever another program changes in the store meanwhile, the run reads and writes only its
@@ -24,6 +27,7 @@
 #include "engine/scripthost/script_target.h"
 #include "game/data/game_manager_links.h"
 #include "game/data/magic_game.h"
+#include "game/data/settings_store.h"
 
 class TSound;
 
@@ -43,7 +47,8 @@ public:
     UserRecord* GetUserRecord() const { return gameData_->GetUserRecord(); }
     // The selected saved level of the loaded progress (a progress must be loaded).
     SavedLevelRecord& GetCurrentSavedLevel();
-    // Writes the progress in memory to the current player's row; the player is no longer new.
+    // Writes the progress in memory to the current player's row; the player is no longer new. An
+    // unreadable progress text still stored there is first kept aside, or nothing is saved over it.
     void SaveUserProgress();
 
     // The current player's row; -1 when there is none or its row is gone.
@@ -55,6 +60,7 @@ public:
     void StoreFullScreenSetting();
     // The 800 x 600 display, full screen as stored, then the current player's volumes.
     void ApplyDisplaySettings();
+    // The volumes and mute of the current player, or the global table's while there is none.
     void ApplyUserSettings();
 
     void InsideGame(bool inside) { insideGame_ = inside; }
@@ -78,7 +84,8 @@ public:
     int GetCurrentUserInt(const TString& key, int fallback);
     void SetCurrentUserInt(const TString& key, int value);
     // A setting of the options dialog: in the current player's table, which is the global table
-    // while there is no current player. False (logged) when the value is not stored.
+    // while there is no current player. False (logged) when the value is not stored: it holds for
+    // the run all the same, but for a player whose row is gone.
     int GetOptionInt(const char* key, int fallback);
     bool SetOptionInt(const char* key, int value);
     void ContinueSavedLevel(int index);
@@ -88,20 +95,19 @@ public:
     int GetLevelStartMoney(int index);
     int GetLevelEarnedMoney(int index);
     bool GetLevelExpertMode(int index);
+    // Loads the current player's progress; one that cannot be read is kept aside (the player starts
+    // afresh and is told once).
     void ChangeUserData();
     // The label (strings.xml) of the next notice about the store the player has still to be shown
     // this run, once each: "lblProfilesUnreadable" (a damaged store was set aside and a new one
-    // started), then "lblProgressNotSaved" (the store cannot be written); empty when none is left.
+    // started), then "lblProgressNotSaved" (the store cannot be written), and
+    // "lblProgressUnreadable" for a player whose progress could not be read; empty when none is left.
     TString TakeStoreNotice();
 
 private:
     explicit GameManager(const GameManagerLinks& links);
     void RegisterScriptFunctions(lua_State* L);
 
-    // The current player's setting; the fallback while there is none. Player keys are read and
-    // written only in the current player's table, so a missing or deleted player never reaches the
-    // global table.
-    int GetPlayerInt(const char* key, int fallback);
     // Makes the player of the row current (nobody outside the rows) and remembers the row for the
     // next start.
     void ChoosePlayer(int row);
@@ -109,16 +115,24 @@ private:
     const SavedLevelRecord* SavedLevelAt(int index, const char* caller);
     // The potion list of the level flow's current level, or null when the level does not exist.
     const std::vector<int>* CurrentLevelPotions();
+    // The current player starts afresh from the unreadable text: told once, and the text set aside.
+    void KeepUnreadableProgress(const TString& text);
+    // Moves the unreadable text still stored as the current player's progress to a key of its own,
+    // leaving an empty progress (a new player), in one commit; false when the store refused.
+    bool SetProgressAside();
+    // The first key of the set-aside texts that is free or already holds text.
+    TString ProgressAsideKey(const TString& text);
 
     std::unique_ptr<dtMagicGame> gameData_;
     std::unique_ptr<TPrefsDB> store_;
+    std::unique_ptr<SettingsStore> settings_;
     TPrefsDB::PlayerId currentPlayer_;
     std::vector<TString> storeNotices_;  // still to be shown, the next first
     bool insideGame_ = false;
     GameManagerLinks links_;
-    // The stored progress text that could not be read when it was loaded: it is never overwritten,
-    // so a damaged profile stays as it is for repair or a later version.
-    TString refusedProgress_;
+    // The current player's stored progress text that could not be read, while it is not yet kept
+    // aside (the store refused): no save goes over it.
+    TString unreadableProgress_;
     // The music started by PlayMusic, by name: a sound stops when its last holder lets go, and the
     // asset manager holds sounds only weakly.
     std::map<std::string, std::shared_ptr<TSound>> playingMusic_;

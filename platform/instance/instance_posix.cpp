@@ -7,6 +7,7 @@
 #include <functional>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -47,6 +48,31 @@ int ListenOn(const std::string& path) {
     return fd;
 }
 
+// What is at path in place of a lock file the game can hold; empty when nothing is there.
+std::string WhatIsThere(const std::string& path) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) return std::string();
+    if (S_ISLNK(info.st_mode)) return "a link";
+    if (S_ISFIFO(info.st_mode)) return "a FIFO";
+    if (S_ISDIR(info.st_mode)) return "a folder";
+    if (!S_ISREG(info.st_mode)) return "no regular file";
+    if (info.st_uid != geteuid()) return "another user's file";
+    return std::string("a file the game cannot open (") + std::strerror(errno) + ")";
+}
+
+// The lock file at path, opened when it is a regular file of this user; -1 otherwise.
+int OpenOwnLockFile(const std::string& path) {
+    // Read-only is enough for the lock, and a lock file left by an earlier run still opens in a
+    // folder that has become read-only.
+    int fd = OpenRegularFile(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW, 0600).fd;
+    struct stat info;
+    if (fd >= 0 && (fstat(fd, &info) != 0 || info.st_uid != geteuid())) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 InstanceLock::~InstanceLock() {
@@ -55,10 +81,14 @@ InstanceLock::~InstanceLock() {
 
 bool InstanceLock::Acquire(const std::string& lockPath) {
     Release();
-    // Read-only is enough for the lock, and a lock file left by an earlier run still opens in a
-    // folder that has become read-only.
-    int fd = OpenRegularFile(lockPath.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW, 0600).fd;
-    if (fd < 0) return true;  // no place for a lock: run rather than refuse to start
+    refusal_.clear();
+    int fd = OpenOwnLockFile(lockPath);
+    if (fd < 0) {
+        // Nothing there and none can be made (a read-only folder): nothing the game could change
+        // needs guarding. Anything else there would let a second game run beside this one.
+        refusal_ = WhatIsThere(lockPath);
+        return refusal_.empty();
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
         return false;
@@ -100,7 +130,8 @@ bool InstanceLock::TakeRaiseRequest() {
 bool InstanceLock::RequestRaise(const std::string& lockPath) {
     sockaddr_un address;
     if (!FillAddress(SocketPathFor(lockPath), address)) return false;
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Without waiting: a holder that takes no requests (busy, stopped) leaves its queue full.
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     bool sent = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
                 write(fd, &kRaiseRequest, 1) == 1;

@@ -28,7 +28,9 @@ void* MapAligned(std::size_t size, PixelPages pages) {
     std::size_t tail = start + size + kHugePage - (aligned + size);
     if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
     void* block = reinterpret_cast<void*>(aligned);
-    if (pages == PixelPages::kWhole) madvise(block, size, MADV_HUGEPAGE);  // a hint: the block works without them
+    // Hints: the block works without them. Memory made as written keeps to small pages even where the
+    // kernel makes huge ones unasked (transparent huge pages "always"): one write would make 2 MB.
+    madvise(block, size, pages == PixelPages::kWhole ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
     return block;
 }
 

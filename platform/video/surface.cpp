@@ -132,6 +132,7 @@ Result Surface::Flip() {
   // that redraws only its changed parts still builds on the last one.
   if (backBuffer_->pitch_ != pitch_ || backBuffer_->height_ != height_) return kInvalidParams;
   pixels_ = backBuffer_->pixels_;  // a back buffer not yet made leaves this one unmade: both read as zero
+  if (!backBuffer_->Fresh()) MarkWritten();
   return kOk;
 }
 

@@ -1,6 +1,7 @@
 // Memory surfaces: pixels with a pitch, locks, copies, stretch copies, colour fills, flip chains and loss.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -65,13 +66,19 @@ class Surface {
 
   // The pixels are made when a row is first reached, so a surface never drawn to costs no memory; it reads as
   // zero until then (a z-buffer as depth 1).
-  uint8_t* Row(int y) { return Pixels() + static_cast<size_t>(y) * pitch_; }
+  uint8_t* Row(int y) {
+    MarkWritten();
+    return Pixels() + static_cast<size_t>(y) * pitch_;
+  }
   const uint8_t* Row(int y) const { return Pixels() + static_cast<size_t>(y) * pitch_; }
   uint32_t RawPixel(int x, int y) const;
   void SetRawPixel(int x, int y, uint32_t raw);
   // 0xAARRGGBB of a pixel (alpha 255 in formats without alpha bits).
   uint32_t Pixel(int x, int y) const { return UnpackColor(format_, RawPixel(x, y)); }
   float* Depth(int y) { return reinterpret_cast<float*>(Row(y)); }
+  // No pixel was ever handed out for writing (a writable row, a lock, a copy or fill into it): the whole
+  // surface still reads zero (a z-buffer depth 1), and a writer may skip the zeros without reading them.
+  bool Fresh() const { return !written_.load(std::memory_order_relaxed); }
 
   // Bounding boxes of what was drawn into the surface since the list was last taken.
   void AddDirty(const Rect& rect);
@@ -87,11 +94,15 @@ class Surface {
     return pixels_.data();
   }
   void MakePixels() const;
+  void MarkWritten() {
+    if (!written_.load(std::memory_order_relaxed)) written_.store(true, std::memory_order_relaxed);
+  }
 
   int width_, height_, pitch_;
   PixelFormat format_;
   uint32_t caps_;
   mutable std::vector<uint8_t, PixelAllocator<uint8_t>> pixels_;  // empty until made
+  std::atomic<bool> written_{false};
   bool lost_ = false;
   bool locked_ = false;
   int stillDrawingPolls_ = 0;

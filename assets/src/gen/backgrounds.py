@@ -3,6 +3,7 @@ import math
 import random
 
 from svgkit import *
+from shop import DRAWER_SIZE, open_drawer
 
 # wall, trim, floor and window light of each shop, the wood of its cabinet and box rack, and the
 # feature on the back wall right of the box rack
@@ -23,13 +24,12 @@ SIDE_FOOT = 330         # where the side walls' feet meet the screen's edges
 VANISH = (410, 90)      # where the floor's boards meet
 WAINSCOT = 192          # the top of the darker panelled band along the walls
 # The cabinet against the back wall: on the left a chest whose three drawers hold the stored
-# potions (the shop's drawer covers, 92 x 44, stand centred at DRAWERS), on the right three shelves
+# potions (open; the shop's locked drawer fronts stand centred at DRAWERS), on the right three shelves
 # whose tops carry the artifacts (their pedestals end 24 px below their places, at x 274, 337, 400).
 CABINET = (150, 442)
 CHEST_RIGHT = 256
 DRAWER_X = 208
 DRAWERS = [97, 142, 190.8]
-DRAWER_SIZE = (92, 44)
 SHELF_TOPS = [70, 119, 168]
 # The rack the ingredient boxes stand in: two columns at x 485 and 578, five rows whose boxes
 # (32 px high) are centred at these heights.
@@ -104,11 +104,10 @@ def cabinet(wood):
     b += rect(x0, 10, x1 - x0, foot - 12, B(wood), 4, 5)
     b += flat('rect x="%d" y="16" width="10" height="%d"' % (x1 - 16, foot - 26), S(wood))
     b += rect(x0 - 6, 2, x1 - x0 + 12, 14, L(wood), 4, 4)  # crown
-    # the chest: an open drawer behind each of the shop's drawer covers, where a potion is kept
+    # the chest: an open drawer behind each of the shop's locked drawer fronts, where a potion is kept
     w, h = DRAWER_SIZE
     for cy in DRAWERS:
-        b += hollow(DRAWER_X - w / 2, cy - h / 2, w, h, wood, 4)
-        b += flat('rect x="%s" y="%s" width="%d" height="5"' % (f(DRAWER_X - w / 2 + 3), f(cy + h / 2 - 8), w - 6), S(wood))
+        b += hollow(DRAWER_X - w / 2, cy - h / 2, w, h, wood, 4) + open_drawer(DRAWER_X - w / 2, cy - h / 2, wood)
     b += rect(x0 - 2, 62, CHEST_RIGHT - x0 + 4, 8, L(wood), 3, 2)  # the chest's top
     # the shelves: a dark back, and planks whose tops carry the artifacts
     b += hollow(CHEST_RIGHT + 4, 18, x1 - CHEST_RIGHT - 12, SHELF_TOPS[-1] - 14, wood)

@@ -2,21 +2,12 @@
 shows once it is bought, the shoes, the phoenix egg and the drawer) in its states normal, rolled
 over, selected and disabled, the price tag, the description panel and the panel's icons."""
 from svgkit import *
-from shop import cauldron_body, CAULDRON_BREWS, harp_body, drawer_body, DRAWER_SIZE
+from shop import cauldron_body, CAULDRON_BREWS, harp_body, drawer_body, DRAWER_SIZE, GREY_FILTER, padlock
 from ui import frame_body
 
 PAD = 12  # room around an add-on for its glow
 SHOE_HUES = ['wood', 'plum', 'sky']
 KEY_METALS = ['iron', 'copper', 'gold']
-
-
-def locked(cx, cy):
-    """A padlock: the add-on cannot be bought yet."""
-    return (path('M%s,%s L%s,%s Q%s,%s %s,%s Q%s,%s %s,%s L%s,%s' % (
-        f(cx - 7), f(cy), f(cx - 7), f(cy - 6), f(cx - 7), f(cy - 14), f(cx), f(cy - 14), f(cx + 7), f(cy - 14),
-        f(cx + 7), f(cy - 6), f(cx + 7), f(cy)), 'none', 5).replace(INK, S('iron'), 1) +
-            rect(cx - 12, cy - 2, 24, 20, B('gold'), 2.5, 4) + circle(cx, cy + 6, 3, INK, 0) +
-            flat('rect x="%s" y="%s" width="2.5" height="6"' % (f(cx - 1.25), f(cy + 7)), INK))
 
 
 def addon(name, w, h, body, defs='', states=('normal', 'over', 'selected')):
@@ -25,8 +16,6 @@ def addon(name, w, h, body, defs='', states=('normal', 'over', 'selected')):
     W, H = w + 2 * PAD, h + 2 * PAD
     inner = '<g transform="translate(%d %d)">%s</g>' % (PAD, PAD, body)
     halo_defs = glow_def('over_glow', L('gold'), 0.75) + glow_def('sel_glow', L('gold'), 1.0)
-    grey = ('<filter id="grey" color-interpolation-filters="sRGB"><feColorMatrix type="matrix" values="0.25 0.4 0.1 0 0.02  0.25 0.4 0.1 0 0.0  '
-            '0.25 0.4 0.1 0 0.04  0 0 0 0.8 0"/></filter>')
     halo = 'ellipse cx="%s" cy="%s" rx="%s" ry="%s"' % (f(W / 2), f(H / 2), f(W / 2 - 2), f(H / 2 - 2))
     for state in states:
         if state == 'normal':
@@ -40,8 +29,8 @@ def addon(name, w, h, body, defs='', states=('normal', 'over', 'selected')):
                 'halo opacity ' + keys([0.6, 1, 0.6], 8), 'tw1 scale ' + keys([0.3, 1.1, 0.3], 8),
                 'tw2 scale ' + keys([1.1, 0.3, 1.1], 8)])
         else:
-            dis = '<g filter="url(#grey)">%s</g>' % inner + locked(W / 2, H / 2 + 4)
-            anim('anim/bazaar/%s_disabled' % name, W, H, dis, 1, defs=defs + grey)
+            dis = '<g filter="url(#grey)">%s</g>' % inner + padlock(W / 2, H / 2 + 4)
+            anim('anim/bazaar/%s_disabled' % name, W, H, dis, 1, defs=defs + GREY_FILTER)
 
 
 def boots(hue, wings, scale=1.0):

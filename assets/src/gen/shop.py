@@ -183,9 +183,22 @@ def gui():
         bar('anim/stats/bar_%02d' % n, 10, ['leaf', 'teal', 'sky', 'leaf', 'plum', 'teal', 'plum', 'leaf', 'sky', 'teal'][n - 1])
 
 
-# A drawer front of the chest behind the shop's drawer covers (the drawers' places stand at x 208 to
-# 210, the first artifacts of the shelves beside them from x 256).
+# The chest's drawers (the shop's drawer places stand at x 208 to 210, the first artifacts of the
+# shelves beside them from x 256). A drawer not bought yet is locked: its front greyed with a padlock,
+# as the bazaar shows an add-on not for sale yet. A bought one stands open in the chest, its lit inside
+# lined with cloth where its potion stands (backgrounds.py draws it behind the locked fronts).
 DRAWER_SIZE = (92, 44)
+GREY_FILTER = ('<filter id="grey" color-interpolation-filters="sRGB"><feColorMatrix type="matrix" values="0.25 0.4 0.1 0 0.02  '
+               '0.25 0.4 0.1 0 0.0  0.25 0.4 0.1 0 0.04  0 0 0 1 0"/></filter>')
+
+
+def padlock(cx, cy):
+    """A padlock, its body's top at cy: the piece is not the player's yet."""
+    return (path('M%s,%s L%s,%s Q%s,%s %s,%s Q%s,%s %s,%s L%s,%s' % (
+        f(cx - 7), f(cy), f(cx - 7), f(cy - 6), f(cx - 7), f(cy - 14), f(cx), f(cy - 14), f(cx + 7), f(cy - 14),
+        f(cx + 7), f(cy - 6), f(cx + 7), f(cy)), 'none', 5).replace(INK, S('iron'), 1) +
+            rect(cx - 12, cy - 2, 24, 20, B('gold'), 2.5, 4) + circle(cx, cy + 6, 3, INK, 0) +
+            flat('rect x="%s" y="%s" width="2.5" height="6"' % (f(cx - 1.25), f(cy + 7)), INK))
 
 
 def drawer_body():
@@ -194,9 +207,34 @@ def drawer_body():
     return drawer + line([(8, 10), (w - 10, 10)], 1.5, L('wood')) + ellipse(w / 2, h / 2, 10, 5, B('gold'), 2) + glint(w / 2 - 4, h / 2 - 2, 2, 1.2, 0)
 
 
+def locked_drawer_body():
+    """The drawer's front greyed, a padlock on its knob (uses GREY_FILTER)."""
+    w, h = DRAWER_SIZE
+    return '<g filter="url(#grey)">%s</g>' % drawer_body() + padlock(w / 2, h / 2 - 1)
+
+
+def open_drawer(x, y, wood):
+    """A drawer pulled out of the chest's opening whose top-left corner is (x, y), drawn over the
+    opening's shadow: the drawer's back and sides, its floor lined with cream cloth where a potion
+    stands (its bottom 37 px below the opening's top), and its front lowered before them."""
+    w, h = DRAWER_SIZE
+    back, floor, front = y + 6, y + 17, y + 35
+    b = rect(x + 10, back, w - 20, floor - back, B(wood), 2, 2)
+    b += flat('path d="%s"' % P('M', (x + 4, back - 1), 'L', (x + 10, back), 'L', (x + 10, floor), 'L', (x + 4, front), 'Z'), L(wood))
+    b += flat('path d="%s"' % P('M', (x + w - 4, back - 1), 'L', (x + w - 10, back), 'L', (x + w - 10, floor), 'L', (x + w - 4, front), 'Z'), S(wood))
+    b += path(P('M', (x + 10, floor), 'L', (x + w - 10, floor), 'L', (x + w - 4, front), 'L', (x + 4, front), 'Z'), L('parchment'), 2)
+    for k in range(1, 6):  # the lining's quilting
+        qx = x + 10 + (w - 20) * k / 6
+        b += line([(qx, floor + 2), (x + w / 2 + (qx - x - w / 2) * 1.15, front - 2)], 1, B('parchment'))
+    b += flat('rect x="%s" y="%s" width="%d" height="3"' % (f(x + 11), f(floor + 1), w - 22), S('parchment'), 0.7)
+    b += rect(x + 2, front, w - 4, h - (front - y) - 1, B(wood), 3, 3)
+    b += line([(x + 7, front + 3), (x + w - 7, front + 3)], 1.5, L(wood))
+    return b + ellipse(x + w / 2, front + 5, 7, 2.5, B('gold'), 1.5)
+
+
 def furniture():
-    anim('anim/drawer_01', DRAWER_SIZE[0], DRAWER_SIZE[1], group('d', drawer_body()), 6, 60,
-         tracks=['d translate 1:0,0 2:0,-2 3:0,1 4:0,0'], margin=1.5)
+    anim('anim/drawer_01', DRAWER_SIZE[0], DRAWER_SIZE[1], group('d', locked_drawer_body()), 6, 60,
+         tracks=['d translate 1:0,0 2:0,-2 3:0,1 4:0,0'], defs=GREY_FILTER, margin=1.5)
     gems = ['teal', 'berry', 'sky', 'leaf', 'plum', 'gold', 'flame', 'copper', 'sky']
     for n in range(1, 10):
         gem = gems[n - 1]

@@ -27,11 +27,15 @@ using GameMainFunction = int (*)(TApplication* application, const TString& comma
 
 // The exit code of a start that found another game running over its user data folder.
 constexpr int kExitDataFolderInUse = 5;
+// The exit code of a start that found something other than a lock file it can hold in place of
+// the data folder's lock (a link, a FIFO, a folder, another user's file).
+constexpr int kExitDataFolderUnsafe = 6;
 
 // Starts the framework, runs gameMain to its end and tears everything down. Answers the exit code:
 // gameMain's when it is not 0, else the one the game quit with. One game runs over a user data
 // folder at a time: a later start over it asks the running game to raise its window, says so on
-// stderr and answers kExitDataFolderInUse at once, before it has touched the folder. workingFolder,
+// stderr and answers kExitDataFolderInUse at once, before it has touched the folder; a folder whose
+// lock cannot be held is not used at all (kExitDataFolderUnsafe, said on stderr). workingFolder,
 // when not empty, is the working folder of the run unless "-wd=" names another.
 int ApplicationMain(const TString& commandLine, GameMainFunction gameMain, const TString& workingFolder = TString());
 

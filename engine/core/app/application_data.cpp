@@ -82,12 +82,12 @@ TApplicationData::TApplicationData(const TString& commandLine) : commandLine(com
     presentThread = std::make_unique<TPresentThread>(windowManager.get());
 }
 
-bool TApplicationData::LockDataFolder() {
-    if (userDataFolder.IsEmpty()) return true;
+TApplicationData::FolderLock TApplicationData::LockDataFolder() {
+    if (userDataFolder.IsEmpty()) return FolderLock::kHeld;
     std::string lockPath = std::string(userDataFolder.CStr()) + "/game.lock";
-    if (dataFolderLock_.Acquire(lockPath)) return true;
-    platform::InstanceLock::RequestRaise(lockPath);
-    return false;
+    if (dataFolderLock_.Acquire(lockPath)) return FolderLock::kHeld;
+    if (!dataFolderLock_.Refusal().empty()) return FolderLock::kUnsafe;
+    return platform::InstanceLock::RequestRaise(lockPath) ? FolderLock::kRaised : FolderLock::kNotAnswering;
 }
 
 TApplicationData::~TApplicationData() {

@@ -75,10 +75,17 @@ public:
     TApplicationData(const TApplicationData&) = delete;
     TApplicationData& operator=(const TApplicationData&) = delete;
 
-    // Takes the lock of the user data folder ("game.lock" in it), held to the end of the run; false
-    // when another game holds it (that game has been asked to raise its window). Without a user data
-    // folder there is nothing to guard.
-    bool LockDataFolder();
+    enum class FolderLock {
+        kHeld,          // this game runs over the folder (or there is nothing to guard)
+        kRaised,        // another game holds it and has been asked to raise its window
+        kNotAnswering,  // another game holds it and takes no requests now
+        kUnsafe         // something that is no lock file is in the lock's place: lockProblem tells what
+    };
+    // Takes the lock of the user data folder ("game.lock" in it), held to the end of the run.
+    // Without a user data folder there is nothing to guard.
+    FolderLock LockDataFolder();
+    // What is in place of the lock file when LockDataFolder answered kUnsafe.
+    std::string LockProblem() const { return dataFolderLock_.Refusal(); }
 
     TString commandLine;
     bool hosted = false;

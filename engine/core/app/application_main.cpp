@@ -80,10 +80,23 @@ void ApplyRandomSeed(TApplicationData& data) {
     LogPrintf("Random generator seeded with %lu", seed);
 }
 
-void ReportDataFolderInUse(const TApplicationData& data) {
-    std::fprintf(stderr, "%s is running already over the data folder %s: that game is brought to the front, and "
-                         "this start ends.\n",
-                 data.productName.CStr(), data.userDataFolder.CStr());
+// Says on stderr why this start cannot run over its data folder; answers the exit code.
+int RefuseDataFolder(const TApplicationData& data, TApplicationData::FolderLock lock) {
+    const char* product = data.productName.CStr();
+    const char* folder = data.userDataFolder.CStr();
+    if (lock == TApplicationData::FolderLock::kUnsafe) {
+        std::fprintf(stderr, "%s cannot run over the data folder %s: its lock %s/game.lock is %s, so a second game "
+                             "could run over the folder too. Remove it and start again.\n",
+                     product, folder, folder, data.LockProblem().c_str());
+        return kExitDataFolderUnsafe;
+    }
+    if (lock == TApplicationData::FolderLock::kRaised)
+        std::fprintf(stderr, "%s is running already over the data folder %s: that game is brought to the front, "
+                             "and this start ends.\n", product, folder);
+    else
+        std::fprintf(stderr, "%s is running already over the data folder %s: that game does not answer now, and "
+                             "this start ends.\n", product, folder);
+    return kExitDataFolderInUse;
 }
 
 bool LogWanted(const TApplicationData& data) {
@@ -107,10 +120,11 @@ int ApplicationMain(const TString& commandLine, GameMainFunction gameMain, const
 
     SetUpFolders(*data);
     // Before the log starts: a new log replaces the running game's.
-    if (!data->LockDataFolder()) {
-        ReportDataFolderInUse(*data);
+    TApplicationData::FolderLock lock = data->LockDataFolder();
+    if (lock != TApplicationData::FolderLock::kHeld) {
+        int exitCode = RefuseDataFolder(*data, lock);
         delete data;
-        return kExitDataFolderInUse;
+        return exitCode;
     }
     if (LogWanted(*data)) LogInit(data->userDataFolder.CStr());
     // After the log has started, so that the switch is in it.

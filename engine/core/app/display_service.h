@@ -50,8 +50,9 @@ public:
 
     // Whether the present thread may work now (the display exists and is not stopped).
     virtual bool IsPresentEnabled() const { return false; }
-    // One pass of the present thread: copy the dirty rectangles to the front buffer;
-    // true when anything was copied. Runs on the present thread.
+    // One pass of the present thread: copy the dirty rectangles of the last finished frame to the front
+    // buffer; true when anything was copied, or when the frame being drawn is to be copied as it ends.
+    // Runs on the present thread.
     virtual bool PresentPass() { return false; }
     // Hands the window what the present thread has copied since the last frame was shown; a frame
     // drawn while the game then waits still reaches the screen. Runs on the main thread.

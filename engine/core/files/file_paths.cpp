@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr long kExclusionListLimit = 100000;
+// The most of an exclusion list that is read; the words past it are not used.
+constexpr size_t kExclusionListLimit = 99999;
 
 struct Roots {
     TString startup;
@@ -135,9 +136,16 @@ void ReadExclusionList() {
     TString path = JoinPath(TheRoots().startup, TString(name));
     std::string text;
     bool notRegular = false;
-    bool read = platform::ReadRegularFile(path.CStr(), kExclusionListLimit - 1, text, &notRegular);
+    bool read = platform::ReadRegularFile(path.CStr(), kExclusionListLimit, text, &notRegular);
     if (notRegular) LogPrintf("File %s is not a regular file: not read", path.CStr());
-    if (!read) return;
+    if (!read && text.size() <= kExclusionListLimit) return;
+    if (!read) {
+        // Too long: the words that fit are kept (a word cut by the limit is not one of them).
+        text.resize(kExclusionListLimit + 1);
+        text.resize(text.find_last_of(" \t\r\n") == std::string::npos ? 0 : text.find_last_of(" \t\r\n"));
+        LogPrintf("Exclusion list %s is longer than %zu bytes: only the words within its first %zu bytes are used",
+                  path.CStr(), kExclusionListLimit, kExclusionListLimit);
+    }
 
     const char* p = text.c_str();
     while (*p) {

@@ -41,49 +41,6 @@ constexpr const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS user_values(user_id INTEGER NOT NULL, key TEXT NOT NULL, value BLOB,"
     " PRIMARY KEY(user_id, key));";
 
-// One prepared statement, finalised on scope exit.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) {
-        if (db) sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr);
-    }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    explicit operator bool() const { return statement_ != nullptr; }
-    Statement& Bind(int index, long long value) {
-        sqlite3_bind_int64(statement_, index, value);
-        return *this;
-    }
-    Statement& Bind(int index, const TString& text) {
-        sqlite3_bind_text(statement_, index, text.CStr(), static_cast<int>(text.Length()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement& BindBlob(int index, const TString& text) {
-        // The stored value is the Base64 text with its NUL.
-        sqlite3_bind_blob(statement_, index, text.CStr(), static_cast<int>(text.Length() + 1), SQLITE_TRANSIENT);
-        return *this;
-    }
-    bool Row() { return statement_ && sqlite3_step(statement_) == SQLITE_ROW; }
-    int Step() { return statement_ ? sqlite3_step(statement_) : SQLITE_MISUSE; }
-    bool Run() {
-        if (!statement_) return false;
-        int result = sqlite3_step(statement_);
-        return result == SQLITE_DONE || result == SQLITE_ROW;
-    }
-    long long Int(int column) { return sqlite3_column_int64(statement_, column); }
-    TString Text(int column) {
-        const void* bytes = sqlite3_column_blob(statement_, column);
-        int size = sqlite3_column_bytes(statement_, column);
-        if (!bytes || size <= 0) return TString();
-        return TString(static_cast<const char*>(bytes), static_cast<unsigned>(size)); // stops at the NUL
-    }
-
-private:
-    sqlite3_stmt* statement_ = nullptr;
-};
-
 // The text of "install.txt", lower-cased, without white space; empty when there is none.
 TString ReadInstallFile() {
     TFile file;
@@ -133,14 +90,19 @@ bool IsOtherThanAFile(const TString& path) {
 
 // The rows of sqlite_master as "type name table sql" lines; false when they cannot be read.
 bool ReadSchema(sqlite3* db, std::set<std::string>& rows) {
-    Statement read(db, "SELECT type, name, tbl_name, sql FROM sqlite_master");
-    if (!read) return false;
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master", -1, &read, nullptr) != SQLITE_OK)
+        return false;
     int result;
-    while ((result = read.Step()) == SQLITE_ROW) {
+    while ((result = sqlite3_step(read)) == SQLITE_ROW) {
         std::string row;
-        for (int column = 0; column < 4; ++column) row += std::string(read.Text(column).CStr()) + "\n";
+        for (int column = 0; column < 4; ++column) {
+            const unsigned char* text = sqlite3_column_text(read, column);
+            row += std::string(text ? reinterpret_cast<const char*>(text) : "") + "\n";
+        }
         rows.insert(row);
     }
+    sqlite3_finalize(read);
     return result == SQLITE_DONE;
 }
 
@@ -183,6 +145,50 @@ TString SetAside(const TString& store) {
 
 }  // namespace
 
+// One prepared statement, finalised on scope exit. SQLITE_CORRUPT from it marks the store damaged,
+// and a store marked damaged prepares no further statement.
+class TPrefsDB::Statement {
+public:
+    Statement(TPrefsDB& store, const char* sql) : store_(store) {
+        if (store.db_ && !store.damaged_) store.Note(sqlite3_prepare_v2(store.db_, sql, -1, &statement_, nullptr));
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    explicit operator bool() const { return statement_ != nullptr; }
+    Statement& Bind(int index, long long value) {
+        sqlite3_bind_int64(statement_, index, value);
+        return *this;
+    }
+    Statement& Bind(int index, const TString& text) {
+        sqlite3_bind_text(statement_, index, text.CStr(), static_cast<int>(text.Length()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& BindBlob(int index, const TString& text) {
+        // The stored value is the Base64 text with its NUL.
+        sqlite3_bind_blob(statement_, index, text.CStr(), static_cast<int>(text.Length() + 1), SQLITE_TRANSIENT);
+        return *this;
+    }
+    bool Row() { return Step() == SQLITE_ROW; }
+    int Step() { return statement_ ? store_.Note(sqlite3_step(statement_)) : SQLITE_MISUSE; }
+    bool Run() {
+        int result = Step();
+        return result == SQLITE_DONE || result == SQLITE_ROW;
+    }
+    long long Int(int column) { return sqlite3_column_int64(statement_, column); }
+    TString Text(int column) {
+        const void* bytes = sqlite3_column_blob(statement_, column);
+        int size = sqlite3_column_bytes(statement_, column);
+        if (!bytes || size <= 0) return TString();
+        return TString(static_cast<const char*>(bytes), static_cast<unsigned>(size)); // stops at the NUL
+    }
+
+private:
+    TPrefsDB& store_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
 TPrefsDB::TPrefsDB(bool autoCommit) : autoCommit_(autoCommit) {
     TString key = GetConfig("encryptionkey");
     if (key.IsEmpty()) LogPrintf("ERROR: No encryption key set before TPrefsDB construction!");
@@ -194,7 +200,7 @@ TPrefsDB::TPrefsDB(bool autoCommit) : autoCommit_(autoCommit) {
                   kStoreName);
         return;
     }
-    if (Open(path_)) ChooseInstallation();
+    Open(path_);
 }
 
 TPrefsDB::~TPrefsDB() {
@@ -229,14 +235,28 @@ bool TPrefsDB::Open(const TString& path) {
 TPrefsDB::Verdict TPrefsDB::OpenFile(const TString& path) {
     if (IsOtherThanAFile(path)) return {"not a regular file", false};
     MakeStorePrivate(std::filesystem::path(path.CStr()));
+    damaged_ = false;
     Verdict verdict = sqlite3_open_v2(path.CStr(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK
                           ? PrepareSchema()
                           : LastError();
+    if (verdict.problem.IsEmpty()) ChooseInstallation();
+    if (damaged_) verdict = {"damaged", true};
     if (!verdict.problem.IsEmpty()) {
         sqlite3_close(db_);
         db_ = nullptr;
     }
+    opened_ = verdict.problem.IsEmpty();
     return verdict;
+}
+
+int TPrefsDB::Note(int result) {
+    if ((result & 0xff) != SQLITE_CORRUPT || damaged_) return result;
+    damaged_ = true;
+    if (opened_)
+        LogPrintf("Preferences file %s is damaged (%s): it is no longer read or changed, and the next start sets it "
+                  "aside",
+                  path_.CStr(), sqlite3_errstr(result));
+    return result;
 }
 
 TPrefsDB::Verdict TPrefsDB::LastError() const {
@@ -246,13 +266,14 @@ TPrefsDB::Verdict TPrefsDB::LastError() const {
 
 TPrefsDB::Verdict TPrefsDB::PrepareSchema() {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    Statement check(db_, "PRAGMA quick_check");
+    // The full check: SQLite's quick one passes an index that disagrees with its table.
+    Statement check(*this, "PRAGMA integrity_check(1)");
     if (!check.Row()) return LastError();
     if (check.Text(0) != "ok") return {"damaged", true};
-    Statement id(db_, "PRAGMA application_id");
+    Statement id(*this, "PRAGMA application_id");
     if (!id.Row()) return LastError();
     if (id.Int(0) != kApplicationId) {
-        Statement tables(db_, "SELECT count(*) FROM sqlite_master");
+        Statement tables(*this, "SELECT count(*) FROM sqlite_master");
         if (!tables.Row()) return LastError();
         if (tables.Int(0) != 0) return {"another program's file", true};
         if (!Execute(TString::Format("PRAGMA application_id=%d", kApplicationId).CStr())) return LastError();
@@ -276,13 +297,15 @@ bool TPrefsDB::HasExpectedSchema(bool& readable) {
     return true;
 }
 
-bool TPrefsDB::Execute(const char* sql) { return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool TPrefsDB::Execute(const char* sql) {
+    return db_ && !damaged_ && Note(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)) == SQLITE_OK;
+}
 
 // SQLite's own word: a failed COMMIT may leave the transaction open (busy) or roll it back (full).
 bool TPrefsDB::InTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 
 bool TPrefsDB::BeginWrite() {
-    if (!db_ || batchFailed_) return false;
+    if (!db_ || batchFailed_ || damaged_) return false;
     if (InTransaction() || Execute("BEGIN IMMEDIATE")) return true;
     LogPrintf("Preferences file %s: cannot write (%s); the changes since the last commit are dropped", path_.CStr(),
               sqlite3_errmsg(db_));
@@ -304,6 +327,7 @@ bool TPrefsDB::Checked(bool done, const TString& key) {
 }
 
 bool TPrefsDB::Commit() {
+    if (damaged_) return false;
     if (batchFailed_) {
         batchFailed_ = false;
         LogPrintf("Preferences file %s: a failed batch is not committed; the store keeps its last commit",
@@ -326,14 +350,14 @@ void TPrefsDB::ChooseInstallation() {
     installKey_ = key;
     bool stored =
         BeginWrite() && WriteStored("INSERT OR REPLACE INTO metaglobals(key, value) VALUES(?2, ?3)", 0, "lastkey", key) &&
-        Checked(Statement(db_, "INSERT OR IGNORE INTO install(key) VALUES(?1)").Bind(1, key).Run(), "install");
-    Statement find(db_, "SELECT id FROM install WHERE key=?1");
+        Checked(Statement(*this, "INSERT OR IGNORE INTO install(key) VALUES(?1)").Bind(1, key).Run(), "install");
+    Statement find(*this, "SELECT id FROM install WHERE key=?1");
     if (find.Bind(1, key).Row()) installId_ = find.Int(0);
     canSave_ = Commit() && stored;
 }
 
 bool TPrefsDB::ReadStored(const char* sql, long long owner, const TString& key, TString& value) {
-    Statement read(db_, sql);
+    Statement read(*this, sql);
     if (!read.Bind(1, owner).Bind(2, key).Row()) return false;
     TString text = read.Text(0);
     if (text.IsEmpty()) return false;
@@ -344,28 +368,28 @@ bool TPrefsDB::ReadStored(const char* sql, long long owner, const TString& key, 
 }
 
 bool TPrefsDB::WriteStored(const char* sql, long long owner, const TString& key, const TString& value) {
-    return Checked(Statement(db_, sql).Bind(1, owner).Bind(2, key).BindBlob(3, EncipherText(value)).Run(), key);
+    return Checked(Statement(*this, sql).Bind(1, owner).Bind(2, key).BindBlob(3, EncipherText(value)).Run(), key);
 }
 
 TPrefsDB::PlayerId TPrefsDB::AddUser(const TString& key) {
-    bool added = Statement(db_, "INSERT INTO users(install_id) VALUES(?1)").Bind(1, installId_).Run();
+    bool added = Statement(*this, "INSERT INTO users(install_id) VALUES(?1)").Bind(1, installId_).Run();
     return Checked(added, key) ? PlayerId{sqlite3_last_insert_rowid(db_)} : PlayerId{};
 }
 
 TPrefsDB::PlayerId TPrefsDB::PlayerAt(int index) {
     if (index < 0) return {};
-    Statement find(db_, "SELECT id FROM users WHERE install_id=?1 ORDER BY id LIMIT 1 OFFSET ?2");
+    Statement find(*this, "SELECT id FROM users WHERE install_id=?1 ORDER BY id LIMIT 1 OFFSET ?2");
     return find.Bind(1, installId_).Bind(2, index).Row() ? PlayerId{find.Int(0)} : PlayerId{};
 }
 
 int TPrefsDB::IndexOf(PlayerId player) {
     if (!HasPlayer(player)) return -1;
-    Statement count(db_, "SELECT count(*) FROM users WHERE install_id=?1 AND id<?2");
+    Statement count(*this, "SELECT count(*) FROM users WHERE install_id=?1 AND id<?2");
     return count.Bind(1, installId_).Bind(2, player.value).Row() ? static_cast<int>(count.Int(0)) : -1;
 }
 
 bool TPrefsDB::HasPlayer(PlayerId player) {
-    Statement find(db_, "SELECT 1 FROM users WHERE id=?1 AND install_id=?2");
+    Statement find(*this, "SELECT 1 FROM users WHERE id=?1 AND install_id=?2");
     return player && find.Bind(1, player.value).Bind(2, installId_).Row();
 }
 
@@ -430,7 +454,7 @@ bool TPrefsDB::SetInt(const TString& key, int value, PlayerId player, bool commi
 }
 
 int TPrefsDB::GetUserCount() {
-    Statement count(db_, "SELECT count(*) FROM users WHERE install_id=?1");
+    Statement count(*this, "SELECT count(*) FROM users WHERE install_id=?1");
     return count.Bind(1, installId_).Row() ? static_cast<int>(count.Int(0)) : 0;
 }
 
@@ -438,7 +462,7 @@ void TPrefsDB::DeleteUser(int index) {
     PlayerId player = PlayerAt(index);
     if (!player) return;
     if (BeginWrite() &&
-        Checked(Statement(db_, "DELETE FROM user_values WHERE user_id=?1").Bind(1, player.value).Run(), "user"))
-        Checked(Statement(db_, "DELETE FROM users WHERE id=?1").Bind(1, player.value).Run(), "user");
+        Checked(Statement(*this, "DELETE FROM user_values WHERE user_id=?1").Bind(1, player.value).Run(), "user"))
+        Checked(Statement(*this, "DELETE FROM users WHERE id=?1").Bind(1, player.value).Run(), "user");
     if (autoCommit_) Commit();
 }

@@ -4,9 +4,10 @@
 // player's alone (0600 in a folder of 0700).
 //
 // A file that is not a regular file, or cannot be read, is never used: reads give their defaults and
-// writes are dropped. A damaged or foreign file (one that fails SQLite's check, is another program's,
-// or whose tables are not the store's) is set aside under a name of its own beside it, kept as it
-// is, and a fresh store takes its place; where it cannot be moved it is not used either.
+// writes are dropped. A damaged or foreign file (one that fails SQLite's full check or a statement as
+// it opens, is another program's, or whose tables are not the store's) is set aside under a name of
+// its own beside it, kept as it is, and a fresh store takes its place; where it cannot be moved it is
+// not used either. A store that a statement finds damaged later in the run is no longer used.
 //
 // The writes since the last commit form one batch that is stored whole or not at all: once a write
 // of the batch fails (a full disk, say), the rest of the batch and its commit are dropped and the
@@ -67,6 +68,7 @@ public:
 
 private:
     // Why a file cannot serve as the store, and whether its content is to blame (damaged or foreign).
+    class Statement;
     struct Verdict {
         TString problem;  // empty: the store is ready
         bool damaged = false;
@@ -77,6 +79,9 @@ private:
     Verdict PrepareSchema();
     // The verdict on SQLite's last error.
     Verdict LastError() const;
+    // Answers result, marking the store damaged on SQLITE_CORRUPT: from then on it is neither read nor
+    // written (logged once it has opened; as it opens, it is set aside instead).
+    int Note(int result);
     bool HasExpectedSchema(bool& readable);
     void ChooseInstallation();
     bool Execute(const char* sql);
@@ -106,5 +111,7 @@ private:
     bool autoCommit_;
     bool batchFailed_ = false;
     bool canSave_ = false;
+    bool opened_ = false;
+    bool damaged_ = false;
     TString setAsidePath_;
 };

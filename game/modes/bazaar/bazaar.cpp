@@ -172,8 +172,9 @@ void clsBazaar::MoveDrawerAddon(clsAddon* addon, int level) {
     if (BazaarPriceTag* tag = FindPriceTag(addon)) tag->SetPosition(kDrawerTagPlaces[spot]);
 }
 
-// The headless runs' view: the mode, the player's money and the add-ons on offer as
-// kind:level:state[:tag] (the tag's text when it has one), in creation order, and the saved level.
+// The headless runs' view: the mode, the player's money, the add-ons on offer as
+// kind:level:state[:tag] (the tag's text when it has one), in creation order, the lines the
+// description's price takes and the saved level.
 void clsBazaar::AddProbeFields() {
     GameProbe& probe = GameProbe::Get();
     probe.Add(this, "bazaar", [this] { return std::to_string(mode_); });
@@ -189,5 +190,6 @@ void clsBazaar::AddProbeFields() {
         }
         return list.empty() ? std::string("none") : list;
     });
+    probe.Add(this, "pricelines", [this] { return std::to_string(CostLines()); });
     AddSavedLevelProbeField();
 }

@@ -93,6 +93,10 @@ private:
     // The panels and the pointer (bazaar_view.cpp).
     void FindPanels();
     void ShowDescription(clsAddon* addon, bool withButtons);
+    // The price on one line of its box, smaller when the box is narrow for it.
+    void ShowCost(int cost);
+    // The lines the description's price takes (0 while hidden), for the test probe.
+    int CostLines() const;
     void HideDescription();
     void ShowMerchantMessage(const TString& label);
     void ShowMoneyWarning();
@@ -122,6 +126,7 @@ private:
     TText* merchantText_ = nullptr;
     TText* scoreText_ = nullptr;
     TText* costText_ = nullptr;
+    int costSize_ = 0;  // the price's own font size, before any shrinking
     TText* nameText_ = nullptr;
     TText* descriptionText_ = nullptr;
     TButton* buyButton_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "engine/core/base/clock.h"
 #include "engine/graphics/renderer.h"
+#include "engine/graphics/textblock.h"
 #include "engine/graphics/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -12,6 +13,7 @@
 #include "game/modes/bazaar/addon.h"
 #include "game/modes/bazaar/bazaar.h"
 #include "game/modes/bazaar/bazaar_layout.h"
+#include "game/screens/widgets/one_line_text.h"
 #include "game/session/game_session.h"
 #include "game/shop/assistants/phoenix.h"
 #include "game/shop/cauldron/cauldron.h"
@@ -24,6 +26,8 @@
 namespace {
 
 constexpr char kPriceWord[] = "lblPrice";
+// Below this size the price would rather take two lines.
+constexpr int kCostSmallestSize = 16;
 
 // The window of that name when it is of the class; null else.
 template <class Window>
@@ -87,6 +91,7 @@ void clsBazaar::FindPanels() {
     nameText_ = FindTyped<TText>(*this, "txtAddonName");
     descriptionText_ = FindTyped<TText>(*this, "txtAddonDescription");
     costText_ = FindTyped<TText>(*this, "txtAddonCost");
+    if (costText_ && costText_->GetTextBlock()) costSize_ = costText_->GetTextBlock()->size;
     merchantText_ = FindTyped<TText>(*this, "txtMessageMerchant");
     scoreText_ = FindTyped<TText>(*this, "txtScore");
     doneButton_ = FindTyped<TButton>(*this, "btnBazaarDone");
@@ -111,7 +116,7 @@ void clsBazaar::ShowDescription(clsAddon* addon, bool withButtons) {
     SetWindowVisible(descriptionContainer_, true);
     SetText(nameText_, addon->GetName());
     SetText(descriptionText_, addon->GetDescription());
-    SetText(costText_, LabelText(kPriceWord) + TString::Format(" $ %d", addon->GetCost()));
+    ShowCost(addon->GetCost());
     TString icon = IconName(*addon);
     if (!icon.IsEmpty()) {
         std::shared_ptr<TTexture> picture = icon_->GetSceneTexture(icon);
@@ -124,6 +129,19 @@ void clsBazaar::ShowDescription(clsAddon* addon, bool withButtons) {
     }
     SetWindowVisible(buyButton_, withButtons);
     SetWindowVisible(cancelButton_, withButtons);
+}
+
+// The sum never parts from its sign.
+void clsBazaar::ShowCost(int cost) {
+    SetText(costText_, LabelText(kPriceWord) + TString::Format(" $ %d", cost));
+    if (costText_ && costText_->GetTextBlock())
+        ShrinkToOneLine(*costText_->GetTextBlock(), {costSize_, kCostSmallestSize});
+}
+
+int clsBazaar::CostLines() const {
+    bool shown = costText_ && costText_->GetTextBlock() && descriptionPanel_ && descriptionContainer_ &&
+                 descriptionPanel_->HasFlags(kWindowVisible) && descriptionContainer_->HasFlags(kWindowVisible);
+    return shown ? costText_->GetTextBlock()->GetLineCount() : 0;
 }
 
 void clsBazaar::ShowMerchantMessage(const TString& label) {

@@ -3,16 +3,23 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/graphics/text_markup.h"
+#include "engine/graphics/textblock.h"
 #include "engine/scripthost/script.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "game/data/game_manager.h"
 #include "game/screens/dialogs/border_outlines.h"
 #include "game/screens/menus/player_choices.h"
+#include "game/screens/widgets/one_line_text.h"
+#include "game/session/game_probe.h"
 
 namespace {
 
 constexpr int kBorderSegments = 5;
 constexpr int kBorderSegmentMs = 400;
+// Below this size a long name is cut rather than shrunk further.
+constexpr int kNameSmallestSize = 13;
 
 int ScriptInt(TScript* script, const char* name) {
     return script ? static_cast<int>(script->GetGlobalNumber(name)) : 0;
@@ -21,6 +28,14 @@ int ScriptInt(TScript* script, const char* name) {
 int CurrentUserIndex() {
     GameManager* manager = GameManager::Get();
     return manager ? manager->GetCurrentUserIndex() : -1;
+}
+
+// The text on the player button i; null when the panel has none.
+TText* NameText(TWindow& panel, int i) {
+    TWindow* window = panel.FindChild(TString::Format("userName%d", i));
+    return window && window->IsKindOf(TText::ClassId()) && static_cast<TText*>(window)->GetTextBlock()
+               ? static_cast<TText*>(window)
+               : nullptr;
 }
 
 }  // namespace
@@ -37,9 +52,13 @@ TChoosePlayer::TChoosePlayer()
     functions_.Bind("GetCurrentSelectedUser", this, &TChoosePlayer::GetCurrentSelectedUser);
     functions_.Bind("GetSelectedPlayerName", this, &TChoosePlayer::GetSelectedPlayerName);
     functions_.Bind("GetNumberOfUsers", this, &TChoosePlayer::GetNumberOfUsers);
+    GameProbe::Get().Add(this, "namelines", [this] { return std::to_string(NameLines()); });
 }
 
-TChoosePlayer::~TChoosePlayer() { functions_.Unbind(); }
+TChoosePlayer::~TChoosePlayer() {
+    GameProbe::Get().RemoveOwner(this);
+    functions_.Unbind();
+}
 
 void TChoosePlayer::PostCreate(TWindowStyle& style) {
     TWindow::PostCreate(style);
@@ -59,6 +78,24 @@ void TChoosePlayer::SetPlayerChoices() {
     std::vector<TString> names;
     for (int i = 0; manager && i < std::min(count, maximumPlayers_); ++i) names.push_back(manager->GetUserName(i));
     if (script_) script_->DoLuaString(UpdatePlayerChoicesLine(CurrentUserIndex(), count, names));
+    ShowNames(names);
+}
+
+void TChoosePlayer::ShowNames(const std::vector<TString>& names) {
+    for (int i = 0; i < maximumPlayers_; ++i) {
+        TText* text = NameText(*this, i);
+        if (!text) continue;
+        if (nameSize_ == 0) nameSize_ = text->GetTextBlock()->size;
+        TString name = i < static_cast<int>(names.size()) ? names[static_cast<size_t>(i)] : TString();
+        ShowOnOneLine(*text, {nameSize_, kNameSmallestSize}, name, &MarkupLiteral);  // as it was typed
+    }
+}
+
+int TChoosePlayer::NameLines() {
+    int most = 0;
+    for (int i = 0; i < maximumPlayers_; ++i)
+        if (TText* text = NameText(*this, i)) most = std::max(most, text->GetTextBlock()->GetLineCount());
+    return most;
 }
 
 int TChoosePlayer::GetCurrentSelectedUser() {

@@ -1,6 +1,13 @@
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include <unistd.h>
+
+#include "engine/core/base/log.h"
 
 #include "tests/engine/graphics/animation_fixture.h"
 
@@ -247,6 +254,48 @@ TEST_F(AnimatedTextureTest, ACutFrameDrawsWhereTheWholeFrameDrew) {
             }
         EXPECT_EQ(std::count(drawn[0].begin(), drawn[0].end(), 0u) == static_cast<long>(drawn[0].size()), c.blank);
     }
+}
+
+// A stored picture outside its frame or the sheet (the numbers near the int limits included) is
+// refused with a log line naming the file and the frame, and that frame draws nothing.
+TEST_F(AnimatedTextureTest, CutBoxesOutsideTheFrameOrTheSheetAreRefused) {
+    const std::filesystem::path logFolder =
+        std::filesystem::temp_directory_path() / ("alembria-cut-" + std::to_string(::getpid()));
+    LogInit(logFolder.c_str());
+    const std::pair<const char*, std::string> cases[] = {
+        {"outside the frame", "x=\"0\" y=\"0\" ox=\"4\" oy=\"0\" cw=\"5\" ch=\"4\""},
+        {"outside the sheet", "x=\"4\" y=\"6\" ox=\"0\" oy=\"0\" cw=\"4\" ch=\"4\""},
+        {"left of the frame", "x=\"1\" y=\"1\" ox=\"-2\" oy=\"1\" cw=\"5\" ch=\"4\""},
+        {"near the limits", "x=\"1\" y=\"1\" ox=\"2147483000\" oy=\"2147483000\" cw=\"2000\" ch=\"2000\""},
+        {"far on the sheet", "x=\"2147483600\" y=\"-2147483600\" ox=\"2\" oy=\"1\" cw=\"5\" ch=\"4\""},
+        {"wide", "x=\"1\" y=\"1\" ox=\"2\" oy=\"1\" cw=\"2147483647\" ch=\"2147483647\""},
+    };
+    int index = 0;
+    for (const auto& [name, attributes] : cases) {
+        SCOPED_TRACE(name);
+        std::string folder = "refused" + std::to_string(index++) + "/";
+        Add(folder + "patch.png", PatchSheet(true));
+        Add(folder + "patch.xml", PatchXml(attributes + " name=\"stir\"", ""));
+        auto texture = TAnimatedTexture::Get("", "", (folder + "patch").c_str());
+        ASSERT_NE(texture, nullptr);
+        texture->SetCurrentFrame(0);
+        auto sprite = TSprite::Create(0, texture);
+        MoveTo(*sprite, 20, 20);
+        for (uint32_t flags : {0u, TSpriteState::kMirrorX | TSpriteState::kMirrorY}) {
+            sprite->GetState().flags |= flags;
+            DrawFrame(*sprite);
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 48; ++x) {
+                    ASSERT_EQ(Back(x, y), 0u) << x << "," << y;
+                }
+        }
+        std::stringstream log;
+        log << std::ifstream(logFolder / "logfile.txt").rdbuf();
+        EXPECT_NE(log.str().find("Animation " + folder + "patch.xml: frame 0 \"stir\" refused"), std::string::npos)
+            << log.str();
+    }
+    LogInit(nullptr);
+    std::filesystem::remove_all(logFolder);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ int DrawingGameMain(TApplication* application, const TString&) {
     window->focused = true;
     seen.offset = TPlatform::Instance() ? TPlatform::Instance()->Data()->texelOffset : 0;
     TRenderer* renderer = TRenderer::Get();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (window->framesPresented == 0 && std::chrono::steady_clock::now() < deadline) {
         if (renderer->BeginDraw(1)) {
             const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,17 @@
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/renderer.h"
 #include "platform/window/window.h"
+
+// The headless window, handing each frame it receives to the test's check when one is set.
+class CheckedWindow : public platform::HeadlessWindow {
+public:
+    void PresentFrame(const uint32_t* pixels, int width, int height, int pitchBytes) override {
+        HeadlessWindow::PresentFrame(pixels, width, height, pitchBytes);
+        if (check) check(pixels, width, height, pitchBytes);
+    }
+
+    std::function<void(const uint32_t* pixels, int width, int height, int pitchBytes)> check;
+};
 
 class RecordingHost : public TDisplayHost {
 public:
@@ -49,7 +61,7 @@ public:
 
     bool active = true, foreground = true, focus = true, hosted = false, parent = false;
     float viewScale = 1.0f;
-    platform::HeadlessWindow window;
+    CheckedWindow window;
     TAssetManager assets;
     int releases = 0, restores = 0, quits = 0;
     uint32_t slept = 0, now = 100000;

@@ -1,3 +1,9 @@
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "engine/graphics/texture.h"
 #include "tests/engine/graphics/display_fixture.h"
 
@@ -118,6 +124,143 @@ TEST_F(DisplayFrameTest, FramesWithoutRasterLeaveTheScreenButNotRenderTargets) {
     platform->Data()->rasterFrames = true;
     ASSERT_TRUE(Frame(platform, 10, 10, 20, 20, 0xFFFFFFFF));
     EXPECT_EQ(platform->GetContext()->GetFrontSurface()->Pixel(15, 15), 0xFFFFFFFFu);
+}
+
+// A pass that finds a frame being drawn leaves its copy to the frame's end, and the next pass counts that copy as
+// its own: the present thread keeps its pace instead of resting as if nothing had been drawn.
+TEST_F(DisplayFrameTest, APassDuringAFrameLeavesTheCopyToTheFramesEnd) {
+    TPlatform* platform = Build();
+    platform->Present(-1, -1);
+    auto front = platform->GetContext()->GetFrontSurface();
+    ASSERT_TRUE(platform->BeginDraw(true));
+    Fill(platform, 10, 10, 20, 20, 0xFF336699);
+    EXPECT_EQ(platform->Present(-1, -1).first, 0);
+    EXPECT_EQ(front->Pixel(15, 15), 0u);
+    platform->EndDraw(true);
+    EXPECT_EQ(front->Pixel(15, 15), 0xFF336699u);
+    EXPECT_EQ(platform->Present(-1, -1).first, 1);
+    EXPECT_EQ(platform->Present(-1, -1).first, -1);
+}
+
+// A present thread whose passes run when the test asks, each at the moment the test picks.
+class SteppedPresentThread {
+public:
+    explicit SteppedPresentThread(TPlatform* platform) : platform_(platform), thread_([this] { Loop(); }) {}
+    ~SteppedPresentThread() {
+        {
+            std::lock_guard guard(lock_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    // Runs one pass on the present thread and waits for its end.
+    void Pass() {
+        std::unique_lock guard(lock_);
+        ++asked_;
+        wake_.notify_all();
+        wake_.wait(guard, [this] { return done_ == asked_; });
+    }
+
+private:
+    void Loop() {
+        std::unique_lock guard(lock_);
+        while (true) {
+            wake_.wait(guard, [this] { return stop_ || done_ < asked_; });
+            if (stop_) return;
+            guard.unlock();
+            platform_->Present(-1, -1);
+            guard.lock();
+            ++done_;
+            wake_.notify_all();
+        }
+    }
+
+    TPlatform* platform_;
+    std::mutex lock_;
+    std::condition_variable wake_;
+    int asked_ = 0, done_ = 0;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+// Frames of alternating solid colours, the present thread's passes coming while the back buffer holds half a
+// frame or a render-target pass's corner: every frame the window receives is of one colour, and a frame
+// finished is on the window at its end.
+TEST_F(DisplayFrameTest, TheWindowReceivesOnlyWholeFrames) {
+    constexpr uint32_t kColours[2] = {0xFFCC2233, 0xFF2233CC};
+    int received = 0, mixed = 0;
+    uint32_t lastColour = 0;
+    host.window.check = [&](const uint32_t* pixels, int width, int height, int pitchBytes) {
+        ++received;
+        lastColour = pixels[0] | 0xFF000000;
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + y * pitchBytes);
+            if (std::any_of(row, row + width, [&](uint32_t p) { return (p | 0xFF000000) != lastColour; })) {
+                ++mixed;
+                return;
+            }
+        }
+    };
+    struct Case {
+        const char* name;
+        int width, height;
+        bool fullScreen;
+    };
+    const Case cases[] = {{"window", 64, 48, false}, {"full screen", 640, 480, true}};
+    TPlatform* platform = Make();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform->SetDisplay(c.width, c.height, c.fullScreen, false, false, false);
+        ASSERT_TRUE(platform->Data()->displayReady);
+        ASSERT_EQ(platform->IsFullScreen(), c.fullScreen);
+        float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+        std::shared_ptr<TTexture> hitTarget = TTexture::CreateRenderTarget(4, 4, true);
+        ASSERT_NE(hitTarget, nullptr);
+        {
+            SteppedPresentThread present(platform);
+            for (int i = 0; i < 4; ++i) {
+                ASSERT_TRUE(Frame(platform, 0, 0, w, h, kColours[0]));
+                present.Pass();  // between frames: the present copies the finished one
+                ASSERT_TRUE(Frame(platform, 0, 0, w, h, kColours[1]));
+                ASSERT_TRUE(platform->BeginDraw(true));
+                Fill(platform, 0, 0, w, h / 2, kColours[0]);
+                present.Pass();  // half the frame drawn
+                Fill(platform, 0, h / 2, w, h, kColours[0]);
+                platform->EndDraw(true);
+                EXPECT_EQ(lastColour, kColours[0]);
+                // A pixel hit test between frames draws into the back buffer's corner.
+                ASSERT_TRUE(platform->BeginRenderTarget(hitTarget, 4));
+                Fill(platform, 0, 0, 4, 4, 0xFF22CC33);
+                present.Pass();
+                platform->EndRenderTarget();
+            }
+        }
+        // The present thread free, one pass after another, whatever the scheduling.
+        int receivedBefore = received;
+        {
+            std::atomic<int> passes{0};
+            std::jthread present([&](std::stop_token stop) {
+                while (!stop.stop_requested()) {
+                    platform->Present(-1, -1);
+                    ++passes;
+                    std::this_thread::yield();
+                }
+            });
+            for (int i = 0; i < 40; ++i) {
+                ASSERT_TRUE(Frame(platform, 0, 0, w, h, kColours[i % 2]));
+                ASSERT_TRUE(platform->BeginRenderTarget(hitTarget, 4));
+                Fill(platform, 0, 0, 4, 4, 0xFF22CC33);
+                platform->EndRenderTarget();
+            }
+            // A whole pass after the last frame has copied whatever was left; the window then shows it.
+            for (int seen = passes; passes < seen + 2;) std::this_thread::yield();
+            platform->GetContext()->ShowFrontBuffer();
+        }
+        EXPECT_GT(received, receivedBefore);
+    }
+    EXPECT_EQ(mixed, 0);
 }
 
 TEST_F(DisplayFrameTest, BrokenOrBackgroundDisplaysDrawNothing) {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
-#include <fstream>
-#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <vector>
 
 #include "tests/engine/graphics/texture_test_display.h"
@@ -18,20 +18,16 @@ std::unique_ptr<TDxTextureData> NewData(uint8_t flags) {
     return data;
 }
 
-// The memory the process holds in the mapping that holds address, in kB, as /proc/self/smaps counts it (pages
-// only read, which show the shared zero page, are not counted); -1 when no mapping holds it.
-long ResidentKilobytes(const void* address) {
-    std::ifstream smaps("/proc/self/smaps");
-    auto at = reinterpret_cast<uintptr_t>(address);
-    bool inside = false;
-    for (std::string line; std::getline(smaps, line);) {
-        uintptr_t start = 0, end = 0;
-        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR, &start, &end) == 2)
-            inside = start <= at && at < end;
-        else if (inside && line.rfind("Rss:", 0) == 0)
-            return std::stol(line.substr(4));
-    }
-    return -1;
+// How many pages of the surface's pixels are in memory, as mincore(2) tells for its own range: a page
+// only read counts too (the kernel maps it, to the shared zero page or to a page of its own, as it
+// likes), a page never reached does not, on every kernel. -1 when mincore fails.
+long ResidentPages(const platform::video::Surface& surface) {
+    const long page = sysconf(_SC_PAGESIZE);
+    auto start = reinterpret_cast<uintptr_t>(surface.Row(0)) & ~static_cast<uintptr_t>(page - 1);
+    auto end = reinterpret_cast<uintptr_t>(surface.Row(0)) + static_cast<size_t>(surface.Pitch()) * surface.Height();
+    std::vector<unsigned char> resident((end - start + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(start), end - start, resident.data()) != 0) return -1;
+    return std::count_if(resident.begin(), resident.end(), [](unsigned char flags) { return flags & 1; });
 }
 
 }  // namespace
@@ -165,7 +161,7 @@ TEST(TextureData, SetPixelsConvertsThroughTheChannelMasks) {
     }
 }
 
-// A fresh surface reads zero without being written, so a picture's clear pixels (the padding to a power of
+// A fresh surface reads zero without being read or written, so a picture's clear pixels (the padding to a power of
 // two, the space around an animation's frames) are not written and take no memory. Pixels set again replace the
 // old ones, clear ones included.
 TEST(TextureData, ThePicturesClearPixelsTakeNoMemory) {
@@ -176,9 +172,9 @@ TEST(TextureData, ThePicturesClearPixelsTakeNoMemory) {
     std::fill_n(pixels.begin(), 1024 * 4, 0xFF336699);  // four rows of colour over a clear picture
     ASSERT_TRUE(data->SetPixels(1024, 0, pixels.data()));
     platform::video::Surface& surface = *data->GetSurface();
-    long written = ResidentKilobytes(surface.Row(0));
+    long written = ResidentPages(surface);
     ASSERT_GE(written, 0);
-    EXPECT_LE(written, 64);  // the four rows of colour, a page each; not the 4 MB
+    EXPECT_LE(written, 16);  // the four rows of colour, a page each; not the 1,024 pages
 
     EXPECT_EQ(surface.Pixel(1023, 3), 0xFF336699u);
     EXPECT_EQ(surface.RawPixel(0, 4), 0u);

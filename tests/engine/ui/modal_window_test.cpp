@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/ui/dialog_button.h"
 #include "engine/ui/hot_key.h"
 #include "engine/ui/modal_window.h"
@@ -125,6 +127,39 @@ TEST_F(ModalWindowTest, EnterAndEscapePressTheVisibleDefaultAndCancelButtons) {
         EXPECT_EQ(script.queued, c.focusMessages) << c.what;
         manager->PopModal();
         Idle();
+    }
+}
+
+// A window whose key press runs the test's action (a dialog opened by a key).
+class KeyActionWindow : public TWindow {
+public:
+    explicit KeyActionWindow(std::function<void()> action) : action(std::move(action)) {}
+    bool OnKeyDown(uint8_t, int) override {
+        action();
+        return true;
+    }
+    std::function<void()> action;
+};
+
+TEST_F(ModalWindowTest, TheKeyThatOpensADialogDoesNotAnswerIt) {
+    auto* opener = new KeyActionWindow([&] { AddButton(PushDialog("dialog"), "cancel", false, true); });
+    screen->AddChild(opener, true);
+    manager->SetFocus(opener);
+
+    for (int character : {kEventChar, kEventUnicodeChar}) {
+        KeyDown(27);
+        Dispatch(character, 0, 0, 27);
+        Dispatch(kEventKeyUp, 0, 0, 27);
+        EXPECT_EQ(manager->GetModalStack().size(), 2u);
+        EXPECT_EQ(log, Lines{}) << "the Escape that opened the dialog is not its Cancel";
+
+        KeyDown(27);
+        Dispatch(character, 0, 0, 27);
+        Dispatch(kEventKeyUp, 0, 0, 27);
+        EXPECT_EQ(log, Lines{"cancel:press"}) << "a press made while it stands is";
+        manager->PopModal();
+        manager->SetFocus(opener);
+        log.clear();
     }
 }
 

@@ -42,6 +42,8 @@ TEST_F(WindowInputTest, LastAddedChildIsDrawnLastAndHitFirst) {
     EXPECT_EQ(TakeLog(), (Lines{"back:draw", "front:draw", "inner:draw", "dialog child:draw"}));
 
     manager->PopModal();
+    MouseMove(150, 150);
+    TakeLog();
     MouseDown(150, 150);
     EXPECT_EQ(TakeLog(), (Lines{"front:down 50,50"}));
 }
@@ -69,10 +71,14 @@ TEST_F(WindowInputTest, UnhandledMouseFallsThroughToTheWindowBeneath) {
     ProbeWindow* button = Add(screen, "button", TRect(150, 150, 250, 250));
     Add(button, "icon", TRect(0, 0, 20, 20));
 
+    MouseMove(160, 160);
+    TakeLog();
     MouseUp(160, 160);
     EXPECT_EQ(TakeLog(), (Lines{"icon:up 10,10", "button:up 10,10", "deep:up 60,60"}));
     EXPECT_TRUE(script.queued.empty());
 
+    MouseMove(50, 50);
+    TakeLog();
     MouseUp(50, 50);
     EXPECT_EQ(TakeLog(), (Lines{"beneath:up 50,50"}));
     EXPECT_EQ(script.queued, (std::vector<std::string>{"4:mouse:up"})) << "nobody took it: any-key notice";
@@ -145,6 +151,32 @@ TEST_F(WindowInputTest, CapturedWindowsGetTheMouseWhereverThePointerIs) {
     manager->ReleaseMouse(holder);
     MouseMove(5, -3);
     EXPECT_EQ(TakeLog(), Lines{}) << "relative moves without capture are dropped";
+}
+
+// A pointer that jumps with no move before the press (a touch screen, a remote desktop): the press
+// is judged where it is made, the captured window letting go and the window there getting the move.
+TEST_F(WindowInputTest, APressIsJudgedWhereItIsMade) {
+    Add(screen, "target", TRect(0, 0, 100, 100), {"move", "down", "up"});
+    auto* holder = new ReleasingProbe("holder", log, TRect(300, 100, 400, 200), {"move", "down", "up"});
+    screen->AddChild(holder, true);
+    MouseMove(350, 150);
+    manager->CaptureMouse(holder);
+    TakeLog();
+
+    MouseDown(10, 20);
+    EXPECT_EQ(TakeLog(), (Lines{"holder:leave", "target:move 10,20", "target:down 10,20"}));
+    MouseUp(10, 20);
+    EXPECT_EQ(TakeLog(), (Lines{"target:up 10,20"})) << "tested there already";
+
+    manager->CaptureMouse(holder);
+    MouseMove(30, 40);
+    EXPECT_EQ(TakeLog(), (Lines{"holder:leave", "target:move 30,40"})) << "a move the capture lets go goes on";
+
+    PushDialog("dialog");
+    manager->PopModal();
+    TakeLog();
+    MouseUp(30, 40);
+    EXPECT_EQ(TakeLog(), (Lines{"target:move 30,40", "target:up 30,40"})) << "the hover was cleared since";
 }
 
 class PoppingProbe : public ProbeWindow {

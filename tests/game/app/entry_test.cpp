@@ -234,6 +234,37 @@ TEST_F(GameEntryTest, ASecondGameOverTheSameDataFolderRaisesTheFirstAndLeaves) {
     EXPECT_EQ(RunGame({"--headless", "--frames", "1"}, root_ / "other"), 3);
 }
 
+// A first game that takes no raise requests (busy, stopped) does not hold up a later start: it says
+// so and leaves at once, however many starts came before it.
+TEST_F(GameEntryTest, ALaterStartLeavesAtOnceWhenTheFirstGameDoesNotAnswer) {
+    fs::create_directories(userFolder_);
+    platform::InstanceLock first;
+    ASSERT_TRUE(first.Acquire((userFolder_ / "game.lock").string()));
+    while (platform::InstanceLock::RequestRaise((userFolder_ / "game.lock").string())) {
+    }
+    std::string said;
+    EXPECT_EQ(RunGameSaying({"--headless", "--frames", "1"}, said), 5);
+    EXPECT_NE(said.find("Alembria is running already over the data folder " + userFolder_.string() +
+                        ": that game does not answer now, and this start ends."),
+              std::string::npos)
+        << said;
+}
+
+// Something in the lock's place that no game can hold (here a FIFO) keeps every start out of the
+// folder, the first included, with a message that says what to do; nothing is written there.
+TEST_F(GameEntryTest, AFolderWhoseLockCannotBeHeldIsNotUsed) {
+    fs::create_directories(userFolder_);
+    ASSERT_EQ(mkfifo((userFolder_ / "game.lock").c_str(), 0600), 0);
+    std::string said;
+    EXPECT_EQ(RunGameSaying({"--headless", "--frames", "1"}, said), 6);
+    EXPECT_NE(said.find("Alembria cannot run over the data folder " + userFolder_.string() + ": its lock " +
+                        (userFolder_ / "game.lock").string() + " is a FIFO, so a second game could run over the "
+                        "folder too. Remove it and start again."),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(fs::exists(log_));
+}
+
 // A FIFO in place of the store, the display settings or an asset: each is refused with a log line,
 // and the game runs on to its end instead of waiting for a writer that never comes.
 TEST_F(GameEntryTest, FifosInPlaceOfItsFilesNeitherHangTheGameNorGoUnsaid) {

@@ -50,9 +50,10 @@ TEST(ScenarioFormatTest, ReadsEveryStepWithItsLine) {
         "lua  onPotionSelected(0); print('a b')\n"
         "drag 1 2 3 -4\n"
         "type O'Brien \\  test\n"
-        "shot lost\n",
+        "shot lost\n"
+        "tap 12 34\n",
         error);
-    ASSERT_EQ(steps.size(), 11u) << error;
+    ASSERT_EQ(steps.size(), 12u) << error;
     EXPECT_EQ(steps[0].kind, ScenarioStep::kWait);
     EXPECT_EQ(steps[0].line, 3);
     EXPECT_EQ(steps[0].text, "wait until cauldron0 != idle");
@@ -81,6 +82,9 @@ TEST(ScenarioFormatTest, ReadsEveryStepWithItsLine) {
     EXPECT_EQ(steps[9].argument, "O'Brien \\  test");  // as typed, blanks and all
     EXPECT_EQ(steps[10].kind, ScenarioStep::kShot);
     EXPECT_EQ(steps[10].argument, "lost");
+    EXPECT_EQ(steps[11].kind, ScenarioStep::kTap);
+    EXPECT_EQ(steps[11].x, 12);
+    EXPECT_EQ(steps[11].y, 34);
 }
 
 struct BadLine {
@@ -181,17 +185,20 @@ ScenarioPlayer Player(const std::string& text) {
 using Progress = ScenarioPlayer::Progress;
 
 TEST(ScenarioPlayerTest, InputStepsBecomeThePlayersEvents) {
-    ScenarioPlayer player = Player("click 10 20\nright-click 30 40\nmove 5 6\ndrag 1 2 3 4\nkey P\nkey -128\n");
+    ScenarioPlayer player =
+        Player("click 10 20\ntap 7 8\nright-click 30 40\nmove 5 6\ndrag 1 2 3 4\nkey P\nkey -128\nkey 13\n");
     RecordingGame game;
     while (player.OnIdle(0, game) == Progress::kPlaying) {
     }
     EXPECT_EQ(game.input, (std::vector<std::string>{
                               "8/0@10,20", "5/0@10,20", "7/0@10,20",  // move, left down, left up
+                              "5/0@7,8", "7/0@7,8",                   // a tap: no move
                               "8/0@30,40", "6/1@30,40", "6/0@30,40",  // move, right down, right up
                               "8/0@5,6",                              //
                               "8/0@1,2", "5/0@1,2", "8/0@3,4", "7/0@3,4",  // a drag
                               "11/80@0,0", "12/80@0,0",               // key down, key up
-                              "11/-128@0,0", "12/65408@0,0"}));       // key up in its 16-bit form
+                              "11/-128@0,0", "12/65408@0,0",          // key up in its 16-bit form
+                              "11/13@0,0", "14/13@0,0", "12/13@0,0"}));  // Return types its character
 }
 
 TEST(ScenarioPlayerTest, EachActionHasAPassOfItsOwnAndMetWaitsDoNot) {

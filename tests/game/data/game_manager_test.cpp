@@ -76,6 +76,44 @@ TEST_F(GameManagerTest, VolumesReachTheSoundGroupsAndFollowThePlayer) {
     EXPECT_FLOAT_EQ(sound_->GetVolume(kSoundGroupEffects), 0.0f);
 }
 
+// Ticking Mute silences at once and unticking brings the sound back, under the game-state bridge the
+// game always starts (with no host behind it), with a player or before the first one; the Options
+// read the box back as it was left.
+TEST_F(GameManagerTest, MuteIsHeardAtOnceWithOrWithoutAPlayer) {
+    TGameState::CreateInstance();
+    for (const char* players : {"", "CreateNewUser('Ann')"}) {
+        SCOPED_TRACE(players);
+        Run(players);
+        Run("ToggleSoundMute()");
+        EXPECT_FLOAT_EQ(sound_->GetVolume(kSoundGroupEffects), 0.0f);
+        EXPECT_EQ(manager_->GetOptionInt("soundoff", -1), 1);
+        Run("ToggleSoundMute()");
+        EXPECT_FLOAT_EQ(sound_->GetVolume(kSoundGroupEffects), 0.75f);
+        EXPECT_EQ(manager_->GetOptionInt("soundoff", -1), 0);
+    }
+    TGameState::DestroyInstance();
+}
+
+// Before the first player the options' settings live in the installation's table: a start applies
+// them, and the first player made takes them.
+TEST_F(GameManagerTest, TheFirstPlayerTakesTheSettingsMadeBeforeIt) {
+    manager_->SetOptionInt("soundlevel", 300);
+    manager_->SetOptionInt("musiclevel", 200);
+    Run("ToggleSoundMute()");
+    sound_->SetVolume(1.0f);
+    Restart();
+    EXPECT_FLOAT_EQ(sound_->GetVolume(kSoundGroupMusic), 0.0f);
+    EXPECT_EQ(manager_->GetOptionInt("soundoff", -1), 1);
+
+    Run("CreateNewUser('Ann')");
+    EXPECT_EQ(Number("GetCurrentUserInt('soundlevel', -1)"), 300);
+    EXPECT_EQ(Number("GetCurrentUserInt('musiclevel', -1)"), 200);
+    EXPECT_EQ(Number("GetCurrentUserInt('soundoff', -1)"), 1);
+    Run("ToggleSoundMute()");
+    EXPECT_FLOAT_EQ(sound_->GetVolume(kSoundGroupEffects), 0.3f);
+    EXPECT_FLOAT_EQ(sound_->GetVolume(kSoundGroupMusic), 0.2f);
+}
+
 // Handlers of the bridge may mute the game whatever the player's setting says.
 TEST_F(GameManagerTest, MuteAsksTheGameStateBridge) {
     class MutingHandler : public TGameStateHandler {
@@ -191,7 +229,9 @@ TEST_F(GameManagerTest, ScriptIndexesOutsideTheListsAnswerNothing) {
     EXPECT_NE(LogText().find("[ERROR] ContinueSavedLevel: no saved level 3"), std::string::npos);
 }
 
-TEST_F(GameManagerTest, DamagedProgressIsKeptAndItsPlayerStartsAfresh) {
+// A player whose progress cannot be read starts afresh and is told once; the text is kept aside in
+// the player's profile (a later one beside it) and the new days are saved as ever.
+TEST_F(GameManagerTest, UnreadableProgressIsKeptAsideAndTheNewDaysAreSaved) {
     const TString damaged = "1|0|0^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0|broken";
     Run("CreateNewUser('Ann') CreateNewUser('Bob')");
     OpenStore()->SetValue("dtMagicGame", damaged, 0, true);
@@ -200,15 +240,58 @@ TEST_F(GameManagerTest, DamagedProgressIsKeptAndItsPlayerStartsAfresh) {
     EXPECT_TRUE(Truth("IsNewUser()"));
     EXPECT_EQ(Number("GetNumberOfSavedLevels()"), 1);
     EXPECT_NE(LogText().find("[WARN] Player 0 starts afresh"), std::string::npos);
+    Run("notice = TakeStoreNotice() again = TakeStoreNotice()");
+    EXPECT_TRUE(Truth("notice == 'lblProgressUnreadable' and again == ''"));
+    EXPECT_EQ(OpenStore()->GetValue("dtMagicGame.unreadable", "", 0), damaged);
     manager_->GetUserRecord()->AdvanceLevel();
     manager_->SaveUserProgress();
+
     Restart();
-    EXPECT_EQ(OpenStore()->GetValue("dtMagicGame", "", 0), damaged);
+    Run("ChangeUserData()");
+    EXPECT_FALSE(Truth("IsNewUser()"));
+    EXPECT_EQ(Number("GetNumberOfSavedLevels()"), 2);
+    EXPECT_EQ(Number("string.len(TakeStoreNotice())"), 0);
+
+    const TString damagedAgain = "1|0|nothing";
+    OpenStore()->SetValue("dtMagicGame", damagedAgain, 0, true);
+    Run("ChangeUserData()");
+    auto store = OpenStore();
+    EXPECT_EQ(store->GetValue("dtMagicGame.unreadable", "", 0), damaged);
+    EXPECT_EQ(store->GetValue("dtMagicGame.unreadable-2", "", 0), damagedAgain);
 
     // Other players save as ever.
     Run("SetCurrentUser(1) ChangeUserData() DeleteUserProgress()");
     manager_->SaveUserProgress();
     EXPECT_EQ(OpenStore()->GetValue("dtMagicGame", "", 1), manager_->GetUserRecord()->Format());
+    EXPECT_EQ(OpenStore()->GetValue("dtMagicGame.unreadable", "-", 1), TString("-"));
+}
+
+// Where the store refuses to keep the unreadable text aside, nothing is saved over it until it can.
+TEST_F(GameManagerTest, UnreadableProgressIsNeverSavedOver) {
+    const TString damaged = "1|0|broken";
+    Run("CreateNewUser('Ann')");
+    OpenStore()->SetValue("dtMagicGame", damaged, 0, true);
+    StoreDisk disk;
+    disk.Watch([this] {
+        Restart();
+        return 0;
+    });
+    ASSERT_TRUE(disk.Refuse());
+    Run("ChangeUserData() ChangeUserData()");
+    Run("notice = TakeStoreNotice() again = TakeStoreNotice()");
+    EXPECT_TRUE(Truth("notice == 'lblProgressUnreadable' and again == ''"));
+    manager_->GetUserRecord()->AdvanceLevel();
+    manager_->SaveUserProgress();
+    EXPECT_NE(LogText().find("[WARN] Progress of player 0 not saved: its stored progress could not be read nor kept "
+                             "aside"),
+              std::string::npos);
+    EXPECT_EQ(OpenStore()->GetValue("dtMagicGame", "", 0), damaged);
+
+    ASSERT_TRUE(disk.Free());
+    manager_->SaveUserProgress();
+    auto store = OpenStore();
+    EXPECT_EQ(store->GetValue("dtMagicGame.unreadable", "", 0), damaged);
+    EXPECT_EQ(store->GetValue("dtMagicGame", "", 0), manager_->GetUserRecord()->Format());
 }
 
 // A current player that no longer exists is left alone at start-up, and nothing meant for a player
@@ -220,15 +303,15 @@ TEST_F(GameManagerTest, AStaleCurrentPlayerIsNeverWritten) {
     Restart();
     EXPECT_EQ(manager_->GetCurrentUserIndex(), -1);
     EXPECT_EQ(OpenStore()->GetInt("curuser", -5, -1), 1);  // the stored choice stays
-    EXPECT_FLOAT_EQ(sound_->GetVolume(kSoundGroupEffects), 1.0f);  // nothing applied
+    EXPECT_FLOAT_EQ(sound_->GetVolume(kSoundGroupEffects), 0.75f);  // the global table's, as with no player
 
-    Run("ChangeCurrentUserName('Ghost') SetCurrentUserInt('fullscreen', 7) ToggleSoundMute() ChangeUserData()");
+    Run("ChangeCurrentUserName('Ghost') SetCurrentUserInt('fullscreen', 7) ChangeUserData()");
     manager_->SaveUserProgress();
     EXPECT_EQ(Number("GetNumUsers()"), 1);
     EXPECT_EQ(Number("GetCurrentUserInt('fullscreen', -5)"), -5);
     auto store = OpenStore();
     EXPECT_EQ(store->GetInt("fullscreen", 1, -1), 1);
-    for (const char* key : {"name", "soundoff", "dtMagicGame"}) EXPECT_EQ(store->GetValue(key, "-", -1), TString("-"));
+    for (const char* key : {"name", "dtMagicGame"}) EXPECT_EQ(store->GetValue(key, "-", -1), TString("-"));
 }
 
 // The options dialog's settings live in the current player's table, in the global table while there
@@ -298,6 +381,35 @@ TEST_F(GameManagerTest, AChoiceHoldsOverAStoreThatCannotBeWritten) {
     manager_->SaveUserProgress();
     EXPECT_NE(LogText().find("[WARN] Progress of player 0 not saved: the previous save is kept"), std::string::npos);
     ASSERT_TRUE(disk.Free());
+}
+
+// Over a store that cannot be written (refusing every write, full, or no data folder at all) the
+// settings made in the menus hold for the run: the volumes and mute of the player or, before the
+// first player, of the installation, and the scripts' own (a tutorial seen).
+TEST_F(GameManagerTest, SettingsHoldForTheRunOverAStoreThatCannotBeWritten) {
+    enum Fault { kRefusing, kFull, kNoFolder };
+    for (Fault fault : {kRefusing, kFull, kNoFolder}) {
+        SCOPED_TRACE(fault);
+        GameManager::Destroy();
+        std::filesystem::remove_all(Path("user").CStr());
+        if (fault == kNoFolder) SetUserDataFolder(TString());
+        Start();
+        if (fault != kNoFolder) Run("CreateNewUser('Ann')");
+        StoreDisk disk;
+        disk.Watch([this] {
+            Restart();
+            return 0;
+        });
+        ASSERT_TRUE(fault == kNoFolder || (fault == kRefusing ? disk.Refuse() : disk.Fill()));
+
+        manager_->SetOptionInt("soundlevel", 204);
+        Run("ToggleSoundMute() SetCurrentUserInt('tutorialShopSeen', 1)");
+        EXPECT_EQ(manager_->GetOptionInt("soundlevel", -1), 204);
+        EXPECT_EQ(manager_->GetOptionInt("soundoff", -1), 1);
+        EXPECT_FLOAT_EQ(sound_->GetVolume(kSoundGroupEffects), 0.0f);
+        EXPECT_EQ(Number("GetCurrentUserInt('tutorialShopSeen', 0)"), fault == kNoFolder ? 0 : 1);
+        ASSERT_TRUE(fault == kNoFolder || disk.Free());
+    }
 }
 
 // What the player is told once on screen about the store: a damaged one set aside for new profiles,

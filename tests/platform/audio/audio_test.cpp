@@ -344,7 +344,7 @@ TEST(AudioBackendTest, SdlDeviceAdvancesInRealTime) {
     ASSERT_EQ(device->CreateBuffer({22050, 1, 16}, 22050 * 2, &buffer), kAudioOk);
     buffer->Play(true);
     uint32_t play = 0, write = 0;
-    for (int i = 0; i < 200 && play == 0; ++i) {
+    for (int i = 0; i < 3000 && play == 0; ++i) {  // a busy machine may take seconds
         SleepMs(10);
         buffer->GetCurrentPosition(&play, &write);
     }

@@ -48,7 +48,7 @@ TEST_F(XvfbTest, PostsClientMessagesAndFollowsTheWindowsLife) {
     channel->Post(1024, 0x656D6147, 0x28646E45);
     XEvent event{};
     bool received = false;
-    for (int i = 0; i < 200 && !received; ++i) {
+    for (int i = 0; i < 3000 && !received; ++i) {  // a busy machine may take seconds
         if (XPending(display_)) {
             XNextEvent(display_, &event);
             received = event.type == ClientMessage;

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <utility>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -37,15 +39,40 @@ TEST_F(InstanceTest, SecondHolderIsRefusedUntilTheFirstLetsGo) {
     EXPECT_TRUE(fs::exists(LockPath()));
 }
 
-// A lock file that cannot be opened (its folder is missing, a FIFO is in its place) guards nothing:
-// the start goes on, without waiting on the FIFO.
+// Nothing at the lock's place and no file can be made there (its folder is missing): nothing the
+// game could change needs guarding, and the start goes on without a lock.
 TEST_F(InstanceTest, NoPlaceForALockLetsTheStartGoOn) {
+    platform::InstanceLock lock;
+    EXPECT_TRUE(lock.Acquire((folder_ / "missing/game.lock").string()));
+    EXPECT_FALSE(lock.IsHeld());
+    EXPECT_EQ(lock.Refusal(), "");
+}
+
+// Anything but a lock file this user can hold would let a second game run beside the first: it is
+// refused, named, left as it is and never waited on.
+TEST_F(InstanceTest, WhatIsNoLockFileIsRefusedAndNamed) {
     ASSERT_EQ(mkfifo(LockPath("fifo.lock").c_str(), 0600), 0);
-    for (const std::string& path : {LockPath("fifo.lock"), (folder_ / "missing/game.lock").string()}) {
+    fs::create_directory(LockPath("folder.lock"));
+    fs::create_symlink(folder_ / "target", LockPath("link.lock"));
+    fs::create_symlink(LockPath("fifo.lock"), LockPath("fifo-link.lock"));
+    std::ofstream(LockPath("foreign.lock")) << "";
+    bool asRoot = geteuid() == 0;
+    if (asRoot) ASSERT_EQ(chown(LockPath("foreign.lock").c_str(), 4321, 4321), 0);
+    const std::pair<std::string, std::string> cases[] = {{"fifo.lock", "a FIFO"},
+                                                         {"folder.lock", "a folder"},
+                                                         {"link.lock", "a link"},
+                                                         {"fifo-link.lock", "a link"},
+                                                         {"foreign.lock", "another user's file"}};
+    for (const auto& [name, refusal] : cases) {
+        if (name == "foreign.lock" && !asRoot) continue;  // only root can give a file to another user
+        SCOPED_TRACE(name);
         platform::InstanceLock lock;
-        EXPECT_TRUE(lock.Acquire(path)) << path;
-        EXPECT_FALSE(lock.IsHeld()) << path;
+        EXPECT_FALSE(lock.Acquire(LockPath(name)));
+        EXPECT_FALSE(lock.IsHeld());
+        EXPECT_EQ(lock.Refusal(), refusal);
     }
+    EXPECT_FALSE(fs::exists(folder_ / "target"));
+    EXPECT_TRUE(fs::is_directory(LockPath("folder.lock")));
 }
 
 TEST_F(InstanceTest, RaiseRequestsReachTheHolder) {
@@ -58,6 +85,19 @@ TEST_F(InstanceTest, RaiseRequestsReachTheHolder) {
     EXPECT_FALSE(holder.TakeRaiseRequest());
     holder.Release();
     EXPECT_FALSE(platform::InstanceLock::RequestRaise(LockPath()));  // nobody listens any more
+}
+
+// A holder that takes no requests (busy, stopped) fills its queue: later requests are refused at once
+// instead of waiting for room, and those queued still reach the holder.
+TEST_F(InstanceTest, RequestsToAHolderThatTakesNoneAreRefusedWithoutWaiting) {
+    platform::InstanceLock holder;
+    ASSERT_TRUE(holder.Acquire(LockPath()));
+    int taken = 0;
+    for (int start = 0; start < 20; ++start) taken += platform::InstanceLock::RequestRaise(LockPath()) ? 1 : 0;
+    EXPECT_GT(taken, 0);
+    EXPECT_LT(taken, 20);
+    EXPECT_TRUE(holder.TakeRaiseRequest());
+    EXPECT_TRUE(platform::InstanceLock::RequestRaise(LockPath()));  // room again
 }
 
 TEST_F(InstanceTest, LongPathsStillGetASocket) {

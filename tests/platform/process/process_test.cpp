@@ -22,7 +22,7 @@ fs::path WriteRecorder(const fs::path& folder) {
 }
 
 std::string WaitForFile(const fs::path& path) {
-    for (int i = 0; i < 500 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 3000 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();

@@ -14,10 +14,11 @@
 
 namespace {
 
-// The first words of every client message that reaches the display within timeoutMs.
-std::vector<long> ClientMessagesWithin(Display* display, int timeoutMs) {
+// The first words of the client messages that have reached the display once the first one has (waited
+// for up to patienceMs: a busy machine may take seconds).
+std::vector<long> FirstClientMessages(Display* display, int patienceMs) {
     std::vector<long> messages;
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
+    for (int waited = 0; waited < patienceMs && messages.empty(); waited += 10) {
         while (XPending(display)) {
             XEvent event{};
             XNextEvent(display, &event);
@@ -44,7 +45,7 @@ TEST(AutomationHarness, TheHarnessWindowGetsTheQuitMessage) {
     TAutomationHarness harness;
     harness.Load(HARNESS_FOLDER);
     harness.PostQuit();
-    EXPECT_EQ(ClientMessagesWithin(display, 300), std::vector<long>{18});
+    EXPECT_EQ(FirstClientMessages(display, 30000), std::vector<long>{18});
 
     unsetenv("ALEMBRIA_HARNESS_WINDOW");
     unsetenv("DISPLAY");

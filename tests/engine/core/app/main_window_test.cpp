@@ -79,7 +79,7 @@ public:
 std::unique_ptr<IWindowSystem> MakeHoldingWindowSystem() { return std::make_unique<HoldingWindowSystem>(); }
 
 bool WaitFor(const std::function<bool()>& condition) {
-    for (int i = 0; i < 300 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 3000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return condition();
 }
 

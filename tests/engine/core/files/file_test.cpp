@@ -91,11 +91,20 @@ TEST_F(FileLayerTest, ExclusionListHonoursClearWordFirstPeekAndSizeLimit) {
     EXPECT_EQ(ReadAll("a.txt"), "<missing>");
     EXPECT_EQ(ReadAll("b.txt"), "b");
 
+    // Past 99,999 bytes the words that fit are kept, the one the limit cuts and those after it are not.
     ShutdownFileSystem();
     SetConfig("firstpeek", "0");
-    Write("final.txt", "a.txt " + std::string(100000, ' '));
+    Write("assets/c.txt", "c");
+    Write("final.txt", "a.txt" + std::string(99990, ' ') + "b.txt c.txt");
+    StartLog();
     InitFileSystem();
-    EXPECT_EQ(ReadAll("a.txt"), "a");
+    EXPECT_EQ(ReadAll("a.txt"), "<missing>");
+    EXPECT_EQ(ReadAll("b.txt"), "b");
+    EXPECT_EQ(ReadAll("c.txt"), "c");
+    EXPECT_NE(LogText().find("Exclusion list " + (root_ / "final.txt").string() +
+                             " is longer than 99999 bytes: only the words within its first 99999 bytes are used"),
+              std::string::npos)
+        << LogText();
 }
 
 TEST_F(FileLayerTest, WritingUnderDataFolderCreatesFolders) {

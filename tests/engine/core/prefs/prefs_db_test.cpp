@@ -27,6 +27,27 @@ protected:
     }
     std::unique_ptr<TPrefsDB> Open() { return std::make_unique<TPrefsDB>(true); }
 
+    // The store's bytes with one byte changed on the first page of the table or index named, at the
+    // first place on it where text is found.
+    std::string ChangedOnPageOf(const char* name, const std::string& text, char replacement) const {
+        sqlite3* db = nullptr;
+        sqlite3_open(Path("user/prefsdb.dat").CStr(), &db);
+        sqlite3_stmt* page = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master WHERE name=?1",
+                           -1, &page, nullptr);
+        sqlite3_bind_text(page, 1, name, -1, SQLITE_STATIC);
+        EXPECT_EQ(sqlite3_step(page), SQLITE_ROW) << name;
+        size_t size = static_cast<size_t>(sqlite3_column_int(page, 1));
+        size_t start = (static_cast<size_t>(sqlite3_column_int(page, 0)) - 1) * size;
+        sqlite3_finalize(page);
+        sqlite3_close(db);
+        std::string bytes = ReadDisk("user/prefsdb.dat");
+        size_t at = text.empty() ? start : bytes.find(text, start);
+        EXPECT_LT(at, start + size) << name;
+        if (at < start + size) bytes[at] = replacement;
+        return bytes;
+    }
+
     int Mode(const std::string& relative) const {
         struct stat info {};
         stat((root_ / relative).c_str(), &info);
@@ -269,12 +290,14 @@ TEST_F(PrefsDbTest, DamagedValuesReadAsTheDefault) {
 
 // A store whose content cannot be trusted is never read or written: it is set aside, kept byte for
 // byte under a name of its own (an earlier one is never replaced), and a fresh store takes its place.
-// A changed byte in a table's definition passes SQLite's own check and counts as damage all the same.
+// A changed byte in a table's definition, or in an index so that it disagrees with its table, passes
+// SQLite's quick check and counts as damage all the same.
 TEST_F(PrefsDbTest, DamagedOrForeignFilesAreSetAsideForAFreshStore) {
     {
         auto prefs = Open();
         prefs->SetValue("name", "Ann", 0, true);
     }
+    const std::string indexChanged = ChangedOnPageOf("sqlite_autoindex_install_1", "unknown", 'v');
     std::string flipped = ReadDisk("user/prefsdb.dat");
     size_t definition = flipped.find("AUTOINCREMENT, install_id");
     ASSERT_NE(definition, std::string::npos);
@@ -286,6 +309,7 @@ TEST_F(PrefsDbTest, DamagedOrForeignFilesAreSetAsideForAFreshStore) {
     const std::string garbage = "this is no database at all, just text that must stay as it is";
     const std::string truncated = ReadDisk("foreign.db").substr(0, 1000);
     const std::pair<std::string, const char*> cases[] = {{flipped, "its tables are damaged"},
+                                                         {indexChanged, "damaged"},
                                                          {garbage, "file is not a database"},
                                                          {ReadDisk("foreign.db"), "another program's file"},
                                                          {truncated, ""}};
@@ -315,6 +339,27 @@ TEST_F(PrefsDbTest, DamagedOrForeignFilesAreSetAsideForAFreshStore) {
         ASSERT_EQ(fresh->GetUserCount(), 1);
         EXPECT_STREQ(fresh->GetValue("name", "", 0).CStr(), "Bea");
     }
+}
+
+// A store found damaged during the run (another program wrote over a page) is no longer read or
+// written; the next start sets it aside.
+TEST_F(PrefsDbTest, AStoreFoundDamagedDuringTheRunIsLeftAlone) {
+    auto prefs = Open();
+    prefs->SetValue("name", "Ann", 0, true);
+    prefs->SetValue("name", "Bea", 1, true);
+    std::string damaged = ChangedOnPageOf("users", "", '\x01');  // the page's type
+    damaged[27]++;  // the file's change counter: the store reads its pages afresh
+    Write("user/prefsdb.dat", damaged);
+    EXPECT_EQ(prefs->GetUserCount(), 0);
+    EXPECT_FALSE(prefs->SetInt("soundlevel", 80, -1, true));
+    EXPECT_FALSE(prefs->SetValue("name", "Cid", 0, true));
+    prefs.reset();
+    EXPECT_EQ(ReadDisk("user/prefsdb.dat"), damaged);
+    EXPECT_NE(LogText().find(std::string("Preferences file ") + Path("user/prefsdb.dat").CStr() + " is damaged"),
+              std::string::npos)
+        << LogText();
+    EXPECT_EQ(Open()->GetSetAsidePath(), Path("user/prefsdb.dat.unreadable"));
+    EXPECT_EQ(ReadDisk("user/prefsdb.dat.unreadable"), damaged);
 }
 
 // Something other than a file in the store's place (a FIFO, a folder) is refused at once: never
