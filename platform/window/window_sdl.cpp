@@ -113,6 +113,10 @@ private:
     void DrawPart(const PictureFit& fit, const Box& changed);
     // Where the picture shows in the window now.
     PictureFit Fit() const;
+    // The part of SDL's drawing surface the window shows.
+    void ShownSize(int& width, int& height) const;
+    void LearnServerSize(int width, int height);
+    void LearnServerSize();  // asks the server
     bool IsFullScreen() const;
     // Full screen without a window manager to grant it: a window without borders over the whole desktop.
     void CoverDesktop();
@@ -128,6 +132,9 @@ private:
     // The frames' size: the window's points as the game counts them, whatever the window's own size.
     int pictureWidth_ = 0, pictureHeight_ = 0;
     bool coveringDesktop_ = false;
+    // The window's size as the display server has it (0 where it cannot tell): a window manager that refuses
+    // full screen, or grants less, leaves the window smaller than SDL believes and draws for.
+    int serverWidth_ = 0, serverHeight_ = 0;
     // SDL's software renderer keeps the window's picture from one frame to the next, so a frame that changed
     // in part is drawn again in part.
     bool keepsPicture_ = false;
@@ -178,6 +185,9 @@ bool SdlWindow::Create(const WindowOptions& options) {
     keepsPicture_ = std::strcmp(info.name, "software") == 0;
     pictureWidth_ = options.width;
     pictureHeight_ = options.height;
+    // The server tells each change of the window's shape, whoever made it.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    LearnServerSize();
     if (options.fullScreen) SetFullScreen(true);
     SDL_StartTextInput();
     redraw_ = true;  // black until the first frame arrives
@@ -201,8 +211,28 @@ void SdlWindow::GetClientSize(int& width, int& height) const {
 
 PictureFit SdlWindow::Fit() const {
     int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    ShownSize(width, height);
     return PictureFit(pictureWidth_, pictureHeight_, width, height);
+}
+
+// The server shows no more of the surface than the window's own size, from its top left corner.
+void SdlWindow::ShownSize(int& width, int& height) const {
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    if (serverWidth_ <= 0 || serverHeight_ <= 0) return;
+    width = std::min(width, serverWidth_);
+    height = std::min(height, serverHeight_);
+}
+
+void SdlWindow::LearnServerSize(int width, int height) {
+    if (width == serverWidth_ && height == serverHeight_) return;
+    serverWidth_ = width;
+    serverHeight_ = height;
+    redraw_ = true;
+}
+
+void SdlWindow::LearnServerSize() {
+    int width = 0, height = 0;
+    if (ServerWindowSize(window_, width, height)) LearnServerSize(width, height);
 }
 
 bool SdlWindow::IsFullScreen() const {
@@ -224,6 +254,10 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
         if (sdlEvent.type == SDL_WINDOWEVENT && (sdlEvent.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                                  sdlEvent.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
             redraw_ = true;
+        int width = 0, height = 0;
+        if (sdlEvent.type == SDL_SYSWMEVENT && sdlEvent.syswm.msg &&
+            NoticedWindowSize(*sdlEvent.syswm.msg, window_, width, height))
+            LearnServerSize(width, height);
         std::vector<NativeEvent> records;
         TranslateSdlEvent(sdlEvent, InputState(), records);
         // The pointer in the game's points: the picture pixel it shows over.
@@ -280,15 +314,17 @@ void SdlWindow::Raise() {
 bool SdlWindow::SetFullScreen(bool on) {
     if (!window_) return false;
     redraw_ = true;
+    bool switched = true;
     if (on && !WindowManagerRunning(window_)) {
         CoverDesktop();
-        return true;
-    }
-    if (!on && coveringDesktop_) {
+    } else if (!on && coveringDesktop_) {
         LeaveDesktop();
-        return true;
+    } else {
+        switched = SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
     }
-    return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    // What the window manager made of it so far; a later change comes as a notice.
+    LearnServerSize();
+    return switched;
 }
 
 // Without a window manager the X server moves and sizes the window as asked.
@@ -314,7 +350,9 @@ void SdlWindow::SetClientSize(int width, int height) {
     pictureWidth_ = width;
     pictureHeight_ = height;
     // Full screen keeps the whole screen and shows the picture in it.
-    if (!IsFullScreen()) SDL_SetWindowSize(window_, width, height);
+    if (IsFullScreen()) return;
+    SDL_SetWindowSize(window_, width, height);
+    LearnServerSize();
 }
 
 bool SdlWindow::SetClipboardText(const std::string& utf8) {
@@ -448,7 +486,7 @@ Box SdlWindow::TakeFrame() {
 // black until the first frame arrives.
 void SdlWindow::DrawFrame(const PictureFit& fit) {
     int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    ShownSize(width, height);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     if (!texture_) {
         SDL_RenderClear(renderer_);

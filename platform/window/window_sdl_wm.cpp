@@ -1,6 +1,5 @@
 #include "platform/window/window_sdl_wm.h"
 
-#include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -32,13 +31,22 @@ int NoteXError(Display*, XErrorEvent*) {
     return named;
 }
 
+// The X connection and window under an SDL window, or false on another desktop.
+bool X11Window(SDL_Window* window, Display*& display, ::Window& xwindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    display = info.info.x11.display;
+    xwindow = info.info.x11.window;
+    return true;
+}
+
 }  // namespace
 
 bool WindowManagerRunning(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-    Display* display = info.info.x11.display;
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (!X11Window(window, display, xwindow)) return true;
     Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None) return false;
     // A manager that ended leaves the root's property naming a window that no longer names itself.
@@ -52,6 +60,28 @@ bool WindowManagerRunning(SDL_Window* window) {
     XSync(display, False);
     XSetErrorHandler(previous);
     return namesItself && !XErrorSeen();
+}
+
+bool ServerWindowSize(SDL_Window* window, int& width, int& height) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    XWindowAttributes attributes;
+    if (!X11Window(window, display, xwindow) || !XGetWindowAttributes(display, xwindow, &attributes)) return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
+
+bool NoticedWindowSize(const SDL_SysWMmsg& notice, SDL_Window* window, int& width, int& height) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (notice.subsystem != SDL_SYSWM_X11 || !X11Window(window, display, xwindow)) return false;
+    const XEvent& event = notice.msg.x11.event;
+    if (event.type != ConfigureNotify || event.xconfigure.window != xwindow) return false;
+    width = event.xconfigure.width;
+    height = event.xconfigure.height;
+    return true;
 }
 
 }  // namespace platform

@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/refusing_window_manager.h"
+
 namespace {
 
 // How long a window manager may take to start on a busy machine.
@@ -61,6 +63,7 @@ VirtualDisplay::VirtualDisplay(int width, int height, WindowManager manager) {
     if (byte == '\n' && !number.empty()) name_ = ":" + number;
     close(pipeEnds[0]);
     managerRunning_ = manager == WindowManager::Absent;
+    manager_ = manager;
     if (!name_.empty() && manager != WindowManager::Absent) StartManager();
 }
 
@@ -73,6 +76,10 @@ void VirtualDisplay::StartManager() {
         if (quiet >= 0) {
             dup2(quiet, 1);
             dup2(quiet, 2);
+        }
+        if (manager_ == WindowManager::RefusesFullScreen) {
+            RunRefusingWindowManager(name_.c_str());
+            _exit(0);
         }
         execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
         _exit(127);

@@ -7,7 +7,8 @@
 
 #include <string>
 
-enum class WindowManager { Absent, Openbox };
+// RefusesFullScreen: a manager of the tests' own that leaves every window as it was made.
+enum class WindowManager { Absent, Openbox, RefusesFullScreen };
 
 class VirtualDisplay {
 public:
@@ -25,6 +26,7 @@ private:
     void StartManager();
 
     pid_t pid_ = 0;
+    WindowManager manager_ = WindowManager::Absent;
     pid_t managerPid_ = 0;
     bool managerRunning_ = false;
     std::string name_;

@@ -1,6 +1,6 @@
 // The game started as a player starts it, full screen, on desktops larger than its 800 x 600 picture and
-// shaped otherwise, under a window manager and without one: clicks given in the screen's own points land on
-// what shows under them. A scenario plays the steps between the clicks and tells on its output when it waits
+// shaped otherwise, under a window manager, without one and under one that refuses full screen: the picture
+// shows whole in the window and clicks given in the screen's own points land on what shows under them. A scenario plays the steps between the clicks and tells on its output when it waits
 // for one; the test gives the click as the X server's pointer.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -55,7 +56,9 @@ struct Desktop {
     const char* name;
     int width, height;
     WindowManager manager;
-    // Where Start (404, 448 in the game) and the first cauldron (462, 470) show on this screen.
+    // Where the picture's left edge shows halfway down (0, 300 in the game), Start (404, 448) and the first
+    // cauldron (462, 470) show on this screen.
+    int edgeX, edgeY;
     int startX, startY;
     int cauldronX, cauldronY;
 };
@@ -131,12 +134,25 @@ private:
     std::string said_;
 };
 
-// The X server's pointer moved onto the screen point (from a point beside it, as a hand comes to rest) and
-// the left button clicked there.
+// The X server's pointer moved onto the screen point and the left button clicked there.
 int ClickOnScreen(const VirtualDisplay& desktop, int x, int y) {
-    std::string command = "DISPLAY=" + desktop.Name() + " xdotool mousemove " + std::to_string(x + 2) + " " +
-                          std::to_string(y) + " mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
+    std::string command = "DISPLAY=" + desktop.Name() + " xdotool mousemove " + std::to_string(x) + " " +
+                          std::to_string(y) + " click 1";
     return std::system(command.c_str());
+}
+
+// The colour the screen shows at the point, as ImageMagick writes it ("#RRGGBB"), or empty.
+std::string ScreenColour(const VirtualDisplay& desktop, int x, int y) {
+    std::string command = "DISPLAY=" + desktop.Name() + " import -window root png:- | convert png:- -crop 1x1+" +
+                          std::to_string(x) + "+" + std::to_string(y) + " -depth 8 txt:- 2>/dev/null";
+    std::string text;
+    if (FILE* shot = popen(command.c_str(), "r")) {
+        char bytes[512];
+        for (size_t count; (count = fread(bytes, 1, sizeof bytes, shot)) > 0;) text.append(bytes, count);
+        pclose(shot);
+    }
+    size_t hash = text.rfind('#');  // past the header's
+    return hash == std::string::npos ? "" : text.substr(hash, 7);
 }
 
 class FullScreenTest : public testing::TestWithParam<Desktop> {
@@ -156,30 +172,33 @@ TEST_P(FullScreenTest, ClicksInTheScreensPointsLandWhereTheyShow) {
     const Desktop& screen = GetParam();
     VirtualDisplay desktop(screen.width, screen.height, screen.manager);
     if (desktop.Name().empty()) GTEST_SKIP() << "Xvfb could not start here; the game's window is not tested";
-    if (!desktop.ManagerRunning()) GTEST_SKIP() << "openbox is not installed here";
+    if (!desktop.ManagerRunning()) GTEST_SKIP() << "the window manager could not start here (openbox not installed)";
     std::ofstream(root_ / "clicks.scenario") << kScenario;
     GameOnDesktop game(desktop, root_, root_ / "clicks.scenario");
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.Says("click Start")) << game.Said();
+    // The start panel's picture reaches its left edge: no bar there.
+    std::string edge = ScreenColour(desktop, screen.edgeX, screen.edgeY);
+    EXPECT_NE(edge, "") << "no shot of the screen";
+    EXPECT_NE(edge, "#000000");
     ASSERT_EQ(ClickOnScreen(desktop, screen.startX, screen.startY), 0);
     ASSERT_TRUE(game.Says("click the cauldron")) << game.Said();
-    // The shop judges a press where the last motion it has taken in left the pointer: the click is given again
-    // until one lands, and the scenario ends once the heroine is on her way (a click that never lands ends it
-    // with its wait failed).
-    int status = -1;
-    for (int attempt = 0; attempt < kHangGuardMs / 1000 && status == -1; ++attempt) {
-        ASSERT_EQ(ClickOnScreen(desktop, screen.cauldronX, screen.cauldronY), 0);
-        status = game.End(1000);
-    }
+    // The scenario ends once the heroine is on her way; a click that did not land ends it with its wait failed.
+    ASSERT_EQ(ClickOnScreen(desktop, screen.cauldronX, screen.cauldronY), 0);
+    int status = game.End();
     std::ifstream errors(root_ / "stderr.txt");
     EXPECT_EQ(status, 0) << std::string(std::istreambuf_iterator<char>(errors), {});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Desktops, FullScreenTest,
-    testing::Values(Desktop{"openbox_1920x1080", 1920, 1080, WindowManager::Openbox, 967, 806, 1072, 846},
-                    Desktop{"openbox_1280x1024", 1280, 1024, WindowManager::Openbox, 646, 749, 740, 784},
-                    Desktop{"no_window_manager_1920x1080", 1920, 1080, WindowManager::Absent, 967, 806, 1072, 846}),
+    testing::Values(
+        Desktop{"openbox_1920x1080", 1920, 1080, WindowManager::Openbox, 242, 540, 967, 806, 1072, 846},
+        Desktop{"openbox_1280x1024", 1280, 1024, WindowManager::Openbox, 2, 512, 646, 749, 740, 784},
+        Desktop{"no_window_manager_1920x1080", 1920, 1080, WindowManager::Absent, 242, 540, 967, 806, 1072, 846},
+        // The window stays as made, 800 x 600 in the screen's middle.
+        Desktop{"refusing_window_manager_1920x1080", 1920, 1080, WindowManager::RefusesFullScreen, 562, 540, 964,
+                688, 1022, 710}),
     [](const testing::TestParamInfo<Desktop>& desktop) { return std::string(desktop.param.name); });
 
 }  // namespace
