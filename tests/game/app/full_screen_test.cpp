@@ -158,7 +158,8 @@ std::string ScreenColour(const VirtualDisplay& desktop, int x, int y) {
 class FullScreenTest : public testing::TestWithParam<Desktop> {
 protected:
     void SetUp() override {
-        if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not installed here";
+        if (std::system("command -v xdotool >/dev/null && command -v import >/dev/null") != 0)
+            GTEST_SKIP() << "xdotool or ImageMagick is not installed here";
         root_ = fs::temp_directory_path() / ("alembria-full-screen-" + std::to_string(getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_);
