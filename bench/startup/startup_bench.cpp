@@ -1,7 +1,8 @@
 // Start-up time of the game: from starting its process to its first frame on the screen of a virtual
 // desktop (served as a window manager would: desktop_game.h). The game says "first frame shown" on its
 // standard output once the frame is on the window. Beside it, the whole run of the headless tool ui_run on a
-// script that ends at once, in processor time: its start and its exit.
+// script that ends at once, in processor time: its start and its exit. And what one frame costs the game to
+// put on a full screen of 1920 x 1080 beside one of its own 800 x 600.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,10 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/desktop/desktop_game.h"
+#include "platform/backend/backend.h"
+#include "platform/window/window.h"
 #include "tests/support/virtual_display.h"
 
 extern char** environ;
@@ -134,6 +138,45 @@ void UiRunOfAnEmptyScript(benchmark::State& state) {
     fs::remove_all(folder);
 }
 BENCHMARK(UiRunOfAnEmptyScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One 800 x 600 frame of the game handed to the full-screen window and shown there (scaled to the screen by
+// SDL's software renderer where the screen is larger), in the processor time of this process: the X server's
+// own copy is not counted, as the game's processor time does not count it.
+void FrameOnFullScreen(benchmark::State& state) {
+    VirtualDisplay desktop(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (desktop.Name().empty()) {
+        state.SkipWithError("Xvfb could not start");
+        return;
+    }
+    setenv("DISPLAY", desktop.Name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    platform::UseBackends(platform::DetectBackends());
+    std::unique_ptr<platform::Window> window = platform::CreateWindow();
+    platform::WindowOptions options;
+    options.title = "frames";
+    options.fullScreen = true;
+    if (window->IsHeadless() || !window->Create(options)) {
+        state.SkipWithError("no window on the virtual desktop");
+        return;
+    }
+    constexpr int kWidth = 800, kHeight = 600;
+    // Two frames that differ in every pixel, in turn: each is put on the screen whole.
+    std::vector<uint32_t> frames[] = {std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight, 0x00406080u),
+                                      std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight, 0x00806040u)};
+    platform::NativeEvent record;
+    size_t shown = 0;
+    for (auto _ : state) {
+        window->PresentFrame(frames[shown++ % 2].data(), kWidth, kHeight, kWidth * 4);
+        while (window->PollEvent(record)) {
+        }
+    }
+}
+BENCHMARK(FrameOnFullScreen)
+    ->Args({800, 600})
+    ->Args({1920, 1080})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace
 

@@ -51,8 +51,7 @@ std::vector<DisplayMode> DesktopModes(int desktopWidth, int desktopHeight, int r
     for (int bits : {16, 32}) modes.push_back({width, height, bits, rate});
   };
   for (const DisplayMode& mode : reported) add(mode.width, mode.height, mode.refresh);
-  for (auto& size : kUsualSizes)
-    if (size[0] <= desktopWidth && size[1] <= desktopHeight) add(size[0], size[1], refresh);
+  for (auto& size : kUsualSizes) add(size[0], size[1], refresh);
   add(desktopWidth, desktopHeight, refresh);
   return modes;
 }

@@ -99,7 +99,8 @@ struct HardwareProfile {
 };
 
 // The modes a desktop offers the software display at 16 and 32 bits: the sizes it reports, its own, and every
-// usual size that fits on it, since a full-screen window covers the desktop and stretches the frame over it.
+// usual size, since a full-screen window covers the desktop and fits the frame into it (smaller on a desktop
+// smaller than the frame).
 std::vector<DisplayMode> DesktopModes(int desktopWidth, int desktopHeight, int refresh,
                                       const std::vector<DisplayMode>& reported);
 

@@ -1,14 +1,19 @@
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <utility>
 #include <vector>
 
+#include "platform/window/picture_fit.h"
 #include "platform/window/window_sdl.h"
+#include "platform/window/window_sdl_cursor.h"
 #include "platform/window/window_sdl_input.h"
+#include "platform/window/window_sdl_wm.h"
 
 namespace platform {
 namespace {
@@ -48,7 +53,28 @@ struct PendingFrame {
     int width = 0;
     int height = 0;
     bool fresh = false;
+    Box changed;  // what changed since the window last took the frame
 };
+
+// Copies a row of the frame over the one before it; widens changed by what differs.
+bool CopyRow(const uint32_t* from, uint32_t* to, int width, int row, Box& changed) {
+    if (std::memcmp(from, to, static_cast<size_t>(width) * 4) == 0) return false;
+    int left = 0, right = width;
+    while (from[left] == to[left]) ++left;
+    while (from[right - 1] == to[right - 1]) --right;
+    std::memcpy(to + left, from + left, static_cast<size_t>(right - left) * 4);
+    if (changed.width == 0) {
+        changed = {left, row, right - left, 1};
+        return true;
+    }
+    int changedRight = std::max(changed.x + changed.width, right);
+    int changedBottom = std::max(changed.y + changed.height, row + 1);
+    changed.x = std::min(changed.x, left);
+    changed.y = std::min(changed.y, row);
+    changed.width = changedRight - changed.x;
+    changed.height = changedBottom - changed.y;
+    return true;
+}
 
 class SdlWindow : public Window {
 public:
@@ -82,11 +108,41 @@ public:
 private:
     SdlInputState InputState() const;
     void ShowPendingFrame();
-    void DrawFrame(SDL_Surface* screen);  // with frame_.lock held
+    Box TakeFrame();  // with frame_.lock held; answers what changed
+    void DrawFrame(const PictureFit& fit);
+    void DrawPart(const PictureFit& fit, const Box& changed);
+    // Where the picture shows in the window now.
+    PictureFit Fit() const;
+    // The part of SDL's drawing surface the window shows.
+    void ShownSize(int& width, int& height) const;
+    void LearnServerSize(int width, int height);
+    void LearnServerSize();  // asks the server
+    bool IsFullScreen() const;
+    // Full screen without a window manager to grant it: a window without borders over the whole desktop.
+    void CoverDesktop();
+    void LeaveDesktop();
+    void ScaleCursor(double scale);
 
     bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;
+    // SDL scales the frames to the window (on the graphics card where its renderer runs on one).
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0, textureHeight_ = 0;
+    // The frames' size: the window's points as the game counts them, whatever the window's own size.
+    int pictureWidth_ = 0, pictureHeight_ = 0;
+    bool coveringDesktop_ = false;
+    // The window's size as the display server has it (0 where it cannot tell): a window manager that refuses
+    // full screen, or grants less, leaves the window smaller than SDL believes and draws for.
+    int serverWidth_ = 0, serverHeight_ = 0;
+    // SDL's software renderer keeps the window's picture from one frame to the next, so a frame that changed
+    // in part is drawn again in part.
+    bool keepsPicture_ = false;
+    Box shownFit_;  // where the picture was shown last
     SDL_Cursor* cursor_ = nullptr;
+    std::vector<uint32_t> cursorPicture_;
+    int cursorWidth_ = 0, cursorHeight_ = 0, cursorHotX_ = 0, cursorHotY_ = 0;
+    double cursorScale_ = 1.0;
     uint32_t quitEventType_ = 0;
     bool redraw_ = false;  // the window was uncovered: show the last frame again
     bool frameShown_ = false;
@@ -96,6 +152,8 @@ private:
 
 SdlWindow::~SdlWindow() {
     if (cursor_) SDL_FreeCursor(cursor_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -104,18 +162,33 @@ bool SdlWindow::Create(const WindowOptions& options) {
     if (window_) return true;
     // Closing the window is a request the game answers, not an automatic quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // Frames arrive drawn already, so they go straight to the window's own surface. Without this hint SDL
-    // would back that surface with an OpenGL renderer, whose driver ends the process on an X error.
+    // Frames arrive drawn already; SDL's software renderer scales them onto the window's own surface. An
+    // OpenGL renderer costs a start of its own and, without a graphics card, three times the processor time
+    // per frame; its driver also ends the process on an X error. SDL_RENDER_DRIVER still chooses another.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     if (!videoStarted_) {
         if (!TakeOrStartVideo()) return false;
         videoStarted_ = true;
         quitEventType_ = SDL_RegisterEvents(1);
     }
-    uint32_t flags = SDL_WINDOW_SHOWN | (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.width, options.height, flags);
+                               options.width, options.height, SDL_WINDOW_SHOWN);
     if (!window_) return false;
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) {
+        if (renderer_) SDL_DestroyRenderer(std::exchange(renderer_, nullptr));
+        SDL_DestroyWindow(std::exchange(window_, nullptr));
+        return false;
+    }
+    keepsPicture_ = std::strcmp(info.name, "software") == 0;
+    pictureWidth_ = options.width;
+    pictureHeight_ = options.height;
+    // The server tells each change of the window's shape, whoever made it.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    LearnServerSize();
+    if (options.fullScreen) SetFullScreen(true);
     SDL_StartTextInput();
     redraw_ = true;  // black until the first frame arrives
     ShowPendingFrame();
@@ -132,8 +205,38 @@ bool SdlWindow::DesktopSize(int& width, int& height) const {
 }
 
 void SdlWindow::GetClientSize(int& width, int& height) const {
-    width = height = 0;
-    if (window_) SDL_GetWindowSize(window_, &width, &height);
+    width = window_ ? pictureWidth_ : 0;
+    height = window_ ? pictureHeight_ : 0;
+}
+
+PictureFit SdlWindow::Fit() const {
+    int width = 0, height = 0;
+    ShownSize(width, height);
+    return PictureFit(pictureWidth_, pictureHeight_, width, height);
+}
+
+// The server shows no more of the surface than the window's own size, from its top left corner.
+void SdlWindow::ShownSize(int& width, int& height) const {
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    if (serverWidth_ <= 0 || serverHeight_ <= 0) return;
+    width = std::min(width, serverWidth_);
+    height = std::min(height, serverHeight_);
+}
+
+void SdlWindow::LearnServerSize(int width, int height) {
+    if (width == serverWidth_ && height == serverHeight_) return;
+    serverWidth_ = width;
+    serverHeight_ = height;
+    redraw_ = true;
+}
+
+void SdlWindow::LearnServerSize() {
+    int width = 0, height = 0;
+    if (ServerWindowSize(window_, width, height)) LearnServerSize(width, height);
+}
+
+bool SdlWindow::IsFullScreen() const {
+    return coveringDesktop_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 SdlInputState SdlWindow::InputState() const {
@@ -148,9 +251,19 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
     ShowPendingFrame();
     SDL_Event sdlEvent;
     while (records_.empty() && videoStarted_ && SDL_PollEvent(&sdlEvent)) {
-        if (sdlEvent.type == SDL_WINDOWEVENT && sdlEvent.window.event == SDL_WINDOWEVENT_EXPOSED) redraw_ = true;
+        if (sdlEvent.type == SDL_WINDOWEVENT && (sdlEvent.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                                 sdlEvent.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+            redraw_ = true;
+        int width = 0, height = 0;
+        if (sdlEvent.type == SDL_SYSWMEVENT && sdlEvent.syswm.msg &&
+            NoticedWindowSize(*sdlEvent.syswm.msg, window_, width, height))
+            LearnServerSize(width, height);
         std::vector<NativeEvent> records;
         TranslateSdlEvent(sdlEvent, InputState(), records);
+        // The pointer in the game's points: the picture pixel it shows over.
+        PictureFit fit = Fit();
+        for (NativeEvent& record : records)
+            if (record.message >= kMsgMouseMove && record.message <= kMsgExtraDown) fit.ToPicture(record.x, record.y);
         records_.insert(records_.end(), records.begin(), records.end());
     }
     if (records_.empty()) return false;
@@ -199,11 +312,47 @@ void SdlWindow::Raise() {
 }
 
 bool SdlWindow::SetFullScreen(bool on) {
-    return window_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    if (!window_) return false;
+    redraw_ = true;
+    bool switched = true;
+    if (on && !WindowManagerRunning(window_)) {
+        CoverDesktop();
+    } else if (!on && coveringDesktop_) {
+        LeaveDesktop();
+    } else {
+        switched = SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    }
+    // What the window manager made of it so far; a later change comes as a notice.
+    LearnServerSize();
+    return switched;
+}
+
+// Without a window manager the X server moves and sizes the window as asked.
+void SdlWindow::CoverDesktop() {
+    SDL_Rect desktop;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &desktop) != 0) return;
+    coveringDesktop_ = true;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, desktop.x, desktop.y);
+    SDL_SetWindowSize(window_, desktop.w, desktop.h);
+}
+
+void SdlWindow::LeaveDesktop() {
+    coveringDesktop_ = false;
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, pictureWidth_, pictureHeight_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void SdlWindow::SetClientSize(int width, int height) {
-    if (window_) SDL_SetWindowSize(window_, width, height);
+    if (!window_ || width <= 0 || height <= 0) return;
+    pictureWidth_ = width;
+    pictureHeight_ = height;
+    // Full screen keeps the whole screen and shows the picture in it.
+    if (IsFullScreen()) return;
+    SDL_SetWindowSize(window_, width, height);
+    LearnServerSize();
 }
 
 bool SdlWindow::SetClipboardText(const std::string& utf8) {
@@ -224,11 +373,20 @@ void SdlWindow::ShowSystemCursor(bool on) {
 
 void SdlWindow::SetCursorImage(const uint32_t* argb, int width, int height, int hotX, int hotY) {
     if (!videoStarted_ || !argb || width <= 0 || height <= 0) return;
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32,
-                                                              width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!picture) return;
-    SDL_Cursor* cursor = SDL_CreateColorCursor(picture, hotX, hotY);
-    SDL_FreeSurface(picture);
+    cursorPicture_.assign(argb, argb + static_cast<size_t>(width) * height);
+    cursorWidth_ = width;
+    cursorHeight_ = height;
+    cursorHotX_ = hotX;
+    cursorHotY_ = hotY;
+    ScaleCursor(window_ ? Fit().Scale() : 1.0);
+}
+
+// The cursor is part of the game's picture: it grows and shrinks with it.
+void SdlWindow::ScaleCursor(double scale) {
+    cursorScale_ = scale;
+    if (cursorPicture_.empty()) return;
+    SDL_Cursor* cursor =
+        CreateScaledCursor(cursorPicture_.data(), cursorWidth_, cursorHeight_, cursorHotX_, cursorHotY_, scale);
     if (!cursor) return;
     SDL_SetCursor(cursor);
     if (cursor_) SDL_FreeCursor(cursor_);
@@ -236,12 +394,16 @@ void SdlWindow::SetCursorImage(const uint32_t* argb, int width, int height, int 
 }
 
 void SdlWindow::WarpMouse(int x, int y) {
-    if (window_) SDL_WarpMouseInWindow(window_, x, y);
+    if (!window_) return;
+    Fit().ToWindow(x, y);
+    SDL_WarpMouseInWindow(window_, x, y);
 }
 
 void SdlWindow::GetMousePosition(int& x, int& y) {
     x = y = 0;
-    if (videoStarted_) SDL_GetMouseState(&x, &y);
+    if (!window_) return;
+    SDL_GetMouseState(&x, &y);
+    Fit().ToPicture(x, y);
 }
 
 void SdlWindow::CaptureMouse(bool on) {
@@ -251,10 +413,14 @@ void SdlWindow::CaptureMouse(bool on) {
 void SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int pitchBytes) {
     if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 4) return;
     std::lock_guard guard(frame_.lock);
-    frame_.pixels.resize(static_cast<size_t>(width) * height);
+    if (width != frame_.width || height != frame_.height) {
+        frame_.pixels.assign(static_cast<size_t>(width) * height, 0);
+        frame_.changed = {0, 0, width, height};
+    }
     for (int row = 0; row < height; ++row) {
         const auto* source = reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(row) * pitchBytes;
-        std::memcpy(&frame_.pixels[static_cast<size_t>(row) * width], source, static_cast<size_t>(width) * 4);
+        CopyRow(reinterpret_cast<const uint32_t*>(source), &frame_.pixels[static_cast<size_t>(row) * width], width, row,
+                frame_.changed);
     }
     frame_.width = width;
     frame_.height = height;
@@ -263,16 +429,27 @@ void SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int 
 
 void SdlWindow::ShowPendingFrame() {
     if (!window_) return;
-    std::lock_guard guard(frame_.lock);
-    if (!frame_.fresh && !redraw_) return;
-    // Fetched for every frame: a resize replaces the window's surface.
-    SDL_Surface* screen = SDL_GetWindowSurface(window_);
-    if (!screen) return;
-    DrawFrame(screen);
-    bool shown = SDL_UpdateWindowSurface(window_) == 0 && !frame_.pixels.empty();
-    frame_.fresh = false;
-    redraw_ = false;
-    if (shown && !frameShown_) {
+    Box changed;
+    {
+        std::lock_guard guard(frame_.lock);
+        if (!frame_.fresh && !redraw_) return;
+        if (frame_.fresh) changed = TakeFrame();
+        frame_.fresh = false;
+    }
+    PictureFit fit = Fit();
+    Box place{fit.X(), fit.Y(), fit.Width(), fit.Height()};
+    bool whole = std::exchange(redraw_, false) || !keepsPicture_ || place.x != shownFit_.x || place.y != shownFit_.y ||
+                 place.width != shownFit_.width || place.height != shownFit_.height;
+    if (whole) {
+        DrawFrame(fit);
+    } else if (changed.width > 0) {
+        DrawPart(fit, changed);
+    } else {
+        return;  // the same picture
+    }
+    shownFit_ = place;
+    SDL_RenderPresent(renderer_);
+    if (texture_ && !frameShown_) {
         frameShown_ = true;
         // The one line the game writes to its standard output: start-up can be timed from outside.
         std::fputs("first frame shown\n", stdout);
@@ -280,19 +457,59 @@ void SdlWindow::ShowPendingFrame() {
     }
 }
 
-// Stretches the frame over the whole window; black until the first frame arrives.
-void SdlWindow::DrawFrame(SDL_Surface* screen) {
-    SDL_Surface* picture =
-        frame_.pixels.empty() ? nullptr
-                              : SDL_CreateRGBSurfaceWithFormatFrom(frame_.pixels.data(), frame_.width, frame_.height,
-                                                                   32, frame_.width * 4, SDL_PIXELFORMAT_RGB888);
-    if (!picture) {
-        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+// Copies what changed in the frame handed over into the texture SDL scales from.
+Box SdlWindow::TakeFrame() {
+    Box changed = std::exchange(frame_.changed, Box{});
+    if (frame_.width != textureWidth_ || frame_.height != textureHeight_) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame_.width,
+                                     frame_.height);
+        textureWidth_ = texture_ ? frame_.width : 0;
+        textureHeight_ = texture_ ? frame_.height : 0;
+        if (!texture_) return {};
+        // Scaled pictures stay smooth and their text readable at any scale.
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        changed = {0, 0, frame_.width, frame_.height};
+    }
+    pictureWidth_ = frame_.width;
+    pictureHeight_ = frame_.height;
+    if (changed.width > 0) {
+        SDL_Rect part{changed.x, changed.y, changed.width, changed.height};
+        SDL_UpdateTexture(texture_, &part, &frame_.pixels[static_cast<size_t>(changed.y) * frame_.width + changed.x],
+                          frame_.width * 4);
+    }
+    return changed;
+}
+
+// The picture as large as the window allows, centred, with dark bars where the window's shape differs;
+// black until the first frame arrives.
+void SdlWindow::DrawFrame(const PictureFit& fit) {
+    int width = 0, height = 0;
+    ShownSize(width, height);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (!texture_) {
+        SDL_RenderClear(renderer_);
         return;
     }
-    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
-    SDL_BlitScaled(picture, nullptr, screen, nullptr);
-    SDL_FreeSurface(picture);
+    SDL_Rect picture{fit.X(), fit.Y(), fit.Width(), fit.Height()};
+    SDL_Rect bars[] = {{0, 0, width, picture.y},
+                       {0, picture.y + picture.h, width, height - picture.y - picture.h},
+                       {0, picture.y, picture.x, picture.h},
+                       {picture.x + picture.w, picture.y, width - picture.x - picture.w, picture.h}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+    if (fit.Scale() != cursorScale_) ScaleCursor(fit.Scale());
+}
+
+// A menu at rest changes a few small parts of its frame: only they are scaled again.
+void SdlWindow::DrawPart(const PictureFit& fit, const Box& changed) {
+    Box part = fit.RedrawPart(changed);
+    Box shown = fit.InWindow(part);
+    SDL_Rect from{part.x, part.y, part.width, part.height};
+    SDL_Rect to{shown.x, shown.y, shown.width, shown.height};
+    SDL_RenderCopy(renderer_, texture_, &from, &to);
 }
 
 // True when the video driver is one that shows nothing.

@@ -1,22 +1,33 @@
 // An Xvfb server of the test's own, on the display number it picks; Name() is empty when it could
-// not start (tests then skip). The server stops with the object, or with the test process.
+// not start (tests then skip). A window manager from the desktop's packages may run on it, as on a
+// player's desktop. The server and its manager stop with the object, or with the test process.
 #pragma once
 
 #include <sys/types.h>
 
 #include <string>
 
+// RefusesFullScreen: a manager of the tests' own that leaves every window as it was made.
+enum class WindowManager { Absent, Openbox, RefusesFullScreen };
+
 class VirtualDisplay {
 public:
-    explicit VirtualDisplay(int width = 800, int height = 600);
+    explicit VirtualDisplay(int width = 800, int height = 600, WindowManager manager = WindowManager::Absent);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     // ":N", or empty.
     const std::string& Name() const { return name_; }
+    // The window manager asked for runs (false when it is not installed or did not start).
+    bool ManagerRunning() const { return managerRunning_; }
 
 private:
+    void StartManager();
+
     pid_t pid_ = 0;
+    WindowManager manager_ = WindowManager::Absent;
+    pid_t managerPid_ = 0;
+    bool managerRunning_ = false;
     std::string name_;
 };

@@ -41,7 +41,7 @@ std::vector<std::string> Sizes(const std::vector<DisplayMode>& modes) {
   return sizes;
 }
 
-TEST_F(ProfileTest, ADesktopOffersItsReportedSizesItsOwnAndTheUsualSizesThatFit) {
+TEST_F(ProfileTest, ADesktopOffersItsReportedSizesItsOwnAndTheUsualSizes) {
   struct Case {
     const char* name;
     int width, height;
@@ -49,10 +49,12 @@ TEST_F(ProfileTest, ADesktopOffersItsReportedSizesItsOwnAndTheUsualSizesThatFit)
     std::vector<std::string> sizes;
   };
   const Case cases[] = {
-      {"only its own size", 1024, 768, {{1024, 768, 32, 60}}, {"1024x768", "640x480", "800x600"}},
+      {"only its own size", 1024, 768, {{1024, 768, 32, 60}}, {"1024x768", "640x480", "800x600", "1280x1024"}},
       {"nothing reported", 1920, 1080, {}, {"640x480", "800x600", "1024x768", "1280x1024", "1920x1080"}},
       {"reported twice at two rates", 800, 600, {{800, 600, 32, 75}, {800, 600, 32, 60}, {640, 480, 32, 60}},
-       {"800x600", "640x480"}},
+       {"800x600", "640x480", "1024x768", "1280x1024"}},
+      // The frame is shown scaled down.
+      {"smaller than the usual sizes", 640, 480, {{640, 480, 32, 60}}, {"640x480", "800x600", "1024x768", "1280x1024"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

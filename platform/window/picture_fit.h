@@ -1,0 +1,42 @@
+// Where the game's picture shows in a window of another size: as large as the window allows with its
+// proportions kept, centred, with bars where the window's shape differs; and the one mapping of points
+// between the window and the picture that drawing and input share.
+#pragma once
+
+namespace platform {
+
+struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class PictureFit {
+public:
+    PictureFit() = default;
+    PictureFit(int pictureWidth, int pictureHeight, int windowWidth, int windowHeight);
+
+    // The picture's place in the window, in window points.
+    int X() const { return x_; }
+    int Y() const { return y_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Window points per picture point.
+    double Scale() const;
+    // A window point as the picture point shown under it. A point on a bar lies outside the picture:
+    // below 0, or at the picture's width or height and past.
+    void ToPicture(int& x, int& y) const;
+    // A picture point as the window point at the middle of where it shows.
+    void ToWindow(int& x, int& y) const;
+
+    // The part of the picture to draw again when the picture points of `changed` changed: widened to whole cells
+    // of the grid where a picture point and a window point start together, and by a cell round it, so that the
+    // filter blends what changed with the neighbours a drawing of the whole picture blends it with.
+    Box RedrawPart(const Box& changed) const;
+    // A part on that grid, in window points.
+    Box InWindow(const Box& part) const;
+
+private:
+    int pictureWidth_ = 1, pictureHeight_ = 1;
+    int x_ = 0, y_ = 0, width_ = 1, height_ = 1;
+};
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include "platform/window/window_sdl_wm.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace platform {
+namespace {
+
+bool& XErrorSeen() {
+    static bool seen = false;  // main thread only, as every SDL window call
+    return seen;
+}
+
+int NoteXError(Display*, XErrorEvent*) {
+    XErrorSeen() = true;
+    return 0;
+}
+
+// The window a _NET_SUPPORTING_WM_CHECK property on `owner` names, or None.
+::Window SupportingWindow(Display* display, ::Window owner, Atom check) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window named = None;
+    if (XGetWindowProperty(display, owner, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+        named = *reinterpret_cast<::Window*>(data);
+    if (data) XFree(data);
+    return named;
+}
+
+// The X connection and window under an SDL window, or false on another desktop.
+bool X11Window(SDL_Window* window, Display*& display, ::Window& xwindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    display = info.info.x11.display;
+    xwindow = info.info.x11.window;
+    return true;
+}
+
+}  // namespace
+
+bool WindowManagerRunning(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (!X11Window(window, display, xwindow)) return true;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    // A manager that ended leaves the root's property naming a window that no longer names itself.
+    ::Window named = SupportingWindow(display, DefaultRootWindow(display), check);
+    if (named == None) return false;
+    // Asking a window that is gone is an X error, which by default ends the process.
+    XSync(display, False);
+    XErrorSeen() = false;
+    XErrorHandler previous = XSetErrorHandler(NoteXError);
+    bool namesItself = SupportingWindow(display, named, check) == named;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return namesItself && !XErrorSeen();
+}
+
+bool ServerWindowSize(SDL_Window* window, int& width, int& height) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    XWindowAttributes attributes;
+    if (!X11Window(window, display, xwindow) || !XGetWindowAttributes(display, xwindow, &attributes)) return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
+
+bool NoticedWindowSize(const SDL_SysWMmsg& notice, SDL_Window* window, int& width, int& height) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (notice.subsystem != SDL_SYSWM_X11 || !X11Window(window, display, xwindow)) return false;
+    const XEvent& event = notice.msg.x11.event;
+    if (event.type != ConfigureNotify || event.xconfigure.window != xwindow) return false;
+    width = event.xconfigure.width;
+    height = event.xconfigure.height;
+    return true;
+}
+
+}  // namespace platform

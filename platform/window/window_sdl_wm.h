@@ -1,0 +1,19 @@
+// Whether a window manager looks after the SDL window's desktop (X11; other desktops always have one), and
+// what it made of the window.
+#pragma once
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+namespace platform {
+
+// True when a window manager that follows the desktop conventions (one that can grant full screen) runs.
+bool WindowManagerRunning(SDL_Window* window);
+
+// The window's size as the display server has it: what the window manager granted, which may differ from what
+// SDL asked for and believes. False where the server cannot be asked (not X11).
+bool ServerWindowSize(SDL_Window* window, int& width, int& height);
+// The size a notice from the display server gives the window when it is one of the window's new shape.
+bool NoticedWindowSize(const SDL_SysWMmsg& notice, SDL_Window* window, int& width, int& height);
+
+}  // namespace platform
