@@ -15,7 +15,8 @@
 namespace {
 
 enum Action {
-    kMarkRecipeBoxes = clsStepTutorial::kFirstOwnAction,  // the book's tab opens; the recipe's boxes are marked
+    kMarkRecipeBoxes = clsStepTutorial::kFirstOwnAction,  // the book's tab opens, the arrow points at it; the
+                                                           // recipe's boxes are marked
     kShowBoxMarkers,                                       // the marked boxes show their markers
     kWatchPhoenixCarrying,                                 // stays until the phoenix holds the feather
     kWatchFeatherInCauldron,                               // stays until the feather is in the cauldron
@@ -30,8 +31,7 @@ constexpr Row kShowRows[] = {
     {.step = 0, .action = clsStepTutorial::kFadeOverlay},
     {.step = 1, .message = 1, .mark = Pointer{46.8f, 102.3f}},
     {.step = 3, .message = 2},
-    {.step = 5, .message = 3, .arrow = Pointer{632.0f, 161.3f, -90.0f, true}, .opens = G::kIngredientGate,
-     .action = kMarkRecipeBoxes},
+    {.step = 5, .message = 3, .opens = G::kIngredientGate, .action = kMarkRecipeBoxes},
     {.step = 7, .message = 4, .opens = G::kPhoenixGate},
     {.step = 9, .message = 5, .opens = G::kBoxesGate, .action = kShowBoxMarkers},
     {.step = 10, .action = kWatchPhoenixCarrying},
@@ -93,6 +93,7 @@ bool clsTutorialFenix::Act(int action) {
     switch (action) {
         case kMarkRecipeBoxes:
             RunScript(TString::Format("ActivateTabIndex(true, %d)", kTaughtPotion));
+            if (std::optional<TVec2> at = BookTabArrowPlace(kTaughtPotion)) PlaceArrow({at->x, at->y, -90.0f, true});
             MarkRecipeBoxes();
             return true;
         case kShowBoxMarkers:

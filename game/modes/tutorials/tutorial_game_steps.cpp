@@ -6,7 +6,6 @@
 
 #include "game/modes/tutorials/tutorial_game.h"
 #include "engine/graphics/sprite.h"
-#include "game/data/game_manager.h"
 #include "game/shop/cauldron/cauldron.h"
 #include "game/shop/customers/customer.h"
 #include "game/shop/customers/roster.h"
@@ -58,10 +57,6 @@ enum ShowAction {
 
 using G = clsTutorialGame::Gate;
 
-// The arrow pointing from the left at the book's first tab; the tabs stand one under the other in
-// the level's order of potions (scripts/tutorialgame.lua).
-constexpr Pointer kFirstTabArrow{623.0f, 33.0f, -90.0f, true};
-constexpr float kTabStep = 30.0f;
 // The arrow pointing down at the bucket, its tip on the bucket's middle (a mirrored arrow stands 21 px
 // left of its tip).
 const Pointer kBucketArrow{kBucketPosition.x - 21.0f, kBucketPosition.y - 145.0f, 0.0f, true};
@@ -179,15 +174,9 @@ TVec2 PictureMiddle(clsSpriteObject& object) {
 
 // The arrow at the book's tab of that potion; none when the level shows no tab of it.
 std::optional<Pointer> TabArrow(int potion) {
-    GameManager* manager = GameManager::Get();
-    if (!manager) return std::nullopt;
-    for (int i = 0; i < manager->GetNumPotionsToShow(); ++i) {
-        if (manager->GetPotionToShow(i) != potion) continue;
-        Pointer arrow = kFirstTabArrow;
-        arrow.y += kTabStep * static_cast<float>(i);
-        return arrow;
-    }
-    return std::nullopt;
+    std::optional<TVec2> at = BookTabArrowPlace(potion);
+    if (!at) return std::nullopt;
+    return Pointer{at->x, at->y, -90.0f, true};
 }
 
 void Place(clsAnimatedSprite& sprite, const Pointer& pointer) {

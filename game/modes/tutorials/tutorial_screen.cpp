@@ -11,6 +11,10 @@
 
 namespace {
 
+// The arrow at the book's first tab; each next tab stands one step lower.
+const TVec2 kFirstTabArrow{623.0f, 33.0f};
+constexpr float kTabStep = 30.0f;
+
 void SetInsideGame(bool inside) {
     if (GameManager* manager = GameManager::Get()) manager->InsideGame(inside);
 }
@@ -82,4 +86,14 @@ void clsTutorialScreen::LeaveShop() {
     SetState(kFinishing);
     if (GetMusic()) GetMusic()->Stop();
     RunScript("onEndTutorial()");
+}
+
+std::optional<TVec2> BookTabArrowPlace(int potion) {
+    GameManager* manager = GameManager::Get();
+    if (!manager) return std::nullopt;
+    for (int i = 0; i < manager->GetNumPotionsToShow(); ++i) {
+        if (manager->GetPotionToShow(i) == potion)
+            return TVec2{kFirstTabArrow.x, kFirstTabArrow.y + kTabStep * static_cast<float>(i)};
+    }
+    return std::nullopt;
 }

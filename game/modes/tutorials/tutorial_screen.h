@@ -10,6 +10,8 @@
 // QueueHoverOrder), its end (finalizeTutorial) and the shop hooks it listens to.
 #pragma once
 
+#include <optional>
+
 #include "game/modes/tutorials/tutorial.h"
 #include "game/screens/scripting/script_functions.h"
 #include "game/shop/screen/shop_game.h"
@@ -64,3 +66,8 @@ private:
     Options options_;
     ScriptFunctions functions_;
 };
+
+// Where the arrow pointing from the left at the book's tab of that potion stands, turned -90 degrees
+// and mirrored, its tip on the tab; none when the level shows no tab of it. The tabs stand one under
+// the other in the level's order of potions (scripts/tutorialgame.lua).
+std::optional<TVec2> BookTabArrowPlace(int potion);
