@@ -191,7 +191,8 @@ void TPlatform::FillRect(int left, int top, int right, int bottom, const float r
     }
     std::shared_ptr<platform::video::Surface> surface = texture ? SurfaceOf(*texture) : d.context->GetBackSurface();
     if (!surface) return;
-    if (!texture) d.context->ClaimBackBuffer();
+    // A fill inside a frame is that frame's: BeginDraw has claimed the back buffer for it.
+    if (!texture && !d.inScene) d.context->ClaimBackBuffer();
     TRect bounds = texture ? TRect(0, 0, texture->GetWidth(), texture->GetHeight())
                            : TRect::Intersect(renderer->GetClipRect(), d.modeRect);
     TRect r = TRect::Intersect(TRect(left, top, right, bottom), bounds);

@@ -82,7 +82,7 @@ Result Surface::Blt(const Rect* dstRect, Surface& src, const Rect* srcRect) {
     size_t rowBytes = static_cast<size_t>(d.Width()) * format_.BytesPerPixel();
     for (int y = 0; y < d.Height(); ++y) {
       std::memmove(Row(d.top + y) + d.left * format_.BytesPerPixel(),
-                   src.Row(s.top + y) + s.left * format_.BytesPerPixel(), rowBytes);
+                   std::as_const(src).Row(s.top + y) + s.left * format_.BytesPerPixel(), rowBytes);
     }
   } else {
     for (int y = 0; y < d.Height(); ++y) {

@@ -54,10 +54,6 @@ void PictureFit::ToWindow(int& x, int& y) const {
     y = ToWindowAxis(y, y_, height_, pictureHeight_);
 }
 
-}  // namespace platform
-
-namespace platform {
-
 Box PictureFit::RedrawPart(const Box& changed) const {
     Box part = changed;
     WidenToCells(part.x, part.width, pictureWidth_ / std::gcd(pictureWidth_, width_), pictureWidth_);

@@ -142,7 +142,8 @@ void ReadExclusionList() {
     if (!read) {
         // Too long: the words that fit are kept (a word cut by the limit is not one of them).
         text.resize(kExclusionListLimit + 1);
-        text.resize(text.find_last_of(" \t\r\n") == std::string::npos ? 0 : text.find_last_of(" \t\r\n"));
+        size_t lastBlank = text.find_last_of(" \t\r\n");
+        text.resize(lastBlank == std::string::npos ? 0 : lastBlank);
         LogPrintf("Exclusion list %s is longer than %zu bytes: only the words within its first %zu bytes are used",
                   path.CStr(), kExclusionListLimit, kExclusionListLimit);
     }

@@ -237,7 +237,7 @@ void clsClient::CreatePatienceBar() {
     iGameAssets& assets = GetOwner()->GetAssets();
     for (int frame = 0; frame < kPatienceBarFrames; ++frame)
         patienceBar_->AddFrame(assets.GetTexture(PatienceBarImage(frame)));
-    patienceBar_->GetSprite()->AttachToPoint(GetBody(), kPatienceBarOffset);
+    patienceBar_->GetSprite()->AttachToPoint(GetBody(), PatienceBarOffset());
     patienceBar_->GetSprite()->SetScale(kPatienceBarScale);
     int pointsUsed = std::clamp(kPatiencePoints - type.startingPoints, 0, kPatiencePoints - 1);
     patienceBar_->Start(static_cast<float>(pointsUsed) * type.barPointSeconds, 1.0f);
