@@ -25,8 +25,8 @@
 //
 // plays the scenario in the game on the desktop (for benchmarks): the real backends and the machine's
 // clock, the steps' input queued on the real window, every frame drawn, no limit on the frames unless
-// --frames sets one. The points are the window's, which are the game's on a desktop of 800 x 600 where
-// the game runs full screen.
+// --frames sets one. The steps' points are the game's own 800 x 600 points, whatever the size of the
+// window or the screen: they enter behind the fit that maps the desktop's points onto the picture.
 #pragma once
 
 // The usage text of a headless run.
