@@ -47,6 +47,9 @@ public:
     // Draws what is batched and unbinds the target.
     void End();
     void SetPixelOffsets(int a, int b, int c);
+    // The bound target's pixel (0x00RRGGBB, alpha cleared) with the runs drawn so far; 0 without a
+    // bound target or outside it.
+    uint32_t ReadPixel(int x, int y);
     // Calibrates the pixel offsets against the display (once, at display start-up).
     void Render();
 

@@ -1,4 +1,4 @@
-// Runs written straight into a bound, locked 32-bit texture instead of drawn.
+// Runs written straight into a bound, locked 32-bit texture instead of drawn, and its pixels read back.
 #include "engine/graphics/vecdraw_internal.h"
 
 #include <algorithm>
@@ -32,4 +32,11 @@ void TQvMiniVecDraw::WriteRunsToTarget() {
         for (int x = std::max(run.x0, 0); x < std::min(run.x1, target_.width); ++x)
             Store(line + 4 * x, run.colour, target_.copy, target_.accumulate);
     }
+}
+
+uint32_t TQvMiniVecDraw::ReadPixel(int x, int y) {
+    if (!bound_ || x < 0 || y < 0 || x >= target_.width || y >= target_.height) return 0;
+    FlushRuns();  // runs still batched are part of what was drawn
+    const uint8_t* pixel = target_.pixels + static_cast<size_t>(y) * target_.pitch + 4 * x;
+    return static_cast<uint32_t>(pixel[2]) << 16 | static_cast<uint32_t>(pixel[1]) << 8 | pixel[0];
 }

@@ -40,6 +40,16 @@ std::shared_ptr<TScriptCode> TScriptCode::Get(const TString& fileName, const TSt
     return code;
 }
 
+void RegisterScriptCodeAssetKind() {
+    TAssetKind kind;
+    kind.classId = TScriptCode::ClassId();
+    kind.makeKey = [](const TString& fileName, const TString&) { return fileName; };
+    kind.load = [](const TString& fileName, const TString&) -> std::shared_ptr<TAsset> {
+        return TScriptCode::Get(fileName);
+    };
+    RegisterAssetKind("lua", kind);
+}
+
 int WriteChunkBlock(lua_State*, const void* block, size_t size, void* data) {
     auto* buffer = static_cast<std::vector<char>*>(data);
     const char* bytes = static_cast<const char*>(block);

@@ -32,6 +32,9 @@ private:
     uint32_t size_;
 };
 
+// Lets asset maps load ".lua" names as compiled script code, cached under the file name.
+void RegisterScriptCodeAssetKind();
+
 // A chunk writer for the script engine's dump: appends each block to the std::vector<char>
 // passed as data; always answers 0, so the dump goes on to the end.
 int WriteChunkBlock(lua_State* state, const void* block, size_t size, void* data);

@@ -5,6 +5,7 @@
 #include "engine/graphics/model.h"
 #include "engine/graphics/render_display.h"
 #include "engine/graphics/texture.h"
+#include "engine/scripthost/script_code.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/ui/window_manager.h"
 #include "game/app/application_steps.h"
@@ -26,6 +27,7 @@ void InstallServices() {
     RegisterTextureAssetKinds();
     RegisterAnimatedTextureAssetKinds();
     RegisterModelAssetKind();
+    RegisterScriptCodeAssetKind();
 }
 
 int GameMain(TApplication* application, const TString& commandLine) {

@@ -1,6 +1,6 @@
-// Until the loading screen loads a level's assets before the level's screens are made, the shop's
-// background, the first window of a shop level, loads them when none are loaded, and the bazaar
-// (and its tutorial) loads its own.
+// A screen made without the loading screen before it loads what it needs as it is made: the shop's
+// background, the first window of a shop level, the level's assets when none are loaded, and the
+// bazaar (and its tutorial) its own.
 #pragma once
 
 class TWindow;

@@ -217,3 +217,44 @@ TEST(VecDraw, GlyphsOfTheBuiltinFontDrawIntoABoundTarget) {
     EXPECT_GT(lit, 60);
     EXPECT_EQ(pixels[(28 * 64 + 20) * 4 + 3], 0);  // the counter of the O stays empty
 }
+
+// A 4 x 2 pixel square of opaque green at an opacity, drawn into an 8 x 4 target whose pixels all hold
+// one colour: pixel (1, 1) is fully covered, so its run's alpha is the opacity's.
+TEST(VecDraw, BoundTargetStoresAccumulatesOrBlendsTheRuns) {
+    struct Case {
+        const char* what;
+        bool copy, accumulate;
+        uint8_t stored[4];  // blue, green, red, alpha
+        float opacity;      // 0.2: alpha 51
+        uint32_t read;      // 0x00RRGGBB
+        uint8_t alpha;
+    };
+    const Case cases[] = {
+        {"copy", true, false, {40, 0, 200, 100}, 0.2f, 0x0000FF00, 51},
+        // (stored x 204 + new x 51) / 255; the alpha stays
+        {"blend", false, false, {40, 0, 200, 100}, 0.2f, 0x00A03320, 100},
+        // (stored x 100 + new x 51) / 151
+        {"accumulate", false, true, {40, 0, 200, 100}, 0.2f, 0x0084561A, 151},
+        // (stored x 250 + new x 51) / 301, the alpha capped
+        {"accumulate past opaque", false, true, {40, 0, 200, 250}, 0.2f, 0x00A62B21, 255},
+        {"accumulate skips a clear run", false, true, {40, 0, 200, 0}, 0.0f, 0x00C80028, 0},
+    };
+    auto square = FilledSquare(0, 0, 128 * 4, 128 * 2);
+    for (const Case& c : cases) {
+        std::vector<uint8_t> pixels(8 * 4 * 4);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = c.stored[i % 4];
+        TVecTarget target{pixels.data(), 8, 4, 8 * 4, c.copy, c.accumulate};
+        TQvMiniVecDraw draw(nullptr);
+        draw.scaleX = draw.scaleY = 4;
+        draw.SetColor(1, 0, 1, 0, 1, c.opacity);
+        draw.Begin(0, 0, &target);
+        draw.DrawShape(square.data(), square.size(), 0, 0);
+        EXPECT_EQ(draw.ReadPixel(1, 1), c.read) << c.what;  // the batched runs are written first
+        EXPECT_EQ(pixels[(8 + 1) * 4 + 3], c.alpha) << c.what;
+        EXPECT_EQ(draw.ReadPixel(7, 3), 0x00C80028u) << c.what;  // untouched
+        for (auto [x, y] : {std::pair{-1, 0}, {8, 0}, {0, -1}, {0, 4}})
+            EXPECT_EQ(draw.ReadPixel(x, y), 0u) << x << "," << y;  // outside
+        draw.End();
+        EXPECT_EQ(draw.ReadPixel(1, 1), 0u) << c.what;  // no target bound
+    }
+}

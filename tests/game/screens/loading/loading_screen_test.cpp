@@ -58,6 +58,38 @@ std::vector<std::string> TriedNames(const LogCapture& log) {
     return names;
 }
 
+// After the shop's own list, whose last name is "gui/open_closed_changes", every other screen's list
+// follows in this order, each given by its first and last name and its length. Of the shop
+// backgrounds only the level's own is asked (day 5 stands in the second shop, with six decorations).
+TEST_F(LoadingScreenTest, AsksEveryScreensListAfterTheShopsInOrder) {
+    struct List {
+        const char* screen;
+        const char* first;
+        const char* last;
+        size_t count;
+    };
+    const List kLists[] = {
+        {"collapse game", "anim/collapse/anim_arrow", "anim/collapse/item_arrows", 26},
+        {"bazaar", "anim/bazaar/tessa_shoe_normal", "audio/sfx/buy_upgrade?group=1000", 42},
+        {"day 5's shop", "backgrounds/shop_2/bg_shop_02", "backgrounds/objects/monsterbox", 8},
+        {"tutorial panel", "gui/panel_tutorial", "gui/panel_tutorial", 1},
+        {"tutorial pointers", "anim/tutorial_arrow", "anim/tutorial_mark", 2},
+    };
+    GetLevelFlow().currentLevel = 4;
+    std::vector<std::string> asked = AskedNames();
+    GetLevelFlow() = LevelFlow();
+    auto shopEnd = std::find(asked.begin(), asked.end(), "gui/open_closed_changes");
+    ASSERT_NE(shopEnd, asked.end());
+    size_t at = static_cast<size_t>(shopEnd - asked.begin()) + 1;
+    for (const List& list : kLists) {
+        ASSERT_LE(at + list.count, asked.size()) << list.screen;
+        EXPECT_EQ(asked[at], list.first) << list.screen;
+        EXPECT_EQ(asked[at + list.count - 1], list.last) << list.screen;
+        at += list.count;
+    }
+    EXPECT_EQ(at, asked.size());
+}
+
 TEST_F(LoadingScreenTest, RiseStepSharesFourHundredFiftyPixelsAmongTheNames) {
     EXPECT_FLOAT_EQ(TLoading::RiseStep(10), 45.0f);
     EXPECT_FLOAT_EQ(TLoading::RiseStep(450), 1.0f);
