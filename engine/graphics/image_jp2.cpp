@@ -8,16 +8,13 @@
 #include <vector>
 
 #include "engine/graphics/image_decode.h"
+#include "engine/graphics/image_jp2_size.h"
 
 namespace {
 
 constexpr OPJ_SIZE_T kStreamBlock = 64 * 1024;
 constexpr uint8_t kJp2Magic[12] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
 constexpr uint8_t kCodestreamMagic[4] = {0xFF, 0x4F, 0xFF, 0x51};
-// Grey, grey + alpha, colour, colour + alpha: anything beyond is not a picture for a texture.
-constexpr OPJ_UINT32 kMaxComponents = 4;
-// A picture cut into more tiles than this takes seconds to decode, for nothing a game draws.
-constexpr OPJ_UINT64 kMaxTiles = 1024;
 
 bool ChooseCodec(TImageSource& source, OPJ_CODEC_FORMAT* format) {
     uint8_t head[12] = {};
@@ -135,28 +132,12 @@ void RepeatEdges(TDecodedImage* out) {
     for (size_t y = out->height; y < side; ++y) std::copy(last, last + side, pixels + y * side);
 }
 
-// The tiles the header cuts the picture into; above kMaxTiles when the count is unknown.
-OPJ_UINT64 TileCount(opj_codec_t* codec) {
-    opj_codestream_info_v2_t* info = opj_get_cstr_info(codec);
-    if (!info) return kMaxTiles + 1;
-    OPJ_UINT64 tiles = static_cast<OPJ_UINT64>(info->tw) * info->th;
-    opj_destroy_cstr_info(&info);
-    return tiles;
-}
-
-// Header read and checked, then the image decoded; null on any codec error or a refused size.
+// Header read, then the image decoded; null on any codec error.
 opj_image_t* ReadImage(opj_codec_t* codec, opj_stream_t* stream) {
     opj_image_t* image = nullptr;
-    if (!opj_read_header(stream, codec, &image)) {
+    if (!opj_read_header(stream, codec, &image) || !opj_decode(codec, stream, image) ||
+        !opj_end_decompress(codec, stream)) {
         if (image) opj_image_destroy(image);
-        return nullptr;
-    }
-    bool sane = image->x1 > image->x0 && image->y1 > image->y0 &&
-                image->x1 - image->x0 <= static_cast<OPJ_UINT32>(kMaxImageSide) &&
-                image->y1 - image->y0 <= static_cast<OPJ_UINT32>(kMaxImageSide) && image->numcomps >= 1 &&
-                image->numcomps <= kMaxComponents && TileCount(codec) <= kMaxTiles;
-    if (!sane || !opj_decode(codec, stream, image) || !opj_end_decompress(codec, stream)) {
-        opj_image_destroy(image);
         return nullptr;
     }
     return image;
@@ -185,7 +166,9 @@ bool ConvertImage(const opj_image_t* image, TDecodedImage* out) {
 
 bool DecodeJpeg2000(TImageSource& source, TDecodedImage* image) {
     OPJ_CODEC_FORMAT format;
-    if (!ChooseCodec(source, &format)) return false;
+    // The decoder sets up every tile as it reads the header: a header that asks for too much is refused
+    // from its size marker before the decoder sees it.
+    if (!ChooseCodec(source, &format) || !Jp2SizeIsDecodable(source, format == OPJ_CODEC_JP2)) return false;
     opj_codec_t* codec = opj_create_decompress(format);
     opj_stream_t* stream = opj_stream_create(kStreamBlock, OPJ_TRUE);
     opj_image_t* decoded = nullptr;

@@ -124,9 +124,8 @@ bool TTag::ColorAttribute(const char* name, bool allowAlpha, float rgba[4]) cons
     while (count < 8 && HexDigit(digits[count]) >= 0) ++count;
     int pairs = allowAlpha && count >= 8 ? 4 : 3;
     rgba[3] = 1.0f;
-    for (int i = 0; i < pairs; ++i) {
-        int high = HexDigit(digits[2 * i]), low = high < 0 ? -1 : HexDigit(digits[2 * i + 1]);
-        rgba[i] = (high < 0 || low < 0 ? 0 : high * 16 + low) / 255.0f;
-    }
+    // A component whose pair of digits is missing or cut short reads as 0.
+    for (int i = 0; i < pairs; ++i)
+        rgba[i] = (2 * i + 1 < count ? HexDigit(digits[2 * i]) * 16 + HexDigit(digits[2 * i + 1]) : 0) / 255.0f;
     return true;
 }

@@ -13,6 +13,11 @@
 class TVecFont;
 class TQvMiniVecDraw;
 
+// Font sizes are held to 0 ... kMaxTextSize pixels, and the distances that mark-up gives (a line's pad, a
+// tab position, an outline width) to +-kMaxTextSize: no screen shows a line taller than this, and the
+// layout's quarter-pixel sums stay far inside an int.
+constexpr int kMaxTextSize = 2048;
+
 struct TFontStyle {
     TString face;
     int size = 0;

@@ -16,6 +16,9 @@ constexpr const char* kFallbackFont = "fonts/default.mvec";
 
 void CopyColor(float to[4], const float from[4]) { std::copy(from, from + 4, to); }
 
+int ClampSize(int size) { return std::clamp(size, 0, kMaxTextSize); }
+int ClampDistance(int distance) { return std::clamp(distance, -kMaxTextSize, kMaxTextSize); }
+
 bool LineEndingTag(TTagKind kind) {
     switch (kind) {
     case TTagKind::kBreak: case TTagKind::kEndParagraph: case TTagKind::kCenter: case TTagKind::kEndCenter:
@@ -100,7 +103,7 @@ void LineBuilder::ApplyTag(const TTag& tag) {
     int pushAlign = -1;
     switch (tag.kind) {
     case TTagKind::kBreak:
-        tag.IntAttribute("pad", pad_);
+        if (tag.IntAttribute("pad", pad_)) pad_ = ClampDistance(pad_);
         break;
     case TTagKind::kLink:
         style_.link = TString();
@@ -129,7 +132,7 @@ void LineBuilder::ApplyTag(const TTag& tag) {
         level = style_.fontDepth < TTextStyleState::kLevels ? &style_.fonts[style_.fontDepth] : nullptr;
         if (!level) break;  // counted so that the closing tags pair up, not stored
         *level = copy;
-        tag.IntAttribute("size", level->size);
+        if (tag.IntAttribute("size", level->size)) level->size = ClampSize(level->size);
         tag.ColorAttribute("color", true, level->color);
         tag.Attribute("face", level->face);
         break;
@@ -140,7 +143,7 @@ void LineBuilder::ApplyTag(const TTag& tag) {
     case TTagKind::kOutline: {
         tag.ColorAttribute("color", false, style_.outlineColor);
         int width = 0;
-        style_.outlineWidth = tag.IntAttribute("size", width) ? static_cast<float>(width) : 2.0f;
+        style_.outlineWidth = tag.IntAttribute("size", width) ? static_cast<float>(ClampDistance(width)) : 2.0f;
         break;
     }
     case TTagKind::kEndOutline:
@@ -150,7 +153,7 @@ void LineBuilder::ApplyTag(const TTag& tag) {
     case TTagKind::kTab: {
         int position = 0;
         if (tag.IntAttribute("pos", position)) {
-            run_->tabPos = position * 4;
+            run_->tabPos = ClampDistance(position) * 4;
             pen_ = static_cast<float>(run_->tabPos);
         }
         break;
@@ -322,7 +325,7 @@ void TTextBlock::Layout() {
     boundsTop = boundsRight = boundsHeight = 0;
     style->Reset();
     style->fonts[0].face = fontName;
-    style->fonts[0].size = size;
+    style->fonts[0].size = ClampSize(size);
     CopyColor(style->fonts[0].color, color);
 
     LineBuilder builder(*this);

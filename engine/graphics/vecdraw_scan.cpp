@@ -11,6 +11,12 @@ constexpr size_t kCommandSize[9] = {0, 1, 2, 2, 5, 5, 9, 4, 1};
 constexpr int kCells = 3200;
 constexpr int kCellOrigin = 1600;  // cell p stands for pixel p - 1600 from the shape's x
 constexpr int kFirstFillPath = 2;
+// The bucket table grows with the scale up to this many sub-scanlines, 8192 pixels either way from the
+// shape's position; a shape scaled past it is cut there, as the cells cut it across.
+constexpr int kMaxRows = 4 * 2 * 8192;
+constexpr int kRowsPerUnit = 1024;
+// An edge further across than the cells reach draws as one at their end.
+constexpr float kCellReach = 4.0f * kCells;
 
 float Coordinate(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)) * (1.0f / 128.0f); }
 
@@ -18,7 +24,8 @@ float Coordinate(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] <<
 
 void TQvMiniVecDraw::Scan::Reset(float scaleY) {
     edges.clear();
-    size_t inUse = static_cast<size_t>(std::max(1.0f, std::trunc(scaleY + 1))) * 1024;
+    float units = std::min(std::max(1.0f, std::trunc(scaleY + 1)), static_cast<float>(kMaxRows / kRowsPerUnit));
+    size_t inUse = static_cast<size_t>(units) * kRowsPerUnit;
     if (buckets.size() < inUse) buckets.assign(inUse, -1);
     rowOffset = static_cast<int>(inUse / 2);
     bucketsInUse = static_cast<int>(inUse);
@@ -40,16 +47,17 @@ void TQvMiniVecDraw::Scan::AddEdge(Point a, Point b, int path, uint8_t colourByt
     bool swapped = b.y < a.y;
     if (swapped) std::swap(a, b);
     if (strokeLayer) colourByte = swapped ? 1 : 0;
-    int startRow = static_cast<int>(std::floor(a.y)), endRow = static_cast<int>(std::floor(b.y));
-    if (startRow == endRow) return;
+    float startY = std::floor(a.y), endY = std::floor(b.y);
+    if (!(startY < endY)) return;  // flat, or no number at all
+    float slope = (b.x - a.x) / (b.y - a.y);
+    if (!std::isfinite(a.x) || !std::isfinite(slope)) return;  // scaled past what a float holds
     // Rows outside the bucket table cannot be scanned: clip the edge to it.
-    int top = -rowOffset, bottom = bucketsInUse - rowOffset - 1;
-    if (endRow < top || startRow > bottom) return;
-    startRow = std::max(startRow, top);
-    highest = std::max(highest, std::min(endRow, bottom));
+    float top = static_cast<float>(-rowOffset), bottom = static_cast<float>(bucketsInUse - rowOffset - 1);
+    if (endY < top || startY > bottom) return;
+    int startRow = static_cast<int>(std::max(startY, top));
+    highest = std::max(highest, static_cast<int>(std::min(endY, bottom)));
     lowest = std::min(lowest, startRow);
-    Edge edge{a.x, a.y, b.x, b.y, (b.x - a.x) / (b.y - a.y), 0, colourByte, static_cast<uint8_t>(path),
-              buckets[startRow + rowOffset]};
+    Edge edge{a.x, a.y, b.x, b.y, slope, 0, colourByte, static_cast<uint8_t>(path), buckets[startRow + rowOffset]};
     buckets[startRow + rowOffset] = static_cast<int>(edges.size());
     edges.push_back(edge);
 }
@@ -192,7 +200,7 @@ void TQvMiniVecDraw::Scan::WalkRow(const std::vector<int>& active, int s, const 
     for (int e : active) {
         Edge& edge = edges[e];
         if (!(edge.y0 < s)) continue;
-        int x = static_cast<int>(std::lround(edge.x));
+        int x = static_cast<int>(std::lround(std::clamp(edge.x, -kCellReach, kCellReach)));
         int top = TopColour();
         if (top == 0) {
             if (open && runEnd >= runStart) Accumulate(runStart, runEnd, slot);

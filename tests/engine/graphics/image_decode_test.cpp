@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/files/file.h"
@@ -253,19 +254,75 @@ TEST(DecodeJpeg2000, UnknownMagicFails) {
     EXPECT_EQ(image.pixels, nullptr);
 }
 
-// A 4103 x 28 codestream cut into 7 x 5 tiles: 3,522 tiles take seconds to decode for a picture of
-// nothing. Its header is enough to refuse it.
-TEST(DecodeJpeg2000, AMultitudeOfTilesIsRefusedAtTheHeader) {
-    const Bytes tiny = {
+// A JP2 file of the signature box and one codestream box.
+Bytes InJp2Boxes(const Bytes& codestream) {
+    Bytes file = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
+    uint32_t length = static_cast<uint32_t>(codestream.size() + 8);
+    Bytes header = {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length), 'j', 'p', '2', 'c'};
+    file.insert(file.end(), header.begin(), header.end());
+    file.insert(file.end(), codestream.begin(), codestream.end());
+    return file;
+}
+
+// A memory source that remembers how far into its bytes the reads reached.
+class WatchedSource : public TMemoryImageSource {
+public:
+    using TMemoryImageSource::TMemoryImageSource;
+    size_t Read(void* buffer, size_t count) override {
+        size_t got = TMemoryImageSource::Read(buffer, count);
+        furthest = std::max(furthest, Tell());
+        return got;
+    }
+    uint64_t furthest = 0;
+};
+
+// Codestreams whose headers cut a picture 28 high into 7 x 5 tiles: 4103 wide (3,522 tiles) and 62471
+// wide (53,550 tiles, half a gigabyte of tile set-up in the decoder). Each is refused from its size
+// marker, which ends 45 bytes into the codestream, before the decoder reads the file.
+TEST(DecodeJpeg2000, AMultitudeOfTilesIsRefusedFromTheSizeMarker) {
+    const Bytes tiles3522 = {
         0xff, 0x4f, 0xff, 0x51, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00, 0x10, 0x07, 0x00, 0x00, 0x00, 0x1c, 0x00, 0x00,
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00,
         0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x8b, 0x01, 0x01, 0xff, 0x52, 0x00, 0x0c, 0x00, 0x00, 0x00, 0x01, 0x00,
         0x01, 0x04, 0x04, 0x00, 0x01, 0xff, 0x5c, 0x00, 0x07, 0x40, 0x60, 0x68, 0x68, 0x70, 0xff, 0x90, 0x00, 0x0a,
         0x00, 0x00, 0x00, 0x00, 0x00, 0x24, 0x00, 0x01, 0xff, 0x93, 0xcf, 0xe4, 0x48, 0x1e, 0x06, 0x3a, 0xc4, 0xa2,
         0xa6, 0x82, 0x37, 0x27, 0xfd, 0x89, 0xff, 0xff, 0xff, 0x0f, 0x8f, 0xd5, 0xab, 0x80, 0xff, 0xd9};
+    Bytes tiles53550 = tiles3522;
+    tiles53550[10] = 0xF4;  // width 0xF407
+    struct Case {
+        const char* name;
+        Bytes file;
+        uint64_t sizeMarkerEnd;
+    } cases[] = {
+        {"3,522 tiles", tiles3522, 45},
+        {"53,550 tiles", tiles53550, 45},
+        {"53,550 tiles in a JP2 file", InJp2Boxes(tiles53550), 12 + 8 + 45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WatchedSource source(c.file.data(), c.file.size());
+        TDecodedImage image;
+        EXPECT_FALSE(DecodeJpeg2000(source, &image));
+        EXPECT_EQ(image.pixels, nullptr);
+        EXPECT_LE(source.furthest, c.sizeMarkerEnd);
+    }
+}
+
+// The size marker is found behind the JP2 file's boxes also when the codestream box gives its length in
+// 64 bits (a 32-bit length of 1, then the length).
+TEST(DecodeJpeg2000, CodestreamBoxWithA64BitLengthDecodes) {
+    Bytes file = WriteJp2(MakeJp2(3, 2, 2, {MakeComponent(3, 2, 1, 1, [](int x, int y) { return 10 * x + y; })}));
+    const uint8_t type[] = {'j', 'p', '2', 'c'};
+    size_t box = std::search(file.begin(), file.end(), std::begin(type), std::end(type)) - file.begin() - 4;
+    ASSERT_GT(box, 12u);
+    uint64_t length = file.size() - box + 8;
+    Bytes header = {0, 0, 0, 1, 'j', 'p', '2', 'c'};
+    for (int shift = 56; shift >= 0; shift -= 8) header.push_back(static_cast<uint8_t>(length >> shift));
+    file.erase(file.begin() + box, file.begin() + box + 8);
+    file.insert(file.begin() + box, header.begin(), header.end());
     TDecodedImage image;
-    EXPECT_FALSE(DecodeBytes(DecodeJpeg2000, tiny, &image));
-    EXPECT_EQ(image.pixels, nullptr);
+    ASSERT_TRUE(DecodeBytes(DecodeJpeg2000, file, &image));
+    EXPECT_EQ(PixelAt(image, 2, 1), 0xFF151515u);
 }
 
 TEST(DecodeByFileName, ReadsThroughTheFileLayer) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -81,6 +82,26 @@ TEST(TextMarkup, TagsAndCodePoints) {
     bool escaped = false;
     EXPECT_EQ(DecodeTextCharAt("\\<", 0, &escaped).value, static_cast<uint32_t>('<'));
     EXPECT_TRUE(escaped);
+}
+
+// Colours read only the digits they hold: a pair that is missing or cut short is 0, and nothing behind
+// the value is read.
+TEST(TextMarkup, ShortColoursReadOnlyTheirDigits) {
+    struct Case {
+        const char* tag;
+        float rgba[4];
+    } cases[] = {
+        {"<font color=\"\">", {0, 0, 0, 1}},
+        {"<font color='#'>", {0, 0, 0, 1}},
+        {"<font color=\"#1\">", {0, 0, 0, 1}},
+        {"<font color=\"abcde\">", {0xAB / 255.0f, 0xCD / 255.0f, 0, 1}},
+        {"<font color=\"#1234567\">", {0x12 / 255.0f, 0x34 / 255.0f, 0x56 / 255.0f, 1}},
+    };
+    for (const Case& c : cases) {
+        float rgba[4] = {9, 9, 9, 9};
+        ASSERT_TRUE(ReadTag(c.tag, 0).ColorAttribute("color", true, rgba)) << c.tag;
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(rgba[i], c.rgba[i]) << c.tag << " component " << i;
+    }
 }
 
 TEST(TextBlock, EscapedTagsAreCharacters) {
@@ -216,6 +237,40 @@ TEST(TextBlock, CursorTabAndItalic) {
 
     auto plain = Make("ab"), italic = Make("<i>a</i>b");
     EXPECT_GT(italic->boundsRight, plain->boundsRight);  // the slant takes room on the way in and out
+}
+
+// Sizes and distances are held to what a screen can show, however large the number the mark-up or the
+// caller gives: the text lays out and draws (the glyph scan once asked for 85 GB at the first size).
+TEST(TextBlock, SizesAndDistancesAreHeldToAScreen) {
+    struct Case {
+        const char* text;
+        int size;
+        int height;  // of the first line
+        int tabPos;
+        float outlineWidth;
+    } cases[] = {
+        {"<font size='99999999'>Play</font>", 16, kMaxTextSize, 0, 0},
+        {"<font size='99999999999'>Play</font>", 16, kMaxTextSize, 0, 0},
+        {"<font size='-40'>Play</font>", 16, 0, 0, 0},
+        {"Play", 99999999, kMaxTextSize, 0, 0},
+        {"Play<br pad='2147483647'>", 16, 16 + kMaxTextSize, 0, 0},
+        {"<tab pos='999999999'>Play", 16, 16, 4 * kMaxTextSize, 0},
+        {"<outline size='99999999'>Play</outline>", 16, 16, 0, kMaxTextSize},
+    };
+    for (const Case& c : cases) {
+        auto block = Make(c.text, 1000, 100, 0, c.size);
+        ASSERT_GE(block->GetLineCount(), 1) << c.text;
+        EXPECT_EQ(block->lines[0]->height, c.height) << c.text;
+        int tabPos = 0;
+        float outlineWidth = 0;
+        for (const TTextRun& run : block->lines[0]->runs) {
+            tabPos = std::max(tabPos, run.tabPos);
+            outlineWidth = std::max(outlineWidth, run.outlineWidth);
+        }
+        EXPECT_EQ(tabPos, c.tabPos) << c.text;
+        EXPECT_EQ(outlineWidth, c.outlineWidth) << c.text;
+        block->Draw(0, 0, 1e6f, 1.0f, 0, true);
+    }
 }
 
 TEST(TextBlock, FindLineAtAndSetters) {

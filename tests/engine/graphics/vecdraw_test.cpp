@@ -258,3 +258,25 @@ TEST(VecDraw, BoundTargetStoresAccumulatesOrBlendsTheRuns) {
         EXPECT_EQ(draw.ReadPixel(1, 1), 0u) << c.what;  // no target bound
     }
 }
+
+// A shape scaled far past any screen is cut where the scan reaches instead of being scanned whole (a scale of
+// 1e9 once asked for terabytes of scan rows; 1e30 lies beyond an int): a square of one font unit still
+// fills the whole target it covers.
+TEST(VecDraw, AShapeScaledFarPastTheScreenIsCut) {
+    constexpr int kSide = 32;
+    auto square = FilledSquare(0, 0, 128, 128);
+    TQvMiniVecDraw draw(nullptr);
+    for (float scale : {1e9f, 1e30f}) {
+        std::vector<uint8_t> pixels(kSide * kSide * 4, 0);
+        TVecTarget target{pixels.data(), kSide, kSide, kSide * 4, true, false};
+        draw.scaleX = draw.scaleY = scale;
+        draw.SetColor(1, 1, 1, 1, 1);
+        draw.Begin(0, 0, &target);
+        draw.DrawShape(square.data(), square.size(), 0, 0);
+        draw.End();
+        int opaque = 0;
+        for (int y = 1; y < kSide; ++y)
+            for (int x = 1; x < kSide; ++x) opaque += pixels[(y * kSide + x) * 4 + 3] == 255;
+        EXPECT_EQ(opaque, (kSide - 1) * (kSide - 1)) << scale;
+    }
+}
