@@ -48,7 +48,8 @@ int AddPlayer(TApplication*, const TString&) {
     }
     UserRecord* record = manager->GetUserRecord();
     bool firstDayGiven = !request.firstDay.IsEmpty();
-    if (firstDayGiven && (record->savedLevels.empty() || !record->savedLevels.front().Parse(request.firstDay))) {
+    if (firstDayGiven && (record->savedLevels.empty() ||
+                          record->savedLevels.front().Parse(request.firstDay, 0) != ReadOutcome::kWhole)) {
         request.firstDayRefused = true;
         GameManager::Destroy();
         return 0;
