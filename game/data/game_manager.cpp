@@ -103,8 +103,7 @@ void GameManager::NoteHiddenPlayers() {
     int told = store_->GetInt(kHiddenPlayers, 0, kGlobals);
     if (hidden == told) return;
     if (hidden > told) {
-        LogPrintf("[WARN] %d players of the profiles are not shown: they belong to another installation key or to "
-                  "none, and are kept as they are",
+        LogPrintf("[WARN] Players not shown, of another installation key or of none: %d; they are kept as they are",
                   hidden);
         notices_->Keep(kInstallation, kProfilesHidden, false);
     }

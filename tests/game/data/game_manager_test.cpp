@@ -434,7 +434,7 @@ TEST_F(GameManagerTest, PlayersHiddenByAChangedInstallationKeyAreToldOfAndKept) 
     EXPECT_EQ(Number("GetNumUsers()"), 0);
     Run("notice = TakeStoreNotice() again = TakeStoreNotice()");
     EXPECT_TRUE(Truth("notice == 'lblProfilesHidden' and again == ''"));
-    EXPECT_NE(LogText().find("[WARN] 2 players of the profiles are not shown"), std::string::npos) << LogText();
+    EXPECT_NE(LogText().find("[WARN] Players not shown, of another installation key or of none: 2"), std::string::npos) << LogText();
     Restart();
     EXPECT_EQ(Number("string.len(TakeStoreNotice())"), 0);
 
