@@ -123,14 +123,12 @@ void GameManager::SaveUserProgress() {
         return;
     }
     int row = GetCurrentUserIndex();
-    bool keptAside = unreadableProgress_.IsEmpty();
+    bool unreadableStored = !unreadableProgress_.IsEmpty();
     TString text = record->Format();
     if (!StoreProgress(text)) {
-        LogPrintf(keptAside ? "[WARN] Progress of player %d not saved: the previous save is kept, and this one holds "
-                              "for the run"
-                            : "[WARN] Progress of player %d not saved: its stored progress could not be read nor kept "
-                              "aside",
-                  row);
+        LogPrintf("[WARN] Progress of player %d not saved: %s; it holds for the run", row,
+                  unreadableStored ? "its stored progress could not be read nor kept aside"
+                                   : "the previous save is kept");
         heldProgress_[currentPlayer_.value] = {text, unreadableProgress_};
         notices_->HoldForRun(kProgressNotSaved);
         return;

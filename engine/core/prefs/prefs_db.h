@@ -59,6 +59,7 @@ public:
     bool SetValue(const TString& key, const TString& value, PlayerId player, bool commit);
     int GetInt(const TString& key, int fallback, PlayerId player);
     bool SetInt(const TString& key, int value, PlayerId player, bool commit);
+    // The value as the store holds it, told apart: absent, deciphered, or not decipherable.
     Stored ReadValue(const TString& key, int user);
     Stored ReadValue(const TString& key, PlayerId player);
     // Stores the player's value of key, as it is stored (deciphered or not), under another key too;

@@ -104,6 +104,13 @@ protected:
         return script_->GetGlobalNumber("result");
     }
     bool Truth(const std::string& expression) { return Number("(" + expression + ") and 1 or 0") == 1; }
+    // Every notice the scripts are given now, in order, joined by ',' ("" for none).
+    std::string Notices() {
+        Run("local taken, notice = {}, TakeStoreNotice()"
+            " while notice ~= '' do table.insert(taken, notice) notice = TakeStoreNotice() end"
+            " result = table.concat(taken, ',')");
+        return script_->GetGlobalString("result").CStr();
+    }
 
     // The store as another program sees it (the manager's own connection stays open).
     std::unique_ptr<TPrefsDB> OpenStore() { return std::make_unique<TPrefsDB>(true); }

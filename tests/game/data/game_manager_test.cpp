@@ -202,8 +202,7 @@ TEST_F(GameManagerTest, AFailedSaveKeepsThePreviousOne) {
     EXPECT_NE(LogText().find("[WARN] Player \"Bob\" not saved: the player holds for this run only"),
               std::string::npos);
     EXPECT_EQ(Number("GetNumUsers()"), 2);
-    Run("notice = TakeStoreNotice() again = TakeStoreNotice()");
-    EXPECT_TRUE(Truth("notice == 'lblProgressNotSaved' and again == ''"));
+    EXPECT_EQ(Notices(), "lblProgressNotSaved");
 
     ASSERT_TRUE(disk.Free());
     Restart();
@@ -239,8 +238,7 @@ TEST_F(GameManagerTest, ANewPlayerHoldsForTheRunOverAStoreThatCannotBeWritten) {
         EXPECT_EQ(Number("GetCurrentUserInt('tutorialGameSeen', 0)"), 1);
         EXPECT_EQ(Number("GetCurrentUserInt('soundlevel', -1)"), 750);
         EXPECT_EQ(Number("GetNumberOfSavedLevels()"), 2);
-        Run("notice = TakeStoreNotice() again = TakeStoreNotice()");
-        EXPECT_TRUE(Truth("notice == 'lblProgressNotSaved' and again == ''"));
+        EXPECT_EQ(Notices(), "lblProgressNotSaved");
         ASSERT_TRUE(fault == kNoFolder || disk.Free());
     }
 }
@@ -282,8 +280,7 @@ TEST_F(GameManagerTest, UnreadableProgressIsKeptAsideAndTheNewDaysAreSaved) {
     EXPECT_TRUE(Truth("IsNewUser()"));
     EXPECT_EQ(Number("GetNumberOfSavedLevels()"), 1);
     EXPECT_NE(LogText().find("[WARN] Player 0 starts afresh"), std::string::npos);
-    Run("notice = TakeStoreNotice() again = TakeStoreNotice()");
-    EXPECT_TRUE(Truth("notice == 'lblProgressUnreadable' and again == ''"));
+    EXPECT_EQ(Notices(), "lblProgressUnreadable");
     EXPECT_EQ(OpenStore()->GetValue("dtMagicGame.unreadable", "", 0), damaged);
     manager_->GetUserRecord()->AdvanceLevel();
     manager_->SaveUserProgress();
@@ -292,7 +289,7 @@ TEST_F(GameManagerTest, UnreadableProgressIsKeptAsideAndTheNewDaysAreSaved) {
     Run("ChangeUserData()");
     EXPECT_FALSE(Truth("IsNewUser()"));
     EXPECT_EQ(Number("GetNumberOfSavedLevels()"), 2);
-    EXPECT_EQ(Number("string.len(TakeStoreNotice())"), 0);
+    EXPECT_EQ(Notices(), "");
 
     const TString damagedAgain = "1|0|nothing";
     OpenStore()->SetValue("dtMagicGame", damagedAgain, 0, true);
@@ -320,8 +317,7 @@ TEST_F(GameManagerTest, UnreadableProgressIsNeverSavedOver) {
     });
     ASSERT_TRUE(disk.Refuse());
     Run("ChangeUserData() ChangeUserData()");
-    Run("notice = TakeStoreNotice() again = TakeStoreNotice()");
-    EXPECT_TRUE(Truth("notice == 'lblProgressUnreadable' and again == ''"));
+    EXPECT_EQ(Notices(), "lblProgressUnreadable");
     manager_->GetUserRecord()->AdvanceLevel();
     manager_->SaveUserProgress();
     EXPECT_NE(LogText().find("[WARN] Progress of player 0 not saved: its stored progress could not be read nor kept "
@@ -376,8 +372,7 @@ TEST_F(GameManagerTest, ProgressReadInPartIsKeptAsideAndWhatWasReadGoesOn) {
         EXPECT_EQ(Number("GetNumberOfSavedLevels()"), c.daysRead);
         EXPECT_EQ(Truth("IsNewUser()"), c.raw.size() > 0);
         EXPECT_EQ(OpenStore()->ReadValue("dtMagicGame.unreadable", 0).raw, stored);
-        Run("notice = TakeStoreNotice() again = TakeStoreNotice()");
-        EXPECT_TRUE(Truth(std::string("notice == '") + c.notice + "' and again == ''"));
+        EXPECT_EQ(Notices(), c.notice);
         const TString read = manager_->GetUserRecord()->Format();
         if (c.raw.empty()) EXPECT_EQ(OpenStore()->GetValue("dtMagicGame", "", 0), read);
 
@@ -387,7 +382,7 @@ TEST_F(GameManagerTest, ProgressReadInPartIsKeptAsideAndWhatWasReadGoesOn) {
         Restart();
         Run("ChangeUserData()");
         EXPECT_FALSE(Truth("IsNewUser()"));
-        EXPECT_EQ(Number("string.len(TakeStoreNotice())"), 0);
+        EXPECT_EQ(Notices(), "");
         EXPECT_EQ(OpenStore()->ReadValue("dtMagicGame.unreadable", 0).raw, stored);
         EXPECT_EQ(OpenStore()->ReadValue("dtMagicGame.unreadable-2", 0).state, TPrefsDB::Stored::State::kAbsent);
     }
@@ -416,11 +411,11 @@ TEST_F(GameManagerTest, NoticesNotYetShownAreToldByTheNextStart) {
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         Start();
-        Run("ChangeUserData() notice = TakeStoreNotice() again = TakeStoreNotice()");
-        EXPECT_TRUE(Truth(std::string("notice == '") + c.notice + "' and again == ''"));
+        Run("ChangeUserData()");
+        EXPECT_EQ(Notices(), c.notice);
         Restart();
         Run("ChangeUserData()");
-        EXPECT_EQ(Number("string.len(TakeStoreNotice())"), 0);
+        EXPECT_EQ(Notices(), "");
     }
 }
 
@@ -432,18 +427,17 @@ TEST_F(GameManagerTest, PlayersHiddenByAChangedInstallationKeyAreToldOfAndKept) 
     Sql("UPDATE install SET key='unknowm' WHERE key='unknown'");
     Start();
     EXPECT_EQ(Number("GetNumUsers()"), 0);
-    Run("notice = TakeStoreNotice() again = TakeStoreNotice()");
-    EXPECT_TRUE(Truth("notice == 'lblProfilesHidden' and again == ''"));
+    EXPECT_EQ(Notices(), "lblProfilesHidden");
     EXPECT_NE(LogText().find("[WARN] Players not shown, of another installation key or of none: 2"), std::string::npos) << LogText();
     Restart();
-    EXPECT_EQ(Number("string.len(TakeStoreNotice())"), 0);
+    EXPECT_EQ(Notices(), "");
 
     Run("CreateNewUser('Cy')");
     GameManager::Destroy();
     Sql("UPDATE users SET install_id=99 WHERE id=3");
     Start();
     EXPECT_EQ(Number("GetNumUsers()"), 0);
-    EXPECT_EQ(Number("string.len(TakeStoreNotice())"), std::string("lblProfilesHidden").size());
+    EXPECT_EQ(Notices(), "lblProfilesHidden");
     Sql("DELETE FROM install WHERE id=2");
     Sql("UPDATE install SET key='unknown' WHERE key='unknowm'");  // the key mended: the first two come back
     Restart();
@@ -621,17 +615,15 @@ TEST_F(GameManagerTest, SettingsHoldForTheRunOverAStoreThatCannotBeWritten) {
 // What the player is told once on screen about the store: a damaged one set aside for new profiles,
 // a store that cannot be written.
 TEST_F(GameManagerTest, StoreNoticesAreToldOnceEach) {
-    EXPECT_EQ(Number("string.len(TakeStoreNotice())"), 0);  // a new store is no news
+    EXPECT_EQ(Notices(), "");  // a new store is no news
     GameManager::Destroy();
     Write("user/prefsdb.dat", "no store at all");
     Start();
-    Run("notice = TakeStoreNotice() again = TakeStoreNotice()");
-    EXPECT_TRUE(Truth("notice == 'lblProfilesUnreadable' and again == ''"));
+    EXPECT_EQ(Notices(), "lblProfilesUnreadable");
 
     SetUserDataFolder(TString());
     Restart();
-    Run("notice = TakeStoreNotice() again = TakeStoreNotice()");
-    EXPECT_TRUE(Truth("notice == 'lblProgressNotSaved' and again == ''"));
+    EXPECT_EQ(Notices(), "lblProgressNotSaved");
 }
 
 TEST_F(GameManagerTest, ScreensAreReachedThroughTheirStandIns) {
