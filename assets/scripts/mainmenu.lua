@@ -11,6 +11,7 @@ function NewPlayer()
   if not name then return false end
   CreateNewUser(name)
   ChangeUserData()
+  ShowStoreNotices()  -- a player the store would not take is told that progress cannot be saved
   return true
 end
 

@@ -8,6 +8,7 @@
 #include "engine/core/prefs/prefs_db.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_manager.h"
+#include "game/data/value_lists.h"
 
 namespace {
 
@@ -25,10 +26,14 @@ const char kMusicLevel[] = "musiclevel";
 const char kSoundOff[] = "soundoff";
 const char kProgress[] = "dtMagicGame";
 const char kProgressAside[] = "dtMagicGame.unreadable";  // then "dtMagicGame.unreadable-2", ...
+const char kHiddenPlayers[] = "hiddenplayers";
 const char kProfilesUnreadable[] = "lblProfilesUnreadable";
+const char kProfilesHidden[] = "lblProfilesHidden";
 const char kProgressNotSaved[] = "lblProgressNotSaved";
 const char kProgressUnreadable[] = "lblProgressUnreadable";
+const char kProgressPartlyUnreadable[] = "lblProgressPartlyUnreadable";
 const SettingsStore::Owner kInstallation;  // the global table
+using StoredState = TPrefsDB::Stored::State;
 
 GameManager*& Singleton() {
     static GameManager* manager = nullptr;
@@ -55,20 +60,54 @@ GameManager::GameManager(const GameManagerLinks& links)
     gameData_->LoadTables();
     if (links.scripts) RegisterScriptFunctions(links.scripts);
     store_ = std::make_unique<TPrefsDB>(true);
-    if (!store_->GetSetAsidePath().IsEmpty()) storeNotices_.push_back(kProfilesUnreadable);
-    if (!store_->CanSave()) storeNotices_.push_back(kProgressNotSaved);
-    settings_ = std::make_unique<SettingsStore>(*store_);
-    // A stale stored choice (its row deleted meanwhile) stays stored, and no player is current.
-    currentPlayer_ = store_->PlayerAt(store_->GetInt(kCurrentUser, kNoRow, kGlobals));
+    players_ = std::make_unique<PlayerList>(*store_);
+    settings_ = std::make_unique<SettingsStore>(*store_, *players_);
+    notices_ = std::make_unique<StoreNotices>(*store_);
+    if (!store_->GetSetAsidePath().IsEmpty()) notices_->Keep(kInstallation, kProfilesUnreadable, true);
+    NoteHiddenPlayers();
+    if (!store_->CanSave()) notices_->HoldForRun(kProgressNotSaved);
+    currentPlayer_ = ChooseStoredPlayer();
     ApplyUserSettings();
 }
 
 GameManager::~GameManager() = default;
 
 void GameManager::ChoosePlayer(int row) {
-    currentPlayer_ = store_->PlayerAt(row);
-    store_->SetInt(kCurrentUser, row, kGlobals, true);
+    currentPlayer_ = players_->At(row);
+    if (row < store_->GetUserCount()) store_->SetInt(kCurrentUser, row, kGlobals, true);
     ApplyUserSettings();
+}
+
+TPrefsDB::PlayerId GameManager::ChooseStoredPlayer() {
+    TPrefsDB::Stored stored = store_->ReadValue(kCurrentUser, kGlobals);
+    bool readable = stored.state == StoredState::kReadable && IsWholeNumber(stored.text);
+    int row = readable ? stored.text.ToInt() : kNoRow;
+    int count = store_->GetUserCount();
+    if (row >= 0 && row < count) return store_->PlayerAt(row);
+    bool noneChosen = stored.state == StoredState::kAbsent || (readable && row == kNoRow);
+    if (noneChosen && count == 0) return {};
+    TString named = stored.state == StoredState::kReadable ? TString::Format("\"%s\"", stored.text.CStr())
+                    : stored.state == StoredState::kAbsent ? TString("none")
+                                                           : TString("a value that cannot be deciphered");
+    if (count == 0) {
+        LogPrintf("[WARN] The current player stored (%s) names no player, and there is none", named.CStr());
+        return {};
+    }
+    LogPrintf("[WARN] The current player stored (%s) names no player: the first player is chosen", named.CStr());
+    store_->SetInt(kCurrentUser, 0, kGlobals, true);
+    return store_->PlayerAt(0);
+}
+
+void GameManager::NoteHiddenPlayers() {
+    int hidden = store_->GetHiddenUserCount();
+    int told = store_->GetInt(kHiddenPlayers, 0, kGlobals);
+    if (hidden == told) return;
+    if (hidden > told) {
+        LogPrintf("[WARN] Players not shown, of another installation key or of none: %d; they are kept as they are",
+                  hidden);
+        notices_->Keep(kInstallation, kProfilesHidden, false);
+    }
+    store_->SetInt(kHiddenPlayers, hidden, kGlobals, true);
 }
 
 SavedLevelRecord& GameManager::GetCurrentSavedLevel() {
@@ -78,26 +117,31 @@ SavedLevelRecord& GameManager::GetCurrentSavedLevel() {
 
 void GameManager::SaveUserProgress() {
     UserRecord* record = GetUserRecord();
-    if (!record || !currentPlayer_) return;
+    if (!record) return;
+    if (!currentPlayer_) {
+        LogPrintf("[WARN] Progress not saved: no player is chosen");
+        return;
+    }
     int row = GetCurrentUserIndex();
-    if (!unreadableProgress_.IsEmpty() && !SetProgressAside()) {
-        LogPrintf("[WARN] Progress of player %d not saved: its stored progress could not be read nor kept aside", row);
+    bool unreadableStored = !unreadableProgress_.IsEmpty();
+    TString text = record->Format();
+    if (!StoreProgress(text)) {
+        LogPrintf("[WARN] Progress of player %d not saved: %s; it holds for the run", row,
+                  unreadableStored ? "its stored progress could not be read nor kept aside"
+                                   : "the previous save is kept");
+        heldProgress_[currentPlayer_.value] = {text, unreadableProgress_};
+        notices_->HoldForRun(kProgressNotSaved);
         return;
     }
-    if (!store_->SetValue(kProgress, record->Format(), currentPlayer_, true)) {
-        LogPrintf("[WARN] Progress of player %d not saved: the previous save is kept", row);
-        return;
-    }
+    heldProgress_.erase(currentPlayer_.value);
     gameData_->SetNewUser(false);
 }
 
-int GameManager::GetCurrentUserIndex() { return store_->IndexOf(currentPlayer_); }
+int GameManager::GetCurrentUserIndex() { return players_->IndexOf(currentPlayer_); }
 
-TString GameManager::GetCurrentUserName() { return store_->GetValue(kName, TString(), currentPlayer_); }
+TString GameManager::GetCurrentUserName() { return players_->Name(currentPlayer_); }
 
-TString GameManager::GetUserName(int row) {
-    return row < 0 ? TString() : store_->GetValue(kName, TString(), row);
-}
+TString GameManager::GetUserName(int row) { return players_->Name(players_->At(row)); }
 
 bool GameManager::IsFullScreen() {
     TApplication* application = TApplication::Instance();
@@ -141,7 +185,7 @@ void GameManager::ToggleSoundMute() {
     if (TSoundManager* sound = TSoundManager::Get()) sound->SetVolume(muted ? 0.0f : 1.0f);
 }
 
-int GameManager::GetNumUsers() { return store_->GetUserCount(); }
+int GameManager::GetNumUsers() { return players_->Count(); }
 
 void GameManager::CreateNewUser(const TString& name) {
     // The settings of the current player, or those made before the first player.
@@ -150,19 +194,23 @@ void GameManager::CreateNewUser(const TString& name) {
     int soundOff = GetOptionInt(kSoundOff, 0);
     // The row, its settings and the choice of it are one commit: an interrupted run leaves either
     // the complete player or none.
-    int added = GetNumUsers();
+    int added = store_->GetUserCount();
     store_->SetValue(kName, name, added, false);
     store_->SetInt(kSoundLevel, soundLevel, added, false);
     store_->SetInt(kMusicLevel, musicLevel, added, false);
     store_->SetInt(kSoundOff, soundOff, added, false);
-    bool created = added < GetNumUsers();
+    bool created = added < store_->GetUserCount();
     if (created) store_->SetInt(kCurrentUser, added, kGlobals, false);
-    if (!store_->Commit()) {
-        LogPrintf("[WARN] Player \"%s\" not saved: the previous save is kept", name.CStr());
-        return;
+    if (store_->Commit() && created) {
+        currentPlayer_ = store_->PlayerAt(added);
+    } else {
+        LogPrintf("[WARN] Player \"%s\" not saved: the player holds for this run only", name.CStr());
+        currentPlayer_ = players_->Hold(name);
+        settings_->Hold(currentPlayer_, kSoundLevel, soundLevel);
+        settings_->Hold(currentPlayer_, kMusicLevel, musicLevel);
+        settings_->Hold(currentPlayer_, kSoundOff, soundOff);
+        notices_->HoldForRun(kProgressNotSaved);
     }
-    if (!created) return;
-    currentPlayer_ = store_->PlayerAt(added);
     ApplyUserSettings();
 }
 
@@ -170,12 +218,11 @@ void GameManager::SetCurrentUser(int row) {
     if (row < GetNumUsers()) ChoosePlayer(row);
 }
 
-void GameManager::ChangeCurrentUserName(const TString& name) {
-    if (currentPlayer_) store_->SetValue(kName, name, currentPlayer_, true);
-}
+void GameManager::ChangeCurrentUserName(const TString& name) { players_->Rename(currentPlayer_, name); }
 
 void GameManager::DeleteUser(int row) {
-    store_->DeleteUser(row);
+    heldProgress_.erase(players_->At(row).value);
+    players_->Delete(row);
     int next = row - 1;
     if (next < 0) next = GetNumUsers() - 1;
     if (next < GetNumUsers()) ChoosePlayer(next);
@@ -296,53 +343,77 @@ bool GameManager::GetLevelExpertMode(int index) {
 }
 
 void GameManager::ChangeUserData() {
-    TString text = store_->GetValue(kProgress, TString(), currentPlayer_);
-    gameData_->LoadUserRecord(text);
-    if (!text.IsEmpty() && gameData_->IsNewUser())
-        KeepUnreadableProgress(text);
-    else
-        unreadableProgress_ = TString();
+    auto held = heldProgress_.find(currentPlayer_.value);
+    if (held != heldProgress_.end()) {
+        gameData_->LoadUserRecord(held->second.text);
+        unreadableProgress_ = held->second.unreadable;
+    } else {
+        LoadStoredProgress();
+    }
     if (links_.session) {
         links_.session->ResetSession();
         links_.session->ResetLevelCounters();
     }
 }
 
-void GameManager::KeepUnreadableProgress(const TString& text) {
-    // The same text again (its setting aside was refused): the player has been told already.
-    if (text == unreadableProgress_) return;
-    unreadableProgress_ = text;
-    LogPrintf("[WARN] Player %d starts afresh: the stored progress cannot be read and is kept aside",
-              GetCurrentUserIndex());
-    storeNotices_.push_back(kProgressUnreadable);
-    SetProgressAside();
+void GameManager::LoadStoredProgress() {
+    ReadOutcome outcome = ReadOutcome::kWhole;
+    TString unreadable = ReadStoredProgress(outcome);
+    if (unreadable.IsEmpty())
+        unreadableProgress_ = TString();
+    else
+        KeepProgressAside(unreadable, outcome);
 }
 
-bool GameManager::SetProgressAside() {
-    // Another player's progress, or a save made meanwhile, is nothing to set aside.
-    if (store_->GetValue(kProgress, TString(), currentPlayer_) != unreadableProgress_) {
-        unreadableProgress_ = TString();
-        return true;
+TString GameManager::ReadStoredProgress(ReadOutcome& outcome) {
+    TPrefsDB::Stored stored = store_->ReadValue(kProgress, currentPlayer_);
+    if (stored.state == StoredState::kUndecipherable) {
+        LogPrintf("[WARN] The stored progress of player %d cannot be deciphered", GetCurrentUserIndex());
+        gameData_->ResetUserRecord();
+        outcome = ReadOutcome::kNothing;
+        return stored.raw;
     }
-    store_->SetValue(ProgressAsideKey(unreadableProgress_), unreadableProgress_, currentPlayer_, false);
-    store_->SetValue(kProgress, TString(), currentPlayer_, false);
-    if (!store_->Commit()) return false;
+    outcome = gameData_->LoadUserRecord(stored.text);
+    // An empty text is a new player's.
+    return stored.text.IsEmpty() || outcome == ReadOutcome::kWhole ? TString() : stored.raw;
+}
+
+void GameManager::KeepProgressAside(const TString& raw, ReadOutcome outcome) {
+    // The same text again (its setting aside was refused): the player has been told already.
+    if (raw == unreadableProgress_) return;
+    unreadableProgress_ = raw;
+    bool nothingRead = outcome == ReadOutcome::kNothing;
+    if (nothingRead)
+        LogPrintf("[WARN] Player %d starts afresh: the stored progress cannot be read and is kept aside",
+                  GetCurrentUserIndex());
+    else
+        LogPrintf("[WARN] Player %d goes on with %d saved days: the stored progress cannot be read whole and is "
+                  "kept aside",
+                  GetCurrentUserIndex(), GetNumberOfSavedLevels());
+    notices_->Keep(currentPlayer_, nothingRead ? kProgressUnreadable : kProgressPartlyUnreadable, false);
+    // What was read takes the place of the text kept aside; a new player's progress is empty.
+    StoreProgress(nothingRead ? TString() : GetUserRecord()->Format());
+}
+
+bool GameManager::StoreProgress(const TString& text) {
+    // Another player's progress, or a save made meanwhile, is nothing to keep aside.
+    if (!unreadableProgress_.IsEmpty() && store_->ReadValue(kProgress, currentPlayer_).raw == unreadableProgress_ &&
+        !store_->CopyValue(kProgress, ProgressAsideKey(unreadableProgress_), currentPlayer_, false)) {
+        store_->Commit();  // ends the batch the copy failed in
+        return false;
+    }
+    if (!store_->SetValue(kProgress, text, currentPlayer_, true)) return false;
     unreadableProgress_ = TString();
     return true;
 }
 
-TString GameManager::ProgressAsideKey(const TString& text) {
+TString GameManager::ProgressAsideKey(const TString& raw) {
     TString key = kProgressAside;
     for (int n = 2;; ++n) {
-        TString kept = store_->GetValue(key, TString(), currentPlayer_);
-        if (kept.IsEmpty() || kept == text) return key;
+        TPrefsDB::Stored kept = store_->ReadValue(key, currentPlayer_);
+        if (kept.state == StoredState::kAbsent || kept.raw == raw) return key;
         key = TString::Format("%s-%d", kProgressAside, n);
     }
 }
 
-TString GameManager::TakeStoreNotice() {
-    if (storeNotices_.empty()) return TString();
-    TString notice = storeNotices_.front();
-    storeNotices_.erase(storeNotices_.begin());
-    return notice;
-}
+TString GameManager::TakeStoreNotice() { return notices_->Take(currentPlayer_); }

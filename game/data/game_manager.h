@@ -3,18 +3,20 @@
 // progress in the preferences store "user:prefsdb.dat", applies the display and sound settings, and
 // publishes the menus' script functions.
 //
-// Store keys: global "curuser" (the row of the player chosen last, -1 none) and "fullscreen" (1 full
-// screen); per player "name", "soundlevel" and "musiclevel" (0..1000), "soundoff", "dtMagicGame"
-// (the progress text), "dtMagicGame.unreadable" (then "-2", ...: a progress text that could not be
-// read, kept aside and never read again) and the scripts' own integers. The options' settings
-// (volumes, mute) live in the global table while there is no player, and the first player made
-// takes them. Every write is committed at once, and every setting made is held for the run (see
-// SettingsStore).
+// Store keys: global "curuser" (the row of the player chosen last, -1 none), "fullscreen" (1 full
+// screen) and "hiddenplayers" (how many players of the store this installation does not show, as
+// the player was last told); per player "name", "soundlevel" and "musiclevel" (0..1000), "soundoff",
+// "dtMagicGame" (the progress text), "dtMagicGame.unreadable" (then "-2", ...: a stored progress
+// that could not be read whole, kept aside as it was stored and never read again) and the scripts'
+// own integers; "notices" in both (see StoreNotices). The options' settings (volumes, mute) live in
+// the global table while there is no player, and the first player made takes them. Every write is
+// committed at once, and every setting made is held for the run (see SettingsStore).
 //
-// The current player is chosen from "curuser" at the start and held for the run by its id in the
-// store: whatever another program changes in the store meanwhile, the run reads and writes only its
-// own player, and a choice made over a store that cannot be written holds all the same (only its
-// saves are refused).
+// The current player is chosen from "curuser" at the start (the first player where it names none)
+// and held for the run by its id in the store: whatever another program changes in the store
+// meanwhile, the run reads and writes only its own player. Over a store that cannot be written a
+// choice holds all the same, a new player is held for the run (see PlayerList), and so is the
+// progress that could not be saved; the player is told once that progress cannot be saved.
 #pragma once
 
 #include <map>
@@ -27,7 +29,9 @@
 #include "engine/scripthost/script_target.h"
 #include "game/data/game_manager_links.h"
 #include "game/data/magic_game.h"
+#include "game/data/player_list.h"
 #include "game/data/settings_store.h"
+#include "game/data/store_notices.h"
 
 class TSound;
 
@@ -47,8 +51,9 @@ public:
     UserRecord* GetUserRecord() const { return gameData_->GetUserRecord(); }
     // The selected saved level of the loaded progress (a progress must be loaded).
     SavedLevelRecord& GetCurrentSavedLevel();
-    // Writes the progress in memory to the current player's row; the player is no longer new. An
-    // unreadable progress text still stored there is first kept aside, or nothing is saved over it.
+    // Writes the progress in memory to the current player's row; the player is no longer new. A
+    // stored progress that could not be read whole is kept aside in the same commit, or nothing is
+    // saved over it. Progress that is not saved is held for the run.
     void SaveUserProgress();
 
     // The current player's row; -1 when there is none or its row is gone.
@@ -95,44 +100,66 @@ public:
     int GetLevelStartMoney(int index);
     int GetLevelEarnedMoney(int index);
     bool GetLevelExpertMode(int index);
-    // Loads the current player's progress; one that cannot be read is kept aside (the player starts
-    // afresh and is told once).
+    // Loads the current player's progress, as much of it as can be read. A stored progress that
+    // cannot be read whole (or not deciphered) is kept aside and replaced by what was read, and the
+    // player is told once.
     void ChangeUserData();
-    // The label (strings.xml) of the next notice about the store the player has still to be shown
-    // this run, once each: "lblProfilesUnreadable" (a damaged store was set aside and a new one
-    // started), then "lblProgressNotSaved" (the store cannot be written), and
-    // "lblProgressUnreadable" for a player whose progress could not be read; empty when none is left.
+    // The label (strings.xml) of the next notice about the profiles the player has still to be
+    // shown, once each: "lblProfilesUnreadable" (a damaged store was set aside and a new one
+    // started) and "lblProfilesHidden" (players of the store that this installation does not show),
+    // then "lblProgressNotSaved" (progress cannot be saved this run), then for the current player
+    // "lblProgressUnreadable" (no saved day could be read) or "lblProgressPartlyUnreadable"; empty
+    // when none is left.
     TString TakeStoreNotice();
 
 private:
     explicit GameManager(const GameManagerLinks& links);
     void RegisterScriptFunctions(lua_State* L);
 
-    // Makes the player of the row current (nobody outside the rows) and remembers the row for the
-    // next start.
+    // Makes the player of the row current (nobody outside the rows) and remembers the row of a
+    // stored player for the next start.
     void ChoosePlayer(int row);
+    // The player the stored "curuser" names; where it names none of the players (stale, damaged,
+    // not a number), the first player (logged and stored), or nobody when there is none.
+    TPrefsDB::PlayerId ChooseStoredPlayer();
+    // Tells the player once about players of the store this installation does not show.
+    void NoteHiddenPlayers();
     // The saved level at index of the loaded progress, or null (logged for caller) when there is none.
     const SavedLevelRecord* SavedLevelAt(int index, const char* caller);
     // The potion list of the level flow's current level, or null when the level does not exist.
     const std::vector<int>* CurrentLevelPotions();
-    // The current player starts afresh from the unreadable text: told once, and the text set aside.
-    void KeepUnreadableProgress(const TString& text);
-    // Moves the unreadable text still stored as the current player's progress to a key of its own,
-    // leaving an empty progress (a new player), in one commit; false when the store refused.
-    bool SetProgressAside();
-    // The first key of the set-aside texts that is free or already holds text.
-    TString ProgressAsideKey(const TString& text);
+    // Loads the current player's stored progress; one that cannot be read whole is kept aside.
+    void LoadStoredProgress();
+    // Loads the current player's stored progress and says how much of it was read. Answers the
+    // stored form of a progress that could not be read whole, or empty.
+    TString ReadStoredProgress(ReadOutcome& outcome);
+    // The stored progress (raw) could not be read whole: it is kept aside and replaced by what was
+    // read, and the player is told once.
+    void KeepProgressAside(const TString& raw, ReadOutcome outcome);
+    // Stores text as the current player's progress, in one commit with the setting aside of the
+    // unreadable progress still stored there; false when the store refused.
+    bool StoreProgress(const TString& text);
+    // The first key of the set-aside progress that is free or already holds raw.
+    TString ProgressAsideKey(const TString& raw);
 
     std::unique_ptr<dtMagicGame> gameData_;
     std::unique_ptr<TPrefsDB> store_;
+    std::unique_ptr<PlayerList> players_;
     std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<StoreNotices> notices_;
     TPrefsDB::PlayerId currentPlayer_;
-    std::vector<TString> storeNotices_;  // still to be shown, the next first
     bool insideGame_ = false;
     GameManagerLinks links_;
-    // The current player's stored progress text that could not be read, while it is not yet kept
-    // aside (the store refused): no save goes over it.
+    // The stored form of the current player's progress that could not be read whole, while it is
+    // not yet kept aside (the store refused): no save goes over it.
     TString unreadableProgress_;
+    // Progress the store refused, by player id: it holds for the run, and so does the stored form
+    // that could not be read whole that it is still to be saved over.
+    struct HeldProgress {
+        TString text;
+        TString unreadable;
+    };
+    std::map<long long, HeldProgress> heldProgress_;
     // The music started by PlayMusic, by name: a sound stops when its last holder lets go, and the
     // asset manager holds sounds only weakly.
     std::map<std::string, std::shared_ptr<TSound>> playingMusic_;

@@ -9,11 +9,13 @@ void dtMagicGame::LoadTables() {
     tablesLoaded_ = true;
 }
 
-void dtMagicGame::LoadUserRecord(const TString& text) {
+ReadOutcome dtMagicGame::LoadUserRecord(const TString& text) {
     userRecord_.reset();
-    userRecord_ = UserRecord::Parse(text);
+    ReadOutcome outcome;
+    userRecord_ = UserRecord::Parse(text, &outcome);
     newUser_ = !userRecord_;
     if (newUser_) ResetUserRecord();
+    return outcome;
 }
 
 void dtMagicGame::ResetUserRecord() {

@@ -16,9 +16,9 @@ public:
     void LoadTables();
     bool AreTablesLoaded() const { return tablesLoaded_; }
 
-    // Takes the player's progress from its saved text; a refused text gives fresh progress and
-    // marks the player as new.
-    void LoadUserRecord(const TString& text);
+    // Takes the player's progress from its saved text, as much of it as can be read; a text of
+    // which nothing can be read gives fresh progress and marks the player as new.
+    ReadOutcome LoadUserRecord(const TString& text);
     // Fresh progress for a new player.
     void ResetUserRecord();
 

@@ -14,6 +14,8 @@ constexpr int kLevelFieldCount = 12;
 constexpr int kUserFieldCount = 11;
 constexpr int kUserVersion = 1;
 constexpr int kMaxCharmBits = 8;
+constexpr char kInvalidLevelValue[] = "[ERROR] Invalid value in level: %s";
+constexpr char kInvalidUserValue[] = "[ERROR] Invalid value in user string: %s";
 
 int LevelCount() {
     return GetGameTables().levelCount;
@@ -22,25 +24,69 @@ int LevelCount() {
 const char* FlagText(bool flag) {
     return flag ? "1" : "0";
 }
-bool ReadFlag(const TString& field) {
-    return field.ToInt() == 1;
+
+bool IsCountText(const TString& text) {
+    for (unsigned i = 0; i < text.Length(); ++i) {
+        char saved = text.CharAt(i);
+        if (saved < SavedCountChar(0) || saved > SavedCountChar(kMaxSavedCount)) return false;
+    }
+    return true;
 }
 
-// Fields written with "%u"; read back whole, whatever their size.
-uint32_t ReadUnsigned(const TString& field) {
-    return static_cast<uint32_t>(std::strtoul(field.CStr(), nullptr, 10));
-}
+// Reads the fields of one saved text. A value that has to be repaired is logged (its message with
+// one "%s" for the text) and leaves the text read only partly.
+class FieldReader {
+public:
+    FieldReader(const TString& text, const char* invalidValue) : text_(text), invalidValue_(invalidValue) {}
+
+    void Repair(const char* message) { Repair(message, text_); }
+    void Repair(const char* message, const TString& subject) {
+        LogPrintf(message, subject.CStr());
+        outcome_ = ReadOutcome::kPartly;
+    }
+    // Read partly without a message of its own (a part that logged its reason).
+    void MarkPartly() { outcome_ = ReadOutcome::kPartly; }
+    ReadOutcome Outcome() const { return outcome_; }
+
+    // A field that is not a whole number reads as far as it is one.
+    int Number(const TString& field) {
+        Check(field);
+        return field.ToInt();
+    }
+    // Fields written with "%u"; read back whole, whatever their size.
+    uint32_t Unsigned(const TString& field) {
+        Check(field);
+        return static_cast<uint32_t>(std::strtoul(field.CStr(), nullptr, 10));
+    }
+    // "1" sets a flag; every other number clears it.
+    bool Flag(const TString& field) { return Number(field) == 1; }
+
+    // Exactly three numbers: a list of another length is cut, or filled up from fresh.
+    void Triple(const TString& field, std::array<int, 3>& out, const std::array<int, 3>& fresh, const char* message) {
+        std::vector<TString> pieces;
+        SplitStringStripBlanks(pieces, field, ',');
+        if (pieces.size() != out.size()) Repair(message);
+        for (size_t i = 0; i < out.size(); ++i) out[i] = i < pieces.size() ? Number(pieces[i]) : fresh[i];
+    }
+
+    // A count text as the record keeps it: at most kMaxLevels characters.
+    TString CountText(const TString& field) {
+        if (!IsCountText(field)) Repair(invalidValue_);
+        return field.Mid(0, kMaxLevels);
+    }
+
+private:
+    void Check(const TString& field) {
+        if (!IsWholeNumber(field)) Repair(invalidValue_);
+    }
+
+    const TString& text_;
+    const char* invalidValue_;
+    ReadOutcome outcome_ = ReadOutcome::kWhole;
+};
 
 TString JoinTriple(const std::array<int, 3>& values) {
     return JoinIntList(std::vector<int>(values.begin(), values.end()), ',');
-}
-
-bool ReadTriple(const TString& field, std::array<int, 3>& out) {
-    std::vector<int> values;
-    ParseIntList(values, field);
-    if (values.size() != out.size()) return false;
-    std::copy(values.begin(), values.end(), out.begin());
-    return true;
 }
 
 // A count text as it is saved: at most kMaxLevels characters, each a count that reads back.
@@ -58,12 +104,6 @@ TString BareCountText() {
 // Sums held in a damaged profile may be as large as an int goes; the sum stops there.
 int AddMoney(int a, int b) {
     return static_cast<int>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
-}
-
-// Logs the refusal (a message with one "%s" for the refused text) and answers false.
-bool Refuse(const char* message, const TString& text) {
-    LogPrintf(message, text.CStr());
-    return false;
 }
 
 }  // namespace
@@ -92,26 +132,36 @@ TString SavedLevelRecord::Format() const {
                            JoinTriple(storedPotions).CStr(), charmBits, FlagText(expert));
 }
 
-bool SavedLevelRecord::Parse(const TString& text) {
+ReadOutcome SavedLevelRecord::Parse(const TString& text, int position) {
     std::vector<TString> fields;
     SplitStringStripBlanks(fields, text, '^');
-    if (fields.size() != kLevelFieldCount) return Refuse("[ERROR] Invalid level: %s", text);
-
-    level = fields[0].ToInt();
-    if (level < 0 || level > LevelCount()) return Refuse("[ERROR] Invalid level number: %s", text);
-    startMoney = fields[1].ToInt();
-    earnedMoney = fields[2].ToInt();
-    collapseDue = ReadFlag(fields[3]);
-    drawerLevel = fields[4].ToInt();
-    shoesLevel = fields[5].ToInt();
-    phoenixLevel = fields[6].ToInt();
-    harpLevel = fields[7].ToInt();
-    if (!ReadTriple(fields[8], cauldronLevels)) return Refuse("[ERROR] Invalid cauldrons per level: %s", text);
-    if (!ReadTriple(fields[9], storedPotions)) return Refuse("[ERROR] Invalid stored potions per level: %s", text);
-    charmBits = fields[10].ToInt();
-    if (charmBits < 0 || charmBits > kMaxCharmBits) return Refuse("[ERROR] Invalid charms per level: %s", text);
-    expert = ReadFlag(fields[11]);
-    return true;
+    if (fields.size() != kLevelFieldCount) {
+        LogPrintf("[ERROR] Invalid level: %s", text.CStr());
+        return ReadOutcome::kNothing;
+    }
+    const SavedLevelRecord fresh;
+    FieldReader reader(text, kInvalidLevelValue);
+    level = reader.Number(fields[0]);
+    if (level < 0 || level > LevelCount()) {
+        reader.Repair("[ERROR] Invalid level number: %s");
+        level = position;
+    }
+    startMoney = reader.Number(fields[1]);
+    earnedMoney = reader.Number(fields[2]);
+    collapseDue = reader.Flag(fields[3]);
+    drawerLevel = reader.Number(fields[4]);
+    shoesLevel = reader.Number(fields[5]);
+    phoenixLevel = reader.Number(fields[6]);
+    harpLevel = reader.Number(fields[7]);
+    reader.Triple(fields[8], cauldronLevels, fresh.cauldronLevels, "[ERROR] Invalid cauldrons per level: %s");
+    reader.Triple(fields[9], storedPotions, fresh.storedPotions, "[ERROR] Invalid stored potions per level: %s");
+    charmBits = reader.Number(fields[10]);
+    if (charmBits < 0 || charmBits > kMaxCharmBits) {
+        reader.Repair("[ERROR] Invalid charms per level: %s");
+        charmBits = fresh.charmBits;
+    }
+    expert = reader.Flag(fields[11]);
+    return reader.Outcome();
 }
 
 UserRecord::UserRecord()
@@ -134,7 +184,10 @@ TString UserRecord::Format() const {
                            SavedCountText(fruits).CStr());
 }
 
-std::unique_ptr<UserRecord> UserRecord::Parse(const TString& text) {
+std::unique_ptr<UserRecord> UserRecord::Parse(const TString& text, ReadOutcome* outcome) {
+    ReadOutcome unused;
+    ReadOutcome& result = outcome ? *outcome : unused;
+    result = ReadOutcome::kNothing;
     std::vector<TString> fields;
     SplitStringStripBlanks(fields, text, '|');
     if (fields.size() != kUserFieldCount) {
@@ -148,15 +201,19 @@ std::unique_ptr<UserRecord> UserRecord::Parse(const TString& text) {
         return nullptr;
     }
 
+    FieldReader reader(text, kInvalidUserValue);
     std::vector<TString> pieces;
     SplitStringStripBlanks(pieces, fields[2], ';');
     if (static_cast<int>(pieces.size()) > LevelCount()) {
-        LogPrintf("[ERROR] Invalid number of levels: %s", fields[2].CStr());
+        reader.Repair("[ERROR] Invalid number of levels: %s", fields[2]);
         pieces.resize(static_cast<size_t>(std::max(LevelCount(), 0)));
     }
+    // Entry i is the record of level i: a record that cannot be read ends the list.
     for (const TString& piece : pieces) {
         SavedLevelRecord level;
-        if (!level.Parse(piece)) break;
+        ReadOutcome read = level.Parse(piece, static_cast<int>(record->savedLevels.size()));
+        if (read != ReadOutcome::kWhole) reader.MarkPartly();
+        if (read == ReadOutcome::kNothing) break;
         record->savedLevels.push_back(level);
     }
     if (record->savedLevels.empty()) {
@@ -165,19 +222,20 @@ std::unique_ptr<UserRecord> UserRecord::Parse(const TString& text) {
     }
 
     int savedCount = static_cast<int>(record->savedLevels.size());
-    record->selectedLevel = fields[1].ToInt();
+    record->selectedLevel = reader.Number(fields[1]);
     if (record->selectedLevel < 0 || record->selectedLevel >= savedCount) {
         LogPrintf("[ERROR] Invalid level selected: %s", text.CStr());
         record->selectedLevel = savedCount - 1;
     }
-    record->trophyBits = ReadUnsigned(fields[3]);
-    record->cleanLevelBits = ReadUnsigned(fields[4]);
-    record->expertLevelBits = ReadUnsigned(fields[5]);
-    record->itemsBought = ReadUnsigned(fields[6]);
-    record->servedPotions = fields[7].Mid(0, kMaxLevels);
-    record->feathers = fields[8].Mid(0, kMaxLevels);
-    record->artifacts = fields[9].Mid(0, kMaxLevels);
-    record->fruits = fields[10].Mid(0, kMaxLevels);
+    record->trophyBits = reader.Unsigned(fields[3]);
+    record->cleanLevelBits = reader.Unsigned(fields[4]);
+    record->expertLevelBits = reader.Unsigned(fields[5]);
+    record->itemsBought = reader.Unsigned(fields[6]);
+    record->servedPotions = reader.CountText(fields[7]);
+    record->feathers = reader.CountText(fields[8]);
+    record->artifacts = reader.CountText(fields[9]);
+    record->fruits = reader.CountText(fields[10]);
+    result = reader.Outcome();
     return record;
 }
 

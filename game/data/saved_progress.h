@@ -14,6 +14,10 @@ constexpr int kMaxLevels = 24;
 // A count is saved as '!' + count; 90 gives '{', the last byte below the field separator '|'.
 constexpr int kMaxSavedCount = 90;
 
+// How much of a saved text was read: all of it, part of it (values out of their limits repaired, or
+// the records from a damaged one on dropped; each logged), or nothing (logged).
+enum class ReadOutcome { kWhole, kPartly, kNothing };
+
 // The character that saves count (clamped to 0..kMaxSavedCount), and the count it reads back as.
 char SavedCountChar(int count);
 int SavedCountValue(char saved);
@@ -28,9 +32,13 @@ struct SavedLevelRecord {
 
     // Twelve fields joined by '^'.
     TString Format() const;
-    // Fills the record from its text form; logs the reason and answers false when the text is refused
-    // (the record may then be partly filled).
-    bool Parse(const TString& text);
+    // Fills the record from its text form as the record of level `position` of a player's list. A
+    // value out of its limits is repaired (a level number out of range becomes position, a list of
+    // the wrong length is cut or filled up with the fresh values, charm bits out of range become
+    // none, a value that is no number reads as far as it is one) and the text is read partly; a
+    // text that does not split into the twelve fields is not read at all (the record may then be
+    // partly filled). Each logs its reason.
+    ReadOutcome Parse(const TString& text, int position);
 
     int level = 0;
     int startMoney = 0;
@@ -55,8 +63,9 @@ struct UserRecord {
     void Init();
     // Eleven fields joined by '|'.
     TString Format() const;
-    // The record read from its text form, or null (after logging why) when the text is refused.
-    static std::unique_ptr<UserRecord> Parse(const TString& text);
+    // The record read from its text form, or null (after logging why) when nothing could be read.
+    // A damaged level record keeps the ones before it; outcome, when given, says how much was read.
+    static std::unique_ptr<UserRecord> Parse(const TString& text, ReadOutcome* outcome = nullptr);
     // After the selected level is won: moves to the next level and makes its record.
     void AdvanceLevel();
 

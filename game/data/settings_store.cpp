@@ -6,7 +6,7 @@ constexpr int kGlobals = -1;  // the global table's user in the store
 
 }  // namespace
 
-bool SettingsStore::Exists(Owner owner) { return !owner || store_.IndexOf(owner) >= 0; }
+bool SettingsStore::Exists(Owner owner) { return !owner || players_.IndexOf(owner) >= 0; }
 
 int SettingsStore::Get(Owner owner, const TString& key, int fallback) {
     if (!Exists(owner)) return fallback;
@@ -17,6 +17,8 @@ int SettingsStore::Get(Owner owner, const TString& key, int fallback) {
 
 bool SettingsStore::Set(Owner owner, const TString& key, int value) {
     if (!Exists(owner)) return false;
-    held_[{owner.value, key}] = value;
+    Hold(owner, key, value);
     return owner ? store_.SetInt(key, value, owner, true) : store_.SetInt(key, value, kGlobals, true);
 }
+
+void SettingsStore::Hold(Owner owner, const TString& key, int value) { held_[{owner.value, key}] = value; }

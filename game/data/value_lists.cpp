@@ -1,6 +1,7 @@
 #include "game/data/value_lists.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <string>
 
@@ -67,6 +68,14 @@ void DistinctCharsFromEnd(std::vector<char>& out, const std::vector<char>& in) {
     out.clear();
     for (auto it = in.rbegin(); it != in.rend(); ++it)
         if (std::find(out.begin(), out.end(), *it) == out.end()) out.push_back(*it);
+}
+
+bool IsWholeNumber(const TString& text) {
+    const char* c = text.CStr();
+    if (*c == '-') ++c;
+    if (!std::isdigit(static_cast<unsigned char>(*c))) return false;
+    while (std::isdigit(static_cast<unsigned char>(*c))) ++c;
+    return *c == '\0';
 }
 
 TString JoinIntList(const std::vector<int>& values, char separator) {

@@ -22,5 +22,8 @@ void ParseCharList(std::vector<char>& out, const TString& text);
 // Each distinct byte once, in the order of its last occurrence counted from the end: A,B,A,C gives C,A,B.
 void DistinctCharsFromEnd(std::vector<char>& out, const std::vector<char>& in);
 
+// An optional '-' and at least one digit, nothing else: a number as "%d" or "%u" writes it.
+bool IsWholeNumber(const TString& text);
+
 // The numbers written with "%d" and the separator between them.
 TString JoinIntList(const std::vector<int>& values, char separator);

@@ -125,12 +125,19 @@ bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
     return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
 }
 
+bool Exists(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
 // Moves a damaged store (with its journal, which belongs to it) to the first free name beside it;
-// answers the new name, or empty (errno set) when it cannot be moved.
+// answers the new name, or empty (errno set) when it cannot be moved. A name whose journal is there
+// without it is not free: SQLite would take that journal for the store's own.
 TString SetAside(const TString& store) {
     const std::string path = store.CStr();
     for (int n = 1; n <= kSetAsideNames; ++n) {
         std::string aside = path + ".unreadable" + (n > 1 ? "-" + std::to_string(n) : std::string());
+        if (Exists(aside + "-journal")) continue;
         bool journalMoved = MoveWithoutReplacing(path + "-journal", aside + "-journal");
         if (!journalMoved && errno == EEXIST) continue;
         if (!journalMoved && errno != ENOENT) return TString();
@@ -345,7 +352,7 @@ bool TPrefsDB::Commit() {
 
 void TPrefsDB::ChooseInstallation() {
     TString key = ReadInstallFile();
-    if (key.IsEmpty()) ReadStored("SELECT value FROM metaglobals WHERE key=?2", 0, "lastkey", key);
+    if (key.IsEmpty()) key = ReadStored("SELECT value FROM metaglobals WHERE key=?2", 0, "lastkey").text;
     if (key.IsEmpty()) key = "unknown";
     installKey_ = key;
     bool stored =
@@ -356,15 +363,21 @@ void TPrefsDB::ChooseInstallation() {
     canSave_ = Commit() && stored;
 }
 
-bool TPrefsDB::ReadStored(const char* sql, long long owner, const TString& key, TString& value) {
+TPrefsDB::Stored TPrefsDB::ReadStored(const char* sql, long long owner, const TString& key) {
+    Stored stored;
     Statement read(*this, sql);
-    if (!read.Bind(1, owner).Bind(2, key).Row()) return false;
-    TString text = read.Text(0);
-    if (text.IsEmpty()) return false;
-    int needed = Decipher(text.CStr(), text.Length(), nullptr, 0, true);
-    if (needed < 0) return false;
-    value = DecipherText(text);
-    return true;
+    if (!read.Bind(1, owner).Bind(2, key).Row()) return stored;
+    stored.state = Stored::State::kUndecipherable;
+    stored.raw = read.Text(0);
+    int needed = Decipher(stored.raw.CStr(), stored.raw.Length(), nullptr, 0, true);
+    if (needed <= 0) return stored;
+    std::vector<char> plain(static_cast<size_t>(needed));
+    if (Decipher(stored.raw.CStr(), stored.raw.Length(), plain.data(), plain.size(), true) != 0) return stored;
+    // Every value is stored as its text and one NUL: a NUL elsewhere is a changed block.
+    if (plain.back() != '\0' || std::memchr(plain.data(), '\0', plain.size() - 1)) return stored;
+    stored.state = Stored::State::kReadable;
+    stored.text = TString(plain.data());
+    return stored;
 }
 
 bool TPrefsDB::WriteStored(const char* sql, long long owner, const TString& key, const TString& value) {
@@ -393,17 +406,37 @@ bool TPrefsDB::HasPlayer(PlayerId player) {
     return player && find.Bind(1, player.value).Bind(2, installId_).Row();
 }
 
+TPrefsDB::Stored TPrefsDB::ReadValue(const TString& key, int user) {
+    if (user != kGlobals) return ReadValue(key, PlayerAt(user));
+    return ReadStored("SELECT value FROM install_globals WHERE install_id=?1 AND key=?2", installId_, key);
+}
+
+TPrefsDB::Stored TPrefsDB::ReadValue(const TString& key, PlayerId player) {
+    if (!player) return {};
+    return ReadStored("SELECT value FROM user_values WHERE user_id=?1 AND key=?2", player.value, key);
+}
+
 TString TPrefsDB::GetValue(const TString& key, const TString& fallback, int user) {
-    if (user != kGlobals) return GetValue(key, fallback, PlayerAt(user));
-    TString value;
-    bool found = ReadStored("SELECT value FROM install_globals WHERE install_id=?1 AND key=?2", installId_, key, value);
-    return found ? value : fallback;
+    Stored stored = ReadValue(key, user);
+    return stored.state == Stored::State::kReadable ? stored.text : fallback;
 }
 
 TString TPrefsDB::GetValue(const TString& key, const TString& fallback, PlayerId player) {
-    TString value;
-    bool found = player && ReadStored("SELECT value FROM user_values WHERE user_id=?1 AND key=?2", player.value, key, value);
-    return found ? value : fallback;
+    Stored stored = ReadValue(key, player);
+    return stored.state == Stored::State::kReadable ? stored.text : fallback;
+}
+
+bool TPrefsDB::CopyValue(const TString& key, const TString& copyKey, PlayerId player, bool commit) {
+    bool copied = BeginWrite() && HasPlayer(player) &&
+                  Checked(Statement(*this, "INSERT OR REPLACE INTO user_values(user_id, key, value)"
+                                           " SELECT user_id, ?3, value FROM user_values WHERE user_id=?1 AND key=?2")
+                              .Bind(1, player.value)
+                              .Bind(2, key)
+                              .Bind(3, copyKey)
+                              .Run(),
+                          copyKey) &&
+                  sqlite3_changes(db_) == 1;
+    return Finish(copied, commit);
 }
 
 bool TPrefsDB::SetValue(const TString& key, const TString& value, int user, bool commit) {
@@ -455,6 +488,11 @@ bool TPrefsDB::SetInt(const TString& key, int value, PlayerId player, bool commi
 
 int TPrefsDB::GetUserCount() {
     Statement count(*this, "SELECT count(*) FROM users WHERE install_id=?1");
+    return count.Bind(1, installId_).Row() ? static_cast<int>(count.Int(0)) : 0;
+}
+
+int TPrefsDB::GetHiddenUserCount() {
+    Statement count(*this, "SELECT count(*) FROM users WHERE install_id<>?1");
     return count.Bind(1, installId_).Row() ? static_cast<int>(count.Int(0)) : 0;
 }
 

@@ -3,6 +3,9 @@
 // global pairs (user -1) and a list of user rows, each with pairs of its own. The file is the
 // player's alone (0600 in a folder of 0700).
 //
+// A value that does not decipher (a changed byte) reads as its fallback; ReadValue tells it apart
+// from an absent one and gives its stored form, which CopyValue keeps byte for byte.
+//
 // A file that is not a regular file, or cannot be read, is never used: reads give their defaults and
 // writes are dropped. A damaged or foreign file (one that fails SQLite's full check or a statement as
 // it opens, is another program's, or whose tables are not the store's) is set aside under a name of
@@ -29,6 +32,14 @@ public:
         bool operator==(const PlayerId& other) const { return value == other.value; }
     };
 
+    // A value as the store holds it.
+    struct Stored {
+        enum class State { kAbsent, kReadable, kUndecipherable };
+        State state = State::kAbsent;
+        TString text;  // the deciphered text; empty unless readable
+        TString raw;   // the stored (enciphered) form; empty when absent
+    };
+
     // Keys the cipher from the setting "encryptionkey" and opens the store.
     explicit TPrefsDB(bool autoCommit);
     ~TPrefsDB() override;
@@ -48,12 +59,21 @@ public:
     bool SetValue(const TString& key, const TString& value, PlayerId player, bool commit);
     int GetInt(const TString& key, int fallback, PlayerId player);
     bool SetInt(const TString& key, int value, PlayerId player, bool commit);
+    // The value as the store holds it, told apart: absent, deciphered, or not decipherable.
+    Stored ReadValue(const TString& key, int user);
+    Stored ReadValue(const TString& key, PlayerId player);
+    // Stores the player's value of key, as it is stored (deciphered or not), under another key too;
+    // false when there is none or the write fails.
+    bool CopyValue(const TString& key, const TString& copyKey, PlayerId player, bool commit);
 
     int GetUserCount();
     // The player of the row; nobody outside the rows.
     PlayerId PlayerAt(int index);
     // The row of the player; -1 for nobody and for a player whose row is gone.
     int IndexOf(PlayerId player);
+    // The players of the store that this installation does not show: those of other installation
+    // keys, and those whose installation row is gone. Never read or changed here.
+    int GetHiddenUserCount();
     // Removes the row; any index outside the rows does nothing.
     void DeleteUser(int index);
     // Ends the batch: false when it was dropped or the commit failed (the previous commit stays).
@@ -94,8 +114,8 @@ private:
     // The batch's commit when asked for; false when the write was not stored or the commit failed.
     bool Finish(bool stored, bool commit);
     bool HasPlayer(PlayerId player);
-    // Reads and deciphers one stored value; false when absent or not decipherable.
-    bool ReadStored(const char* sql, long long owner, const TString& key, TString& value);
+    // Reads and deciphers one stored value.
+    Stored ReadStored(const char* sql, long long owner, const TString& key);
     // One change of the batch each; a failure drops the batch (logged with key).
     bool WriteStored(const char* sql, long long owner, const TString& key, const TString& value);
     bool Checked(bool done, const TString& key);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <string>
@@ -103,9 +104,23 @@ protected:
         return script_->GetGlobalNumber("result");
     }
     bool Truth(const std::string& expression) { return Number("(" + expression + ") and 1 or 0") == 1; }
+    // Every notice the scripts are given now, in order, joined by ',' ("" for none).
+    std::string Notices() {
+        Run("local taken, notice = {}, TakeStoreNotice()"
+            " while notice ~= '' do table.insert(taken, notice) notice = TakeStoreNotice() end"
+            " result = table.concat(taken, ',')");
+        return script_->GetGlobalString("result").CStr();
+    }
 
     // The store as another program sees it (the manager's own connection stays open).
     std::unique_ptr<TPrefsDB> OpenStore() { return std::make_unique<TPrefsDB>(true); }
+    // A statement run on the store's file by another program, past the cipher.
+    void Sql(const std::string& statement) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Path("user/prefsdb.dat").CStr(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << statement;
+        sqlite3_close(db);
+    }
 
     std::unique_ptr<TSoundManager> sound_;
     std::unique_ptr<TScript> script_;

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "engine/core/app/application.h"
 #include "engine/core/app/application_data.h"
 #include "engine/core/app/display_service.h"
 #include "engine/core/app/game_state.h"
+#include "engine/core/base/string_cipher.h"
 #include "engine/sound/sound.h"
 #include "tests/engine/core/prefs/store_disk.h"
 #include "tests/game/data/game_manager_fixture.h"
@@ -177,7 +181,8 @@ TEST_F(GameManagerTest, ASavedLevelIsContinuedInALaterRun) {
     EXPECT_EQ(Number("GetNumberOfSavedLevels()"), 2);
 }
 
-// A store that cannot be written: every save says so in the log and the previous save stays.
+// A store that cannot be written: every save says so in the log and the previous save stays; the
+// progress and a new player hold for the run, and the player is told once.
 TEST_F(GameManagerTest, AFailedSaveKeepsThePreviousOne) {
     Run("CreateNewUser('Ann') ChangeUserData()");
     manager_->SaveUserProgress();
@@ -191,16 +196,51 @@ TEST_F(GameManagerTest, AFailedSaveKeepsThePreviousOne) {
     Run("ChangeUserData()");
     manager_->GetUserRecord()->AdvanceLevel();
     manager_->SaveUserProgress();
-    Run("CreateNewUser('Bob')");
+    Run("CreateNewUser('Bob') ChangeUserData() SetCurrentUser(0) ChangeUserData()");
+    EXPECT_EQ(Number("GetNumberOfSavedLevels()"), 2);  // the day held for the run
     EXPECT_NE(LogText().find("[WARN] Progress of player 0 not saved: the previous save is kept"), std::string::npos);
-    EXPECT_NE(LogText().find("[WARN] Player \"Bob\" not saved: the previous save is kept"), std::string::npos);
-    EXPECT_EQ(Number("GetNumUsers()"), 1);
-    EXPECT_EQ(manager_->GetCurrentUserIndex(), 0);
+    EXPECT_NE(LogText().find("[WARN] Player \"Bob\" not saved: the player holds for this run only"),
+              std::string::npos);
+    EXPECT_EQ(Number("GetNumUsers()"), 2);
+    EXPECT_EQ(Notices(), "lblProgressNotSaved");
 
     ASSERT_TRUE(disk.Free());
     Restart();
     EXPECT_EQ(OpenStore()->GetValue("dtMagicGame", "", 0), saved);
     EXPECT_EQ(Number("GetNumUsers()"), 1);
+}
+
+// Over a store that cannot be written, a new player made before any other is held for the run: it
+// is listed and current, its settings and progress hold, and Play asks no name again.
+TEST_F(GameManagerTest, ANewPlayerHoldsForTheRunOverAStoreThatCannotBeWritten) {
+    enum Fault { kRefusing, kNoFolder };
+    for (Fault fault : {kRefusing, kNoFolder}) {
+        SCOPED_TRACE(fault);
+        GameManager::Destroy();
+        std::filesystem::remove_all(Path("user").CStr());
+        if (fault == kNoFolder) SetUserDataFolder(TString());
+        StoreDisk disk;
+        disk.Watch([this] {
+            Start();
+            return 0;
+        });
+        ASSERT_TRUE(fault == kNoFolder || disk.Refuse());
+
+        Run("CreateNewUser('Ann') ChangeUserData() SetCurrentUserInt('tutorialGameSeen', 1)");
+        manager_->GetUserRecord()->AdvanceLevel();
+        manager_->SaveUserProgress();
+        Run("CreateNewUser('Bob') ChangeUserData()");
+        EXPECT_TRUE(Truth("IsNameInUse('Ann') and IsNameInUse('Bob')"));
+        Run("DeleteUser(1) ChangeUserData()");
+        EXPECT_EQ(Number("GetNumUsers()"), 1);
+        EXPECT_EQ(manager_->GetCurrentUserIndex(), 0);
+        EXPECT_EQ(manager_->GetCurrentUserName(), TString("Ann"));
+        EXPECT_EQ(Number("GetCurrentUserInt('tutorialGameSeen', 0)"), 1);
+        EXPECT_EQ(Number("GetCurrentUserInt('soundlevel', -1)"), 750);
+        EXPECT_EQ(Number("GetNumberOfSavedLevels()"), 2);
+        EXPECT_EQ(Notices(), "lblProgressNotSaved");
+        ASSERT_TRUE(fault == kNoFolder || disk.Free());
+    }
 }
 
 TEST_F(GameManagerTest, ScriptIndexesOutsideTheListsAnswerNothing) {
@@ -240,8 +280,7 @@ TEST_F(GameManagerTest, UnreadableProgressIsKeptAsideAndTheNewDaysAreSaved) {
     EXPECT_TRUE(Truth("IsNewUser()"));
     EXPECT_EQ(Number("GetNumberOfSavedLevels()"), 1);
     EXPECT_NE(LogText().find("[WARN] Player 0 starts afresh"), std::string::npos);
-    Run("notice = TakeStoreNotice() again = TakeStoreNotice()");
-    EXPECT_TRUE(Truth("notice == 'lblProgressUnreadable' and again == ''"));
+    EXPECT_EQ(Notices(), "lblProgressUnreadable");
     EXPECT_EQ(OpenStore()->GetValue("dtMagicGame.unreadable", "", 0), damaged);
     manager_->GetUserRecord()->AdvanceLevel();
     manager_->SaveUserProgress();
@@ -250,7 +289,7 @@ TEST_F(GameManagerTest, UnreadableProgressIsKeptAsideAndTheNewDaysAreSaved) {
     Run("ChangeUserData()");
     EXPECT_FALSE(Truth("IsNewUser()"));
     EXPECT_EQ(Number("GetNumberOfSavedLevels()"), 2);
-    EXPECT_EQ(Number("string.len(TakeStoreNotice())"), 0);
+    EXPECT_EQ(Notices(), "");
 
     const TString damagedAgain = "1|0|nothing";
     OpenStore()->SetValue("dtMagicGame", damagedAgain, 0, true);
@@ -278,8 +317,7 @@ TEST_F(GameManagerTest, UnreadableProgressIsNeverSavedOver) {
     });
     ASSERT_TRUE(disk.Refuse());
     Run("ChangeUserData() ChangeUserData()");
-    Run("notice = TakeStoreNotice() again = TakeStoreNotice()");
-    EXPECT_TRUE(Truth("notice == 'lblProgressUnreadable' and again == ''"));
+    EXPECT_EQ(Notices(), "lblProgressUnreadable");
     manager_->GetUserRecord()->AdvanceLevel();
     manager_->SaveUserProgress();
     EXPECT_NE(LogText().find("[WARN] Progress of player 0 not saved: its stored progress could not be read nor kept "
@@ -294,24 +332,186 @@ TEST_F(GameManagerTest, UnreadableProgressIsNeverSavedOver) {
     EXPECT_EQ(store->GetValue("dtMagicGame", "", 0), manager_->GetUserRecord()->Format());
 }
 
-// A current player that no longer exists is left alone at start-up, and nothing meant for a player
-// reaches the global table or makes a row.
-TEST_F(GameManagerTest, AStaleCurrentPlayerIsNeverWritten) {
+// A stored progress that cannot be read whole (one that does not decipher, a damaged day, a value
+// out of its limits) is kept aside as it was stored before anything is saved over it; what could be
+// read goes on, and the player is told once.
+TEST_F(GameManagerTest, ProgressReadInPartIsKeptAsideAndWhatWasReadGoesOn) {
+    const std::string counts = "|0|0|0|0|" + std::string(24, '!') + "|" + std::string(24, '!') + "|" +
+                               std::string(24, '!') + "|" + std::string(24, '!');
+    const std::string firstDay = "0^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0";
+    TStringCipher cipher;
+    cipher.SetKey("BrineKelpVQZ");
+    std::string changed = cipher.EncipherText(("1|1|" + firstDay + ";1^5^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0" + counts).c_str()).CStr();
+    changed[changed.size() - 3] = changed[changed.size() - 3] == 'A' ? 'B' : 'A';  // in the padding's block
+    struct Case {
+        std::string text;  // stored enciphered, or
+        std::string raw;   // stored as it is
+        int daysRead;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"", changed, 1, "lblProgressUnreadable"},
+        {"1|1|" + firstDay + ";broken" + counts, "", 1, "lblProgressPartlyUnreadable"},
+        {"1|1|" + firstDay + ";1^5^0^0^0^1^1^0^1,0,0^-1,-1,-1^9^0" + counts, "", 2, "lblProgressPartlyUnreadable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice);
+        GameManager::Destroy();
+        std::filesystem::remove_all(Path("user").CStr());
+        Start();
+        Run("CreateNewUser('Ann')");
+        if (c.raw.empty()) {
+            OpenStore()->SetValue("dtMagicGame", c.text.c_str(), 0, true);
+        } else {
+            OpenStore()->SetValue("dtMagicGame", "placeholder", 0, true);
+            Sql("UPDATE user_values SET value=CAST('" + c.raw + "' AS BLOB) || X'00' WHERE key='dtMagicGame'");
+        }
+        const TString stored = OpenStore()->ReadValue("dtMagicGame", 0).raw;
+
+        Run("ChangeUserData()");
+        EXPECT_EQ(Number("GetNumberOfSavedLevels()"), c.daysRead);
+        EXPECT_EQ(Truth("IsNewUser()"), c.raw.size() > 0);
+        EXPECT_EQ(OpenStore()->ReadValue("dtMagicGame.unreadable", 0).raw, stored);
+        EXPECT_EQ(Notices(), c.notice);
+        const TString read = manager_->GetUserRecord()->Format();
+        if (c.raw.empty()) EXPECT_EQ(OpenStore()->GetValue("dtMagicGame", "", 0), read);
+
+        manager_->GetCurrentSavedLevel().earnedMoney = 40;
+        manager_->GetUserRecord()->AdvanceLevel();
+        manager_->SaveUserProgress();
+        Restart();
+        Run("ChangeUserData()");
+        EXPECT_FALSE(Truth("IsNewUser()"));
+        EXPECT_EQ(Notices(), "");
+        EXPECT_EQ(OpenStore()->ReadValue("dtMagicGame.unreadable", 0).raw, stored);
+        EXPECT_EQ(OpenStore()->ReadValue("dtMagicGame.unreadable-2", 0).state, TPrefsDB::Stored::State::kAbsent);
+    }
+}
+
+// A notice not yet shown when the run ends (killed right after the store or the progress was set
+// aside) is told by the next start, once.
+TEST_F(GameManagerTest, NoticesNotYetShownAreToldByTheNextStart) {
+    Run("CreateNewUser('Ann')");
+    OpenStore()->SetValue("dtMagicGame", "1|0|broken", 0, true);
+    struct Case {
+        const char* notice;
+        bool damagedStore;
+    };
+    for (const Case c : {Case{"lblProgressUnreadable", false}, Case{"lblProfilesUnreadable", true}}) {
+        SCOPED_TRACE(c.notice);
+        GameManager::Destroy();
+        if (c.damagedStore) Write("user/prefsdb.dat", "no store at all");
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            GameManager::Create({})->ChangeUserData();
+            _exit(0);  // killed: no shut-down
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        Start();
+        Run("ChangeUserData()");
+        EXPECT_EQ(Notices(), c.notice);
+        Restart();
+        Run("ChangeUserData()");
+        EXPECT_EQ(Notices(), "");
+    }
+}
+
+// Players that a changed installation key (the key in the store, or a player's installation id)
+// hides are kept as they are, and the player is told once, and again when more are hidden.
+TEST_F(GameManagerTest, PlayersHiddenByAChangedInstallationKeyAreToldOfAndKept) {
     Run("CreateNewUser('Ann') CreateNewUser('Bob')");
-    OpenStore()->DeleteUser(1);
-    sound_->SetGroupVolume(kSoundGroupEffects, 1.0f);
+    GameManager::Destroy();
+    Sql("UPDATE install SET key='unknowm' WHERE key='unknown'");
+    Start();
+    EXPECT_EQ(Number("GetNumUsers()"), 0);
+    EXPECT_EQ(Notices(), "lblProfilesHidden");
+    EXPECT_NE(LogText().find("[WARN] Players not shown, of another installation key or of none: 2"), std::string::npos) << LogText();
+    Restart();
+    EXPECT_EQ(Notices(), "");
+
+    Run("CreateNewUser('Cy')");
+    GameManager::Destroy();
+    Sql("UPDATE users SET install_id=99 WHERE id=3");
+    Start();
+    EXPECT_EQ(Number("GetNumUsers()"), 0);
+    EXPECT_EQ(Notices(), "lblProfilesHidden");
+    Sql("DELETE FROM install WHERE id=2");
+    Sql("UPDATE install SET key='unknown' WHERE key='unknowm'");  // the key mended: the first two come back
+    Restart();
+    EXPECT_EQ(Number("GetNumUsers()"), 2);
+    EXPECT_EQ(manager_->GetUserName(1), TString("Bob"));
+}
+
+// A stored current player that names none of the players (stale, out of range, no number, a value
+// that does not decipher, none at all) gives way to the first player, with a log line; with no
+// player, nobody is chosen and the menus ask for a name.
+TEST_F(GameManagerTest, AStoredCurrentPlayerThatNamesNoneGivesWayToTheFirst) {
+    Run("CreateNewUser('Ann') SetCurrentUserInt('soundlevel', 300) CreateNewUser('Bob') CreateNewUser('Cy')");
+    OpenStore()->DeleteUser(2);
+    struct Case {
+        const char* stored;  // the text stored enciphered, or null
+        const char* sql;     // else what is done to the stored value
+        const char* named;
+    };
+    const Case cases[] = {
+        {"2", nullptr, "\"2\""},  // Cy's row, deleted
+        {"-7", nullptr, "\"-7\""},
+        {"99999999999", nullptr, "\"99999999999\""},
+        {"", nullptr, "\"\""},
+        {"abc", nullptr, "\"abc\""},
+        {"-1", nullptr, "\"-1\""},
+        {nullptr, "UPDATE install_globals SET value=X'41414141414141414141414141413D00' WHERE key='curuser'",
+         "a value that cannot be deciphered"},
+        {nullptr, "DELETE FROM install_globals WHERE key='curuser'", "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        GameManager::Destroy();
+        if (c.stored)
+            OpenStore()->SetValue("curuser", c.stored, -1, true);
+        else
+            Sql(c.sql);
+        sound_->SetGroupVolume(kSoundGroupEffects, 1.0f);
+        StartLog();
+        Start();
+        EXPECT_EQ(manager_->GetCurrentUserIndex(), 0);
+        EXPECT_EQ(manager_->GetCurrentUserName(), TString("Ann"));
+        EXPECT_FLOAT_EQ(sound_->GetVolume(kSoundGroupEffects), 0.3f);  // Ann's settings apply
+        EXPECT_EQ(OpenStore()->GetInt("curuser", -5, -1), 0);
+        EXPECT_NE(LogText().find(std::string("[WARN] The current player stored (") + c.named +
+                                 ") names no player: the first player is chosen"),
+                  std::string::npos)
+            << LogText();
+    }
+
+    Run("DeleteUser(0) DeleteUser(0)");
+    OpenStore()->SetInt("curuser", 3, -1, true);
     Restart();
     EXPECT_EQ(manager_->GetCurrentUserIndex(), -1);
-    EXPECT_EQ(OpenStore()->GetInt("curuser", -5, -1), 1);  // the stored choice stays
-    EXPECT_FLOAT_EQ(sound_->GetVolume(kSoundGroupEffects), 0.75f);  // the global table's, as with no player
+    EXPECT_NE(LogText().find("[WARN] The current player stored (\"3\") names no player, and there is none"),
+              std::string::npos);
+    manager_->SaveUserProgress();
+    EXPECT_EQ(Number("GetNumUsers()"), 0);
+}
 
+// A current player deleted during the run by another program: nothing meant for it reaches the
+// global table or makes a row, and its progress is not saved, with a log line.
+TEST_F(GameManagerTest, ACurrentPlayerDeletedMeanwhileIsNeverWritten) {
+    Run("CreateNewUser('Ann') CreateNewUser('Bob') ChangeUserData()");
+    OpenStore()->DeleteUser(1);
+    EXPECT_EQ(manager_->GetCurrentUserIndex(), -1);
     Run("ChangeCurrentUserName('Ghost') SetCurrentUserInt('fullscreen', 7) ChangeUserData()");
     manager_->SaveUserProgress();
     EXPECT_EQ(Number("GetNumUsers()"), 1);
     EXPECT_EQ(Number("GetCurrentUserInt('fullscreen', -5)"), -5);
+    EXPECT_NE(LogText().find("[WARN] Progress of player -1 not saved"), std::string::npos);
     auto store = OpenStore();
     EXPECT_EQ(store->GetInt("fullscreen", 1, -1), 1);
     for (const char* key : {"name", "dtMagicGame"}) EXPECT_EQ(store->GetValue(key, "-", -1), TString("-"));
+    EXPECT_EQ(store->GetValue("name", "", 0), TString("Ann"));
 }
 
 // The options dialog's settings live in the current player's table, in the global table while there
@@ -415,17 +615,15 @@ TEST_F(GameManagerTest, SettingsHoldForTheRunOverAStoreThatCannotBeWritten) {
 // What the player is told once on screen about the store: a damaged one set aside for new profiles,
 // a store that cannot be written.
 TEST_F(GameManagerTest, StoreNoticesAreToldOnceEach) {
-    EXPECT_EQ(Number("string.len(TakeStoreNotice())"), 0);  // a new store is no news
+    EXPECT_EQ(Notices(), "");  // a new store is no news
     GameManager::Destroy();
     Write("user/prefsdb.dat", "no store at all");
     Start();
-    Run("notice = TakeStoreNotice() again = TakeStoreNotice()");
-    EXPECT_TRUE(Truth("notice == 'lblProfilesUnreadable' and again == ''"));
+    EXPECT_EQ(Notices(), "lblProfilesUnreadable");
 
     SetUserDataFolder(TString());
     Restart();
-    Run("notice = TakeStoreNotice() again = TakeStoreNotice()");
-    EXPECT_TRUE(Truth("notice == 'lblProgressNotSaved' and again == ''"));
+    EXPECT_EQ(Notices(), "lblProgressNotSaved");
 }
 
 TEST_F(GameManagerTest, ScreensAreReachedThroughTheirStandIns) {

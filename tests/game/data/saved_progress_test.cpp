@@ -61,38 +61,54 @@ TEST_F(SavedProgress, LevelRecordsRoundTrip) {
     EXPECT_STREQ(text.CStr(), "5^1234^-7^1^3^2^3^1^3,2,1^8,-1000,-1^8^1");
 
     SavedLevelRecord read;
-    ASSERT_TRUE(read.Parse(text));
+    ASSERT_EQ(read.Parse(text, 5), ReadOutcome::kWhole);
     EXPECT_STREQ(read.Format().CStr(), text.CStr());
     EXPECT_TRUE(log.Messages().empty());
 }
 
-TEST_F(SavedProgress, LevelRecordsRefuseBadPiecesWithTheirReason) {
+// A value out of its limits is repaired and the rest of the record kept; only a text that does not
+// split into its twelve fields is refused. Each is read as the record of level 2 of a list.
+TEST_F(SavedProgress, LevelRecordsRepairOrRefuseBadPiecesWithTheirReason) {
+    const std::string repaired = "[ERROR] Invalid level number: ";
     struct Case {
         std::string text;
-        std::string message;  // empty: accepted
+        ReadOutcome outcome;
+        std::string readAs;   // the record's text form afterwards (read at all)
+        std::string message;  // empty: none
     };
     const Case cases[] = {
-        {"", "[ERROR] Invalid level: "},
-        {"0^0^0", "[ERROR] Invalid level: 0^0^0"},
-        {kFreshLevel + "^0", "[ERROR] Invalid level: " + kFreshLevel + "^0"},
-        {"-1^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0", "[ERROR] Invalid level number: -1^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0"},
-        {Level(5), ""},
-        {Level(6), "[ERROR] Invalid level number: 6^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0"},
-        {"0^0^0^0^0^1^1^0^1,0^-1,-1,-1^0^0", "[ERROR] Invalid cauldrons per level: 0^0^0^0^0^1^1^0^1,0^-1,-1,-1^0^0"},
-        {"0^0^0^0^0^1^1^0^1,0,0,0^-1,-1,-1^0^0",
-         "[ERROR] Invalid cauldrons per level: 0^0^0^0^0^1^1^0^1,0,0,0^-1,-1,-1^0^0"},
-        {"0^0^0^0^0^1^1^0^1,0,0^-1,-1^0^0",
-         "[ERROR] Invalid stored potions per level: 0^0^0^0^0^1^1^0^1,0,0^-1,-1^0^0"},
-        {"0^0^0^0^0^1^1^0^1,0,0^^0^0", "[ERROR] Invalid stored potions per level: 0^0^0^0^0^1^1^0^1,0,0^^0^0"},
-        {"0^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^8^0", ""},
-        {"0^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^9^0", "[ERROR] Invalid charms per level: 0^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^9^0"},
-        {"0^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^-1^0",
-         "[ERROR] Invalid charms per level: 0^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^-1^0"},
+        {"", ReadOutcome::kNothing, "", "[ERROR] Invalid level: "},
+        {"0^0^0", ReadOutcome::kNothing, "", "[ERROR] Invalid level: 0^0^0"},
+        {kFreshLevel + "^0", ReadOutcome::kNothing, "", "[ERROR] Invalid level: " + kFreshLevel + "^0"},
+        {"-1^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0", ReadOutcome::kPartly, Level(2),
+         "[ERROR] Invalid level number: -1^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0"},
+        {Level(5), ReadOutcome::kWhole, Level(5), ""},
+        {Level(6), ReadOutcome::kPartly, Level(2), "[ERROR] Invalid level number: " + Level(6)},
+        {"2^0^0^0^0^1^1^0^3,2^-1,-1,-1^0^0", ReadOutcome::kPartly, "2^0^0^0^0^1^1^0^3,2,0^-1,-1,-1^0^0",
+         "[ERROR] Invalid cauldrons per level: 2^0^0^0^0^1^1^0^3,2^-1,-1,-1^0^0"},
+        {"2^0^0^0^0^1^1^0^1,0,0,0^-1,-1,-1^0^0", ReadOutcome::kPartly, Level(2),
+         "[ERROR] Invalid cauldrons per level: 2^0^0^0^0^1^1^0^1,0,0,0^-1,-1,-1^0^0"},
+        {"2^0^0^0^0^1^1^0^9,9,9^-1,-1,-1^0^0", ReadOutcome::kWhole, "2^0^0^0^0^1^1^0^9,9,9^-1,-1,-1^0^0", ""},
+        {"2^0^0^0^0^1^1^0^1,0,0^4,5^0^0", ReadOutcome::kPartly, "2^0^0^0^0^1^1^0^1,0,0^4,5,-1^0^0",
+         "[ERROR] Invalid stored potions per level: 2^0^0^0^0^1^1^0^1,0,0^4,5^0^0"},
+        {"2^0^0^0^0^1^1^0^1,0,0^^0^0", ReadOutcome::kPartly, Level(2),
+         "[ERROR] Invalid stored potions per level: 2^0^0^0^0^1^1^0^1,0,0^^0^0"},
+        {"2^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^8^0", ReadOutcome::kWhole, "2^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^8^0", ""},
+        {"2^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^9^0", ReadOutcome::kPartly, Level(2),
+         "[ERROR] Invalid charms per level: 2^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^9^0"},
+        {"2^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^-1^0", ReadOutcome::kPartly, Level(2),
+         "[ERROR] Invalid charms per level: 2^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^-1^0"},
+        // A changed character where a number was: read as far as it is a number.
+        {"2^12#4^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0", ReadOutcome::kPartly, "2^12^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0",
+         "[ERROR] Invalid value in level: 2^12#4^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0"},
+        {"2^0^0^0^0^1^1^0^1,x,0^-1,-1,-1^0^0", ReadOutcome::kPartly, Level(2),
+         "[ERROR] Invalid value in level: 2^0^0^0^0^1^1^0^1,x,0^-1,-1,-1^0^0"},
     };
     for (const Case& c : cases) {
         LogCapture caseLog;
         SavedLevelRecord record;
-        EXPECT_EQ(record.Parse(c.text.c_str()), c.message.empty()) << c.text;
+        EXPECT_EQ(record.Parse(c.text.c_str(), 2), c.outcome) << c.text;
+        if (c.outcome != ReadOutcome::kNothing) EXPECT_EQ(record.Format().CStr(), c.readAs) << c.text;
         std::vector<std::string> expected;
         if (!c.message.empty()) expected.push_back(c.message);
         EXPECT_EQ(caseLog.Messages(), expected) << c.text;
@@ -101,7 +117,7 @@ TEST_F(SavedProgress, LevelRecordsRefuseBadPiecesWithTheirReason) {
 
 TEST_F(SavedProgress, FlagsAreSetOnlyByOne) {
     SavedLevelRecord record;
-    ASSERT_TRUE(record.Parse("0^0^0^2^0^1^1^0^1,0,0^-1,-1,-1^0^01"));
+    ASSERT_EQ(record.Parse("0^0^0^2^0^1^1^0^1,0,0^-1,-1,-1^0^01", 0), ReadOutcome::kWhole);
     EXPECT_FALSE(record.collapseDue);
     EXPECT_TRUE(record.expert);  // "01" converts to 1
 }
@@ -144,48 +160,85 @@ TEST_F(SavedProgress, BlanksAnywhereAreIgnored) {
                                          "|" + kBareCounts + "|" + kBareCounts + "|" + kBareCounts);
 }
 
+// What can be read is kept: the days before a damaged one, and a day whose values are repaired.
 TEST_F(SavedProgress, UserRecordsRefuseOrRepairWithTheirMessages) {
     const std::string fourLevels = Level(0) + ";" + Level(1) + ";broken;" + Level(3);
     const std::string sixLevels =
         Level(0) + ";" + Level(1) + ";" + Level(2) + ";" + Level(3) + ";" + Level(4) + ";" + Level(5);
+    const std::string fiveLevels = Level(0) + ";" + Level(1) + ";" + Level(2) + ";" + Level(3) + ";" + Level(4);
+    const std::string thirdOf999 = Level(0) + ";" + Level(1) + ";" + "999^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0;" +
+                                   Level(3) + ";" + Level(4);
+    const std::string thirdCharmed = Level(0) + ";" + Level(1) + ";" + "2^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^9^0;" +
+                                     Level(3) + ";" + Level(4);
+    std::string badTrophies = UserText("0", Level(0));
+    badTrophies.replace(badTrophies.find("|0|0|0|0|"), 3, "|7x|");
+    std::string badCounts = UserText("0", Level(0));
+    badCounts[badCounts.rfind('|') + 1] = '\x01';
     struct Case {
         std::string text;
+        ReadOutcome outcome;
         int savedLevels;  // 0: refused
         int selected;
         std::vector<std::string> messages;
+        std::string readAs = "";  // when given, the record's text form afterwards
     };
     const Case cases[] = {
-        {"", 0, 0, {"[WARN] Empty or invalid user string: "}},
-        {"1|0|" + Level(0), 0, 0, {"[WARN] Empty or invalid user string: 1|0|" + Level(0)}},
+        {"", ReadOutcome::kNothing, 0, 0, {"[WARN] Empty or invalid user string: "}},
+        {"1|0|" + Level(0), ReadOutcome::kNothing, 0, 0, {"[WARN] Empty or invalid user string: 1|0|" + Level(0)}},
         {UserText("0", Level(0)) + "|x",
+         ReadOutcome::kNothing,
          0,
          0,
          {"[WARN] Empty or invalid user string: " + UserText("0", Level(0)) + "|x"}},
         {"2" + UserText("0", Level(0)).substr(1),
+         ReadOutcome::kNothing,
          0,
          0,
          {"[ERROR] Invalid version in string: 2" + UserText("0", Level(0)).substr(1)}},
-        {UserText("0", ""), 0, 0, {"[ERROR] Missing valid level: "}},
-        {UserText("0", "broken"), 0, 0, {"[ERROR] Invalid level: broken", "[ERROR] Missing valid level: broken"}},
+        {UserText("0", ""), ReadOutcome::kNothing, 0, 0, {"[ERROR] Missing valid level: "}},
+        {UserText("0", "broken"),
+         ReadOutcome::kNothing,
+         0,
+         0,
+         {"[ERROR] Invalid level: broken", "[ERROR] Missing valid level: broken"}},
         {UserText("3", fourLevels),
+         ReadOutcome::kPartly,
          2,
          1,
          {"[ERROR] Invalid level: broken", "[ERROR] Invalid level selected: " + UserText("3", fourLevels)}},
+        {UserText("4", thirdOf999),
+         ReadOutcome::kPartly,
+         5,
+         4,
+         {"[ERROR] Invalid level number: 999^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0"},
+         UserText("4", fiveLevels)},
+        {UserText("4", thirdCharmed),
+         ReadOutcome::kPartly,
+         5,
+         4,
+         {"[ERROR] Invalid charms per level: 2^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^9^0"},
+         UserText("4", fiveLevels)},
         {UserText("2", Level(0) + ";" + Level(1)),
+         ReadOutcome::kWhole,
          2,
          1,
          {"[ERROR] Invalid level selected: " + UserText("2", Level(0) + ";" + Level(1))}},
-        {UserText("-1", Level(0)), 1, 0, {"[ERROR] Invalid level selected: " + UserText("-1", Level(0))}},
-        {UserText("4", sixLevels), 5, 4, {"[ERROR] Invalid number of levels: " + sixLevels}},
-        {UserText("1", Level(0) + ";" + Level(1)), 2, 1, {}},
+        {UserText("-1", Level(0)), ReadOutcome::kWhole, 1, 0, {"[ERROR] Invalid level selected: " + UserText("-1", Level(0))}},
+        {UserText("4", sixLevels), ReadOutcome::kPartly, 5, 4, {"[ERROR] Invalid number of levels: " + sixLevels}},
+        {badTrophies, ReadOutcome::kPartly, 1, 0, {"[ERROR] Invalid value in user string: " + badTrophies}},
+        {badCounts, ReadOutcome::kPartly, 1, 0, {"[ERROR] Invalid value in user string: " + badCounts}},
+        {UserText("1", Level(0) + ";" + Level(1)), ReadOutcome::kWhole, 2, 1, {}},
     };
     for (const Case& c : cases) {
         LogCapture caseLog;
-        auto read = UserRecord::Parse(c.text.c_str());
+        ReadOutcome outcome = ReadOutcome::kWhole;
+        auto read = UserRecord::Parse(c.text.c_str(), &outcome);
+        EXPECT_EQ(outcome, c.outcome) << c.text;
         EXPECT_EQ(read != nullptr, c.savedLevels > 0) << c.text;
         if (read) {
             EXPECT_EQ(static_cast<int>(read->savedLevels.size()), c.savedLevels) << c.text;
             EXPECT_EQ(read->selectedLevel, c.selected) << c.text;
+            if (!c.readAs.empty()) EXPECT_EQ(read->Format().CStr(), c.readAs) << c.text;
         }
         EXPECT_EQ(caseLog.Messages(), c.messages) << c.text;
     }
@@ -264,9 +317,9 @@ TEST_F(SavedProgress, NextLevelCarriesMoneyAndUpgrades) {
 
     // Money read from a damaged profile can be as large as an int goes: the sum stops there.
     SavedLevelRecord rich;
-    ASSERT_TRUE(rich.Parse("1^2147483647^99999999999^0^0^1^1^0^1,0,0^-1,-1,-1^0^0"));
+    ASSERT_EQ(rich.Parse("1^2147483647^99999999999^0^0^1^1^0^1,0,0^-1,-1,-1^0^0", 1), ReadOutcome::kWhole);
     EXPECT_EQ(SavedLevelRecord::NextLevel(rich).startMoney, 2147483647);
-    ASSERT_TRUE(rich.Parse("1^-2147483648^-5^0^0^1^1^0^1,0,0^-1,-1,-1^0^0"));
+    ASSERT_EQ(rich.Parse("1^-2147483648^-5^0^0^1^1^0^1,0,0^-1,-1,-1^0^0", 1), ReadOutcome::kWhole);
     EXPECT_EQ(SavedLevelRecord::NextLevel(rich).startMoney, -2147483647 - 1);
 }
 

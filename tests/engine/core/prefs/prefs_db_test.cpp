@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/base/config.h"
+#include "engine/core/base/string_cipher.h"
 #include "engine/core/prefs/prefs_db.h"
 #include "tests/engine/core/files/file_fixture.h"
 #include "tests/engine/core/prefs/store_disk.h"
@@ -274,18 +275,45 @@ TEST_F(PrefsDbTest, UncommittedWritesAreNotKeptWithoutAutoCommit) {
     EXPECT_EQ(prefs.GetInt("dropped", 0, -1), 0);
 }
 
-TEST_F(PrefsDbTest, DamagedValuesReadAsTheDefault) {
-    {
+// A stored value that does not decipher (a changed character, a NUL inside the text) reads as the
+// default, is told apart from an absent one, and is copied byte for byte.
+TEST_F(PrefsDbTest, DamagedValuesReadAsTheDefaultAndAreKeptAsTheyAre) {
+    TStringCipher cipher;
+    cipher.SetKey("BrineKelpVQZ");
+    const char cutText[] = "1|0\0|9";
+    char enciphered[64] = {};
+    ASSERT_EQ(cipher.Encipher(cutText, sizeof cutText, enciphered, sizeof enciphered, true), 0);
+    std::string changed = cipher.EncipherText("1|0|0^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0").CStr();
+    changed[changed.size() - 3] = changed[changed.size() - 3] == 'A' ? 'B' : 'A';  // in the padding's block
+    const std::string damaged[] = {"AAAAAAAAAAAAAA=", changed, enciphered};
+    for (const std::string& raw : damaged) {
+        SCOPED_TRACE(raw);
+        std::filesystem::remove(root_ / "user/prefsdb.dat");
+        {
+            auto prefs = Open();
+            prefs->SetValue("name", "Ann", 0, true);
+            prefs->SetValue("dtMagicGame", "days", 0, true);
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Path("user/prefsdb.dat").CStr(), &db), SQLITE_OK);
+        sqlite3_stmt* update = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE user_values SET value=?1 WHERE key='dtMagicGame'", -1, &update, nullptr);
+        sqlite3_bind_blob(update, 1, raw.c_str(), static_cast<int>(raw.size() + 1), SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(update), SQLITE_DONE);
+        sqlite3_finalize(update);
+        sqlite3_close(db);
+
         auto prefs = Open();
-        prefs->SetInt("soundlevel", 80, -1, true);
+        EXPECT_STREQ(prefs->GetValue("dtMagicGame", "fresh", 0).CStr(), "fresh");
+        TPrefsDB::Stored stored = prefs->ReadValue("dtMagicGame", 0);
+        EXPECT_EQ(stored.state, TPrefsDB::Stored::State::kUndecipherable);
+        EXPECT_EQ(stored.raw.CStr(), raw);
+        EXPECT_EQ(prefs->ReadValue("missing", 0).state, TPrefsDB::Stored::State::kAbsent);
+        EXPECT_EQ(prefs->ReadValue("name", 0).state, TPrefsDB::Stored::State::kReadable);
+        ASSERT_TRUE(prefs->CopyValue("dtMagicGame", "dtMagicGame.unreadable", prefs->PlayerAt(0), true));
+        EXPECT_EQ(prefs->ReadValue("dtMagicGame.unreadable", 0).raw.CStr(), raw);
+        EXPECT_FALSE(prefs->CopyValue("missing", "copy", prefs->PlayerAt(0), true));
     }
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(Path("user/prefsdb.dat").CStr(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE install_globals SET value=X'41414141414141414141414141413D00'", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
-    EXPECT_EQ(Open()->GetInt("soundlevel", 750, -1), 750);
 }
 
 // A store whose content cannot be trusted is never read or written: it is set aside, kept byte for
@@ -339,6 +367,39 @@ TEST_F(PrefsDbTest, DamagedOrForeignFilesAreSetAsideForAFreshStore) {
         ASSERT_EQ(fresh->GetUserCount(), 1);
         EXPECT_STREQ(fresh->GetValue("name", "", 0).CStr(), "Bea");
     }
+}
+
+// A journal left beside a set-aside name without its store keeps that name from being used: the
+// store set aside there would take the journal for its own.
+TEST_F(PrefsDbTest, ASetAsideNameWithAStrayJournalIsSkipped) {
+    const std::string stray = "a journal that belongs to no store";
+    Write("user/prefsdb.dat.unreadable-journal", stray);
+    Write("user/prefsdb.dat", "this is no database at all");
+    EXPECT_EQ(Open()->GetSetAsidePath(), Path("user/prefsdb.dat.unreadable-2"));
+    EXPECT_EQ(ReadDisk("user/prefsdb.dat.unreadable-2"), "this is no database at all");
+    EXPECT_EQ(ReadDisk("user/prefsdb.dat.unreadable-journal"), stray);
+    EXPECT_FALSE(std::filesystem::exists(root_ / "user/prefsdb.dat.unreadable"));
+}
+
+// The players this installation does not show: those of another installation key, and those whose
+// installation row is gone (a changed key or id in the store).
+TEST_F(PrefsDbTest, PlayersOfOtherOrNoInstallationsAreCountedAsHidden) {
+    Write("install.txt", "portal-a");
+    Open()->SetValue("name", "Ann", 0, true);
+    Write("install.txt", "portal-b");
+    {
+        auto prefs = Open();
+        EXPECT_EQ(prefs->GetHiddenUserCount(), 1);
+        prefs->SetValue("name", "Bea", 0, true);
+        prefs->SetValue("name", "Bo", 1, true);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Path("user/prefsdb.dat").CStr(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE users SET install_id=99 WHERE id=3", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    auto prefs = Open();
+    EXPECT_EQ(prefs->GetUserCount(), 1);
+    EXPECT_EQ(prefs->GetHiddenUserCount(), 2);
 }
 
 // A store found damaged during the run (another program wrote over a page) is no longer read or

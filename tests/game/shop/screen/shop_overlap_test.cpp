@@ -141,7 +141,7 @@ protected:
         GameManager::Get()->GetGameData()->ResetUserRecord();
         UserRecord* record = GameManager::Get()->GetUserRecord();
         SavedLevelRecord best;
-        ASSERT_TRUE(best.Parse("0^0^0^0^3^3^3^3^3,3,3^0,1,2^7^0"));
+        ASSERT_EQ(best.Parse("0^0^0^0^3^3^3^3^3,3,3^0,1,2^7^0", 0), ReadOutcome::kWhole);
         record->savedLevels.assign(1, best);
         record->selectedLevel = 0;
         for (int day = 0; day < level; ++day) record->AdvanceLevel();
