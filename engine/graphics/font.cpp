@@ -1,5 +1,6 @@
 #include "engine/graphics/font.h"
 
+#include "engine/core/base/log.h"
 #include "engine/core/files/file.h"
 #include "engine/graphics/builtin_font.h"
 
@@ -17,16 +18,37 @@ constexpr float kUnit = 1.0f / 128.0f;
 int16_t S16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 
+bool HasMagic(const std::vector<uint8_t>& block) {
+    return block.size() >= kHeaderSize && std::memcmp(block.data(), "MVC4", 4) == 0;
+}
+
+size_t StatedGlyphCount(const std::vector<uint8_t>& block) { return block[4] | (block[5] << 8); }
+
 }  // namespace
 
+const char* TVecFont::Damage(const std::vector<uint8_t>& block) {
+    if (!HasMagic(block)) return "it is no MVC4 font";
+    size_t count = StatedGlyphCount(block);
+    size_t tableEnd = kHeaderSize + kRecordSize * count;
+    if (count == 0) return "it holds no glyphs";
+    if (tableEnd > block.size()) return "its glyph table runs past the end of the file";
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* record = block.data() + kHeaderSize + kRecordSize * i;
+        if (i > 0 && U32(record) <= U32(record - kRecordSize)) return "its glyph table is out of order";
+        uint32_t outline = U32(record + 14);
+        if (outline < tableEnd || outline >= block.size()) return "a glyph's outline lies outside the file";
+    }
+    return nullptr;
+}
+
 TVecFont::TVecFont(std::vector<uint8_t> block) : data_(std::move(block)) {
-    if (data_.size() < kHeaderSize || std::memcmp(data_.data(), "MVC4", 4) != 0) return;
+    if (!HasMagic(data_)) return;
     ReadGlyphs();
     MeasureLine();
 }
 
 void TVecFont::ReadGlyphs() {
-    size_t count = std::min<size_t>(data_[4] | (data_[5] << 8), (data_.size() - kHeaderSize) / kRecordSize);
+    size_t count = std::min<size_t>(StatedGlyphCount(data_), (data_.size() - kHeaderSize) / kRecordSize);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* record = data_.data() + kHeaderSize + kRecordSize * i;
         Glyph glyph{S16(record + 4), S16(record + 6), S16(record + 8), S16(record + 10), S16(record + 12),
@@ -102,6 +124,17 @@ bool ReadWholeFile(const TString& path, std::vector<uint8_t>& bytes) {
     return file.Read(bytes.data(), static_cast<int32_t>(bytes.size())) == static_cast<int32_t>(bytes.size());
 }
 
+// The font file's block; false when it cannot be read or is damaged (logged, with the file).
+bool ReadFontFile(const TString& path, std::vector<uint8_t>& block) {
+    if (!ReadWholeFile(path, block)) return false;
+    const char* damage = TVecFont::Damage(block);
+    if (!damage) return true;
+    LogPrintf("[ERROR] Font file %s is damaged, %s: a fall-back font shows its text", path.CStr(), damage);
+    return false;
+}
+
+const char kFallbackFile[] = "fonts/default.mvec";
+
 std::vector<uint8_t> BuiltinBlock() { return std::vector<uint8_t>(kBuiltinFontData, kBuiltinFontData + kBuiltinFontSize); }
 
 }  // namespace
@@ -112,7 +145,8 @@ TVecFont* TFontCache::GetFont(const TString& name) {
     if (found != fonts.end()) return found->second.get();
 
     std::vector<uint8_t> block;
-    if (name != "__DEFAULT" && !ReadWholeFile(name, block) && !ReadWholeFile("fonts/default.mvec", block))
+    if (name != "__DEFAULT" && !ReadFontFile(name, block) &&
+        (name == kFallbackFile || !ReadFontFile(kFallbackFile, block)))
         block.clear();
     // Every lookup ends with a font: the built-in one is the last fall-back.
     auto font = std::make_unique<TVecFont>(block.empty() ? BuiltinBlock() : std::move(block));

@@ -12,6 +12,9 @@ public:
     // Takes the block; one with a wrong magic gives a font without glyphs. Records and outline offsets that
     // lie outside the block are left out.
     explicit TVecFont(std::vector<uint8_t> block);
+    // Why a block cannot serve as a font (no "MVC4" magic, no glyphs, a glyph table that runs past the
+    // block or is out of order, an outline outside the block); null for a sound one.
+    static const char* Damage(const std::vector<uint8_t>& block);
 
     int GlyphCount() const { return static_cast<int>(codes_.size()); }
     // Index of the glyph for a code point, or -1.
@@ -55,7 +58,8 @@ private:
 };
 
 // Fonts by name, built on first use and kept until Clear. "__DEFAULT" is the font built into the program;
-// any other name is a file, falling back to "fonts/default.mvec" and then to the built-in font.
+// any other name is a file, falling back to "fonts/default.mvec" and then to the built-in font. A damaged
+// file falls back as a missing one does, and the log names it.
 class TFontCache {
 public:
     static TVecFont* GetFont(const TString& name);

@@ -243,7 +243,11 @@ bool TScript::DeliverCall() {
 // it asks for a time-out.
 void TScript::StartCoroutine() {
     if (GetDueTime() == kUnscheduled) Schedule(0, true, true, false);
-    if (lua_resume(state_, 0) != 0) LogPrintf("lua_resume error: %s", DescribeValue(state_, -1).CStr());
+    coroutineError_ = TString();
+    if (lua_resume(state_, 0) != 0) {
+        coroutineError_ = DescribeValue(state_, -1);
+        LogPrintf("lua_resume error: %s", coroutineError_.CStr());
+    }
 }
 
 int TScript::Resume(int valueCount) {
@@ -252,7 +256,8 @@ int TScript::Resume(int valueCount) {
     RunScope scope;
     int status = lua_resume(state_, valueCount);
     if (status != 0) {
-        LogPrintf("lua_resume ERROR: %s", DescribeValue(state_, -1).CStr());
+        coroutineError_ = DescribeValue(state_, -1);
+        LogPrintf("lua_resume ERROR: %s", coroutineError_.CStr());
         lua_pop(state_, 1);
     }
     return status;

@@ -50,6 +50,9 @@ public:
     int Resume(int valueCount);
     // True while the coroutine is suspended in a yield.
     bool IsYielded() const;
+    // The error that ended the last coroutine started; empty while it runs, once it has returned, and
+    // before any started.
+    const TString& CoroutineError() const { return coroutineError_; }
 
     // Takes a wrapper of this state's values to delete at the next call or resume.
     void DeleteLater(TLuaObjectWrapper* wrapper);
@@ -103,4 +106,5 @@ private:
     TScript* owner_ = nullptr;           // of a thread script: the script whose state holds the thread
     std::vector<TScript*> threads_;      // the live thread scripts made from this one
     std::vector<std::unique_ptr<TLuaObjectWrapper>> pendingDeletes_;
+    TString coroutineError_;
 };

@@ -1,8 +1,11 @@
 #include "game/app/application_steps.h"
 #include "game/app/preload_order.h"
 
+#include <cstdio>
+
 #include "engine/core/app/application.h"
 #include "engine/core/base/config.h"
+#include "engine/core/base/log.h"
 #include "engine/core/files/stringtable.h"
 #include "engine/graphics/renderer.h"
 #include "engine/ui/window_manager.h"
@@ -41,8 +44,11 @@ void ApplicationSteps::SetWindowTitle() {
 
 void ApplicationSteps::CreateGameManager() {
     GameManager::Create({Script()->GetState(), &screens_, clsGameSession::Instance()});
-    GameManager::Get()->ApplyDisplaySettings();
 }
+
+TString ApplicationSteps::UnplayableGameData() { return GameManager::Get()->GetGameData()->Unplayable(); }
+
+void ApplicationSteps::ApplyDisplaySettings() { GameManager::Get()->ApplyDisplaySettings(); }
 
 void ApplicationSteps::StartSession() {
     clsGameSession* session = clsGameSession::Instance();
@@ -69,12 +75,18 @@ void ApplicationSteps::InsideGame(bool inside) { GameManager::Get()->InsideGame(
 
 bool ApplicationSteps::AreInsideGame() { return GameManager::Get()->AreInsideGame(); }
 
+TString ApplicationSteps::ScriptFailure() { return Script()->CoroutineError(); }
+
+void ApplicationSteps::Refuse(const TString& why) {
+    LogPrintf("[ERROR] %s", why.CStr());
+    std::fprintf(stderr, "alembria: %s\n", why.CStr());
+}
+
 void ApplicationSteps::NextEvent(TAppEvent& event) {
     application_->ProcessMessages(event);
     // A desktop may show the window only after the first request for the display: it is set up
     // again once the window is active.
-    if (event.type == kEventActivation && event.param == 1 && !application_->IsDisplayReady())
-        GameManager::Get()->ApplyDisplaySettings();
+    if (event.type == kEventActivation && event.param == 1 && !application_->IsDisplayReady()) ApplyDisplaySettings();
 }
 
 void ApplicationSteps::StoreFullScreenSetting() { GameManager::Get()->StoreFullScreenSetting(); }

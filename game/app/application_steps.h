@@ -16,6 +16,8 @@ public:
     void SetRendererOption(const char* name, const char* value) override;
     void SetWindowTitle() override;
     void CreateGameManager() override;
+    TString UnplayableGameData() override;
+    void ApplyDisplaySettings() override;
     void StartSession() override;
     void LoadUserData() override;
     void AddWindowType(const char* name, TWindowFactory factory) override;
@@ -25,6 +27,8 @@ public:
     int LevelOfPhoenix() override;
     void InsideGame(bool inside) override;
     bool AreInsideGame() override;
+    TString ScriptFailure() override;
+    void Refuse(const TString& why) override;
 
     void NextEvent(TAppEvent& event) override;
     void StoreFullScreenSetting() override;

@@ -32,6 +32,5 @@ void InstallServices() {
 
 int GameMain(TApplication* application, const TString& commandLine) {
     ApplicationSteps steps(application, commandLine);
-    RunGame(steps);
-    return 0;
+    return RunGame(steps);
 }

@@ -16,8 +16,12 @@ public:
     virtual void SetRendererOption(const char* name, const char* value) = 0;
     // The title from the string "windowtitle".
     virtual void SetWindowTitle() = 0;
-    // The game manager over the game data, then the 800 x 600 display and the player's volumes.
+    // The game manager over the game data and the store of the players.
     virtual void CreateGameManager() = 0;
+    // Why the game cannot be played over its data, naming the file; empty when it can.
+    virtual TString UnplayableGameData() = 0;
+    // The 800 x 600 display and the player's volumes.
+    virtual void ApplyDisplaySettings() = 0;
     // The session learns the application and sets the arrow cursor.
     virtual void StartSession() = 0;
     // The current player's progress.
@@ -31,6 +35,10 @@ public:
     virtual int LevelOfPhoenix() = 0;
     virtual void InsideGame(bool inside) = 0;
     virtual bool AreInsideGame() = 0;
+    // The error that ended the main script's flow, or empty while it runs.
+    virtual TString ScriptFailure() = 0;
+    // Says why the game cannot start or go on, on stderr and in the log.
+    virtual void Refuse(const TString& why) = 0;
 
     // The main loop.
     virtual void NextEvent(TAppEvent& event) = 0;
@@ -49,5 +57,10 @@ public:
     virtual void FinishPlayLog() = 0;
 };
 
+// The game's exit status when it cannot start (damaged game data, a main script that cannot run) or
+// its scripts' flow ends in an error.
+constexpr int kExitGameRefused = 1;
+
 // The game's main function over the steps: start-up, the main loop until the quit event, shut-down.
-void RunGame(GameSteps& steps);
+// Answers 0, or kExitGameRefused.
+int RunGame(GameSteps& steps);

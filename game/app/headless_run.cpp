@@ -88,8 +88,7 @@ HeadlessRun* runningGame = nullptr;
 
 int HeadlessGameMain(TApplication* application, const TString& commandLine) {
     HeadlessSteps steps(application, commandLine, *runningGame);
-    RunGame(steps);
-    return 0;
+    return RunGame(steps);
 }
 
 }  // namespace
@@ -155,7 +154,10 @@ int RunScriptedGame(int argc, char** argv) {
     runningGame = nullptr;
     if (exitCode == kExitDataFolderInUse || exitCode == kExitDataFolderUnsafe) return exitCode;
 
-    if (run.status == HeadlessRun::kMainScriptFailed) PrintScriptErrors(run.logFile);
+    if (exitCode == kExitGameRefused) {
+        run.status = HeadlessRun::kRefused;
+        PrintScriptErrors(run.logFile);
+    }
     if (run.status == HeadlessRun::kScenarioFailed) std::fprintf(stderr, "alembria: %s\n", run.failure.c_str());
     if (options.log) std::fputs(ReadText(run.logFile).c_str(), stderr);
     return run.status;

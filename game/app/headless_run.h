@@ -13,10 +13,11 @@
 // "GetGameProbe()" answers the game's state as "key=value" fields. --seed sets the setting
 // "randomseed". Player profiles go to the usual XDG folders.
 //
-// Exit status: 0 the game quit or the scenario was played to its end, 1 "scripts/mainloop.lua" could
-// not be loaded or run (the error on stderr), 2 bad usage or an unreadable file, 3 N frames (default
-// 100,000) passed first, 4 a scenario step failed (the step and the probe line on stderr), 5 another
-// game runs over the same data folder (kExitDataFolderInUse). --shot writes the last frame as PNG;
+// Exit status: 0 the game quit or the scenario was played to its end, 1 the game refused to start or to
+// go on (damaged game data, "scripts/mainloop.lua" that could not be loaded or run, a script error that
+// ended the scripts' flow; why and the script errors on stderr), 2 bad usage or an unreadable file, 3 N
+// frames (default 100,000) passed first, 4 a scenario step failed (the step and the probe line on
+// stderr), 5 another game runs over the same data folder (kExitDataFolderInUse). --shot writes the last frame as PNG;
 // --log copies the log to stderr. A scenario run draws only every eighth frame in full, the frames its
 // shots take and its last one (headless_steps.h); the others go through every drawing call but touch
 // no pixel of the screen.

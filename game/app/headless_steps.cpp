@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 #include "engine/core/app/application.h"
@@ -20,7 +19,6 @@
 
 namespace {
 
-const char kMainScript[] = "scripts/mainloop.lua";
 // In a scenario run, the frames between two drawn in full (see ChooseRaster).
 constexpr long kRasterEvery = 8;
 
@@ -50,16 +48,6 @@ void HeadlessSteps::CreateGameManager() {
     if (run_.testClock) return;  // a headless run's memory differs from run to run, where its probe may not
     GameProbe::Get().Add(this, "peakmemory", [this] { return Kilobytes(static_cast<int64_t>(peakMemory_)); });
     GameProbe::Get().Add(this, "peakpictures", [this] { return Kilobytes(picturesAtPeak_); });
-}
-
-bool HeadlessSteps::RunScript(const char* file) {
-    bool ran = ApplicationSteps::RunScript(file);
-    if (!ran && std::strcmp(file, kMainScript) == 0) {
-        std::fprintf(stderr, "alembria: %s cannot be loaded or run\n", kMainScript);
-        run_.status = HeadlessRun::kMainScriptFailed;
-        ending_ = true;
-    }
-    return ran;
 }
 
 void HeadlessSteps::NextEvent(TAppEvent& event) {

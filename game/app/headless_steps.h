@@ -19,7 +19,7 @@ class Window;
 }
 
 struct HeadlessRun {
-    enum Status { kQuit = 0, kMainScriptFailed = 1, kOutOfFrames = 3, kScenarioFailed = 4 };
+    enum Status { kQuit = 0, kRefused = kExitGameRefused, kOutOfFrames = 3, kScenarioFailed = 4 };
 
     std::vector<TimedEvent> events;
     std::string scenarioPath;  // no scenario when empty
@@ -39,7 +39,6 @@ public:
     ~HeadlessSteps() override;
 
     void CreateGameManager() override;
-    bool RunScript(const char* file) override;
     void NextEvent(TAppEvent& event) override;
 
 private:

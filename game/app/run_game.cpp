@@ -15,19 +15,33 @@ struct RendererOption {
 constexpr RendererOption kRendererOptions[] = {
     {"new_subtractive", "1"}, {"new_render_blend", "1"}, {"texture_rectangle", "1"}, {"fps", "0"}};
 
-void StartUp(GameSteps& steps) {
+const char kMainScript[] = "scripts/mainloop.lua";
+
+// False when the game cannot start (said): over damaged game data it would open empty days, and without
+// its main script it would show no window at all.
+bool StartUp(GameSteps& steps) {
     steps.SetUpPlayLog();
     for (const RendererOption& option : kRendererOptions) steps.SetRendererOption(option.name, option.value);
     steps.SetWindowTitle();
     steps.CreateGameManager();
+    TString unplayable = steps.UnplayableGameData();
+    if (!unplayable.IsEmpty()) {
+        steps.Refuse(unplayable + ". The game cannot start.");
+        return false;
+    }
+    steps.ApplyDisplaySettings();
     steps.StartSession();
     steps.LoadUserData();
     for (const GameWindowType& type : kGameWindowTypes) steps.AddWindowType(type.name, type.factory);
-    steps.RunScript("scripts/mainloop.lua");
+    if (!steps.RunScript(kMainScript)) {
+        steps.Refuse(TString(kMainScript) + " cannot be loaded or run. The game cannot start.");
+        return false;
+    }
     // The scripts count levels from 0.
     steps.DoLuaString(TString::Format("setLevelOfPlant(%d)", steps.LevelOfPlant() - 1));
     steps.DoLuaString(TString::Format("setLevelOfPhoenix(%d)", steps.LevelOfPhoenix() - 1));
     steps.InsideGame(false);
+    return true;
 }
 
 // The close button asks the scripts; without a working "quitverify.lua" the game just quits, so
@@ -44,15 +58,23 @@ void OnActivationLost(GameSteps& steps) {
     steps.DoLuaString("DoModal('scripts/pause.lua');");
 }
 
-// Every event but the quit event reaches the window manager, also those handled here first.
-void RunMainLoop(GameSteps& steps) {
+// Every event but the quit event reaches the window manager, also those handled here first. The scripts'
+// flow opens every screen: once it has ended in an error nothing would show again, and the game ends
+// (false, said).
+bool RunMainLoop(GameSteps& steps) {
     TAppEvent event;
     for (steps.NextEvent(event); event.type != kEventQuit; steps.NextEvent(event)) {
         if (event.type == kEventClose) OnCloseRequested(steps);
         if (event.type == kEventFullScreen) steps.StoreFullScreenSetting();  // the pump has switched already
         if (event.type == kEventActivation && event.param != 1) OnActivationLost(steps);
         steps.DispatchEvent(event);
+        TString failure = steps.ScriptFailure();
+        if (!failure.IsEmpty()) {
+            steps.Refuse(TString("The game's scripts stopped: ") + failure + ". The game cannot go on.");
+            return false;
+        }
     }
+    return true;
 }
 
 void ShutDown(GameSteps& steps) {
@@ -67,8 +89,8 @@ void ShutDown(GameSteps& steps) {
 
 }  // namespace
 
-void RunGame(GameSteps& steps) {
-    StartUp(steps);
-    RunMainLoop(steps);
+int RunGame(GameSteps& steps) {
+    bool played = StartUp(steps) && RunMainLoop(steps);
     ShutDown(steps);
+    return played ? 0 : kExitGameRefused;
 }

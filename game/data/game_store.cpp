@@ -21,15 +21,18 @@ bool IsRecordSection(const TXmlNode& section) {
 
 }  // namespace
 
-dtGame::dtGame(const TString& path) {
+dtGame::dtGame(const TString& path) : path_(path) {
     TXmlNode document;
     if (!document.Load(path)) {
         LogPrintf("[ERROR] Game definition file could not be read: %s", path.CStr());
+        damage_ = "cannot be read";
         return;
     }
+    if (document.Damage() != XmlDamage::kNone) damage_ = DescribeXmlDamage(document.Damage());
     const TXmlNode* config = document.HasChildren() ? document.FindChild("config") : nullptr;
     if (!config) {
         LogPrintf("[ERROR] Game definition file has no config element: %s", path.CStr());
+        if (damage_.IsEmpty()) damage_ = "has no config element";
         return;
     }
     Build(*config);

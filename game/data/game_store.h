@@ -12,12 +12,16 @@ class TXmlNode;
 
 class dtGame {
 public:
-    // Reads the file; an unreadable file or a root other than "config" leaves the store empty (logged).
+    // Reads the file; an unreadable file or a root other than "config" leaves the store empty (logged). A
+    // file cut short or nested too deep keeps what was read before the damage (the file layer logs it).
     explicit dtGame(const TString& path);
     virtual ~dtGame();
 
     // Whether the file held a "config" root.
     bool IsLoaded() const { return loaded_; }
+    const TString& Path() const { return path_; }
+    // What is wrong with the file, as said of it ("is cut short: ..."); empty when it was read whole.
+    const TString& FileDamage() const { return damage_; }
 
     // Reads of a section, key or record the store lacks answer 0, 0.0 or the empty text.
     int GetInt(const TString& section, const TString& key) const;
@@ -47,5 +51,7 @@ private:
 
     std::map<TString, ValueMap> singleSections_;
     std::map<TString, RecordTable> recordSections_;
+    TString path_;
     bool loaded_ = false;
+    TString damage_;
 };

@@ -9,6 +9,11 @@ void dtMagicGame::LoadTables() {
     tablesLoaded_ = true;
 }
 
+TString dtMagicGame::Unplayable() const {
+    if (!FileDamage().IsEmpty()) return Path() + " " + FileDamage();
+    return GetGameTables().levelCount > 0 ? TString() : Path() + " defines no levels";
+}
+
 ReadOutcome dtMagicGame::LoadUserRecord(const TString& text) {
     userRecord_.reset();
     ReadOutcome outcome;

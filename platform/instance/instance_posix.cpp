@@ -1,10 +1,9 @@
 #include "platform/instance/instance.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <functional>
+#include <string>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,30 +17,48 @@ namespace {
 
 constexpr char kRaiseRequest = 'R';
 
-// Socket paths are limited in length; a long lock path gets a short hashed socket name.
-std::string SocketPathFor(const std::string& lockPath) {
-    std::string path = lockPath + ".sock";
-    if (path.size() < sizeof(sockaddr_un{}.sun_path)) return path;
-    char hashed[64];
-    std::snprintf(hashed, sizeof hashed, "/tmp/alembria-%zx.sock", std::hash<std::string>{}(lockPath));
-    return hashed;
-}
+// The raise socket lies beside the lock, in the player's own folder. A socket address holds a short path
+// only: a longer one reaches the same place through the folder opened as a descriptor
+// ("/proc/self/fd/N/game.lock.sock"), held for as long as the address is.
+class SocketAddress {
+public:
+    explicit SocketAddress(const std::string& path) {
+        std::memset(&address_, 0, sizeof address_);
+        address_.sun_family = AF_UNIX;
+        std::string reachable = path;
+        size_t slash = path.rfind('/');
+        if (path.size() >= sizeof address_.sun_path && slash != std::string::npos) {
+            folderFd_ = open(path.substr(0, slash + 1).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (folderFd_ >= 0) reachable = "/proc/self/fd/" + std::to_string(folderFd_) + path.substr(slash);
+        }
+        valid_ = reachable.size() < sizeof address_.sun_path;
+        if (valid_) std::memcpy(address_.sun_path, reachable.c_str(), reachable.size() + 1);
+    }
+    ~SocketAddress() {
+        if (folderFd_ >= 0) close(folderFd_);
+    }
+    SocketAddress(const SocketAddress&) = delete;
+    SocketAddress& operator=(const SocketAddress&) = delete;
 
-bool FillAddress(const std::string& path, sockaddr_un& address) {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
+    bool IsValid() const { return valid_; }
+    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&address_); }
+    socklen_t Size() const { return sizeof address_; }
+
+private:
+    sockaddr_un address_;
+    int folderFd_ = -1;
+    bool valid_ = false;
+};
+
+std::string SocketPathFor(const std::string& lockPath) { return lockPath + ".sock"; }
 
 int ListenOn(const std::string& path) {
-    sockaddr_un address;
-    if (!FillAddress(path, address)) return -1;
+    SocketAddress address(path);
+    if (!address.IsValid()) return -1;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     unlink(path.c_str());  // left behind by a holder that died; we hold the lock now
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0) {
+    if (bind(fd, address.Get(), address.Size()) != 0 || listen(fd, 4) != 0) {
         close(fd);
         return -1;
     }
@@ -128,12 +145,12 @@ bool InstanceLock::TakeRaiseRequest() {
 }
 
 bool InstanceLock::RequestRaise(const std::string& lockPath) {
-    sockaddr_un address;
-    if (!FillAddress(SocketPathFor(lockPath), address)) return false;
+    SocketAddress address(SocketPathFor(lockPath));
+    if (!address.IsValid()) return false;
     // Without waiting: a holder that takes no requests (busy, stopped) leaves its queue full.
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
-    bool sent = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+    bool sent = connect(fd, address.Get(), address.Size()) == 0 &&
                 write(fd, &kRaiseRequest, 1) == 1;
     close(fd);
     return sent;

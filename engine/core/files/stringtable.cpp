@@ -61,14 +61,20 @@ bool TStringTable::LoadXml(const TString& path) {
         }
         bytes.swap(text);
     }
-    AddRows(bytes.data(), bytes.size());
+    size_t rows = AddRows(bytes.data(), bytes.size());
+    XmlDamage damage = CheckXml(bytes.data(), bytes.size());
+    if (damage != XmlDamage::kNone)
+        LogPrintf("[ERROR] String table %s %s", path.CStr(), DescribeXmlDamage(damage));
+    else if (rows == 0)
+        LogPrintf("[ERROR] String table %s holds no strings", path.CStr());
     return true;
 }
 
 void TStringTable::LoadText(const char* text, size_t size) { AddRows(text, size); }
 
-void TStringTable::AddRows(const char* bytes, size_t size) {
+size_t TStringTable::AddRows(const char* bytes, size_t size) {
     std::string_view text(bytes, size);
+    size_t rows = 0;
     size_t row = text.find(kRow);
     while (row != std::string_view::npos) {
         size_t next = text.find(kRow, row + kRow.size());
@@ -78,9 +84,11 @@ void TStringTable::AddRows(const char* bytes, size_t size) {
         if (ReadCell(text, cursor, limit, label)) {
             if (!ReadCell(text, cursor, limit, value)) value = TString();
             entries_[label] = value;
+            ++rows;
         }
         row = next;
     }
+    return rows;
 }
 
 TString TStringTable::Lookup(const TString& label, const std::vector<TString>& parameters) const {

@@ -13,7 +13,8 @@
 class TStringTable {
 public:
     // Adds the rows of a plain or "ZXML" file; false only when the file cannot be read
-    // (a damaged compressed file also fails and leaves the table as it was).
+    // (a damaged compressed file also fails and leaves the table as it was). A file cut short, nested
+    // too deep or without a row adds what rows it holds, and the log names it.
     bool LoadXml(const TString& path);
     // Adds the rows of XML text in memory.
     void LoadText(const char* text, size_t size);
@@ -36,7 +37,8 @@ private:
     TString Expand(const TString& label, const TString& text, const std::vector<TString>& parameters) const;
     TString Parameter(const std::vector<TString>& parameters, int number) const;
 
-    void AddRows(const char* text, size_t size);
+    // Answers the number of rows added.
+    size_t AddRows(const char* text, size_t size);
 
     std::map<TString, TString> entries_;
     bool silent_ = false;

@@ -27,9 +27,10 @@ bool TXmlNode::Load(const TString& path) {
             LogPrintf("XML file %s: damaged compressed block, not loaded", path.CStr());
             return false;
         }
-        return true;
+    } else {
+        LoadText(bytes.data(), bytes.size());
     }
-    LoadText(bytes.data(), bytes.size());
+    if (damage_ != XmlDamage::kNone) LogPrintf("[ERROR] XML file %s %s", path.CStr(), DescribeXmlDamage(damage_));
     return true;
 }
 

@@ -54,6 +54,13 @@ private:
     size_t position_ = 0;
 };
 
+// What stopped a parse short of a whole document.
+enum class XmlDamage {
+    kNone,
+    kCut,      // the text ends inside an element or a tag: what followed is missing
+    kTooDeep,  // elements nested deeper than the reader follows: the rest is not read
+};
+
 class TXmlNode {
 public:
     struct Attribute {
@@ -69,7 +76,9 @@ public:
     TXmlNode& operator=(const TXmlNode&) = delete;
 
     // Parses a file (plain or "ZXML") through the file layer into this node; false when the file
-    // cannot be opened or a compressed block is damaged (the tree then holds nothing new).
+    // cannot be opened or a compressed block is damaged (the tree then holds nothing new). A file
+    // whose text stops short of a whole document keeps what was read before it: see Damage (the log
+    // names the file).
     bool Load(const TString& path);
     // Parses a "ZXML" block already in memory.
     bool LoadCompressed(const void* buffer, size_t size);
@@ -77,6 +86,8 @@ public:
     void LoadText(const char* text, size_t size);
     // Parses from any byte source.
     void Parse(TGetChar& source);
+    // What stopped the last parse into this node short of a whole document.
+    XmlDamage Damage() const { return damage_; }
 
     // The first child of exactly that name (case-sensitive), or null.
     TXmlNode* FindChild(const char* name) const;
@@ -112,7 +123,13 @@ private:
     std::vector<Attribute> attributes_;
     size_t iterator_ = 0;
     size_t capacityHint_ = 4096;
+    XmlDamage damage_ = XmlDamage::kNone;
 };
+
+// What would stop a parse of the text short of a whole document (nothing is kept of it).
+XmlDamage CheckXml(const char* text, size_t size);
+// The damage as said of a file: "is cut short: ...".
+const char* DescribeXmlDamage(XmlDamage damage);
 
 // Bytes below 32 become "&#n;", the five XML characters their entities; the rest is copied.
 TString EscapeXml(const TString& text);

@@ -12,7 +12,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/core/base/log.h"
 #include "engine/core/files/xml.h"
 
 namespace {
@@ -261,38 +260,40 @@ private:
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-void SkipPast(Tokenizer& tokens, char markup) {
+// False when the text ends first.
+bool SkipPast(Tokenizer& tokens, char markup) {
     Token token;
     while (tokens.Next(token))
-        if (token.IsMarkup(markup)) return;
+        if (token.IsMarkup(markup)) return true;
+    return false;
 }
 
-// Skips a comment: up to a token ending in "--" followed by '>'.
-void SkipComment(Tokenizer& tokens, const Token& opening) {
+// Skips a comment: up to a token ending in "--" followed by '>'. False when the text ends first.
+bool SkipComment(Tokenizer& tokens, const Token& opening) {
     bool dashes = opening.EndsWith("--");
     Token token;
     while (tokens.Next(token)) {
-        if (dashes && token.IsMarkup('>')) return;
+        if (dashes && token.IsMarkup('>')) return true;
         dashes = token.EndsWith("--");
     }
+    return false;
 }
 
 class Builder {
 public:
     explicit Builder(TXmlNode& root) : open_{&root} {}
 
-    void Run(Tokenizer& tokens) {
+    // Answers what stopped the text short of a whole document.
+    XmlDamage Run(Tokenizer& tokens) {
         Token token;
         while (tokens.Next(token)) {
-            if (open_.size() > kMaxDepth) {
-                LogPrintf("XML nested deeper than %d levels: the rest is ignored", static_cast<int>(kMaxDepth));
-                return;
-            }
+            if (open_.size() > kMaxDepth) return XmlDamage::kTooDeep;
             if (token.IsMarkup('<'))
                 Markup(tokens);
             else
                 Top()->AddText(token.text.data(), token.text.size());
         }
+        return cut_ || open_.size() > 1 ? XmlDamage::kCut : XmlDamage::kNone;
     }
 
 private:
@@ -306,24 +307,31 @@ private:
 
     void Markup(Tokenizer& tokens) {
         Token name;
-        if (!tokens.Next(name)) return;
+        if (!tokens.Next(name)) {
+            cut_ = true;
+            return;
+        }
         if (name.quoted || name.fromEntity || name.IsMarkup('=') || name.IsMarkup('<')) {
-            SkipPast(tokens, '>');
+            Skip(SkipPast(tokens, '>'));
             return;
         }
         if (name.IsMarkup('>')) return;
         if (StartsWith(name.text, "/")) {
-            SkipPast(tokens, '>');
+            Skip(SkipPast(tokens, '>'));
             Close();
         } else if (StartsWith(name.text, "?xml") || StartsWith(name.text, "!DOCTYPE")) {
-            SkipPast(tokens, '>');
+            Skip(SkipPast(tokens, '>'));
         } else if (StartsWith(name.text, "!--")) {
-            SkipComment(tokens, name);
+            Skip(SkipComment(tokens, name));
         } else {
             Element(tokens, names_.Get(name));
         }
     }
 
+    // A skip that ran into the end of the text.
+    void Skip(bool ended) { cut_ = cut_ || !ended; }
+
+    // The text ending before the element's '>' cuts it short.
     void Element(Tokenizer& tokens, const TString& name) {
         TXmlNode* child = Top()->AddChild(name);
         if (!child) child = Top();
@@ -349,17 +357,27 @@ private:
                 tokens.PutBack(next); // a name without a value is dropped
                 continue;
             }
-            if (!tokens.Next(next)) return;
+            if (!tokens.Next(next)) break;
             if (next.IsMarkup('>') || next.IsMarkup('<')) {
                 tokens.PutBack(next);
                 continue;
             }
             child->AddAttribute(names_.Get(token), next.Text(), next.quoted);
         }
+        cut_ = true;
     }
 
     std::vector<TXmlNode*> open_;
     NameCache names_;
+    bool cut_ = false;  // the text ended inside a tag, a comment or a declaration
+};
+
+// Takes a parse's structure only, to check it.
+class XmlShape : public TXmlNode {
+public:
+    TXmlNode* AddChild(const TString&) override { return nullptr; }
+    void AddText(const char*, size_t) override {}
+    void AddAttribute(const TString&, const TString&, bool) override {}
 };
 
 }  // namespace
@@ -367,7 +385,25 @@ private:
 void TXmlNode::LoadText(const char* text, size_t size) {
     Tokenizer tokens(text, text ? size : 0);
     Builder builder(*this);
-    builder.Run(tokens);
+    damage_ = builder.Run(tokens);
+}
+
+XmlDamage CheckXml(const char* text, size_t size) {
+    XmlShape shape;
+    shape.LoadText(text, size);
+    return shape.Damage();
+}
+
+const char* DescribeXmlDamage(XmlDamage damage) {
+    switch (damage) {
+    case XmlDamage::kCut:
+        return "is cut short: what came after the cut is missing";
+    case XmlDamage::kTooDeep:
+        return "is nested too deep: what lies deeper, and all after it, is not read";
+    case XmlDamage::kNone:
+        break;
+    }
+    return "is whole";
 }
 
 void TXmlNode::Parse(TGetChar& source) {

@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/core/base/log.h"
+#include "engine/core/files/file.h"
+#include "engine/graphics/builtin_font.h"
 
 namespace {
 
@@ -85,6 +94,54 @@ TEST(VecFont, DamagedBlocksGiveFewerGlyphsNeverACrash) {
     EXPECT_FLOAT_EQ(noW.ascent, 6.0f);
     TVecFont flat(MakeBlock({{'W', 0, 10, 0, 0, 10}}));
     EXPECT_FLOAT_EQ(flat.GetFitScale(0), 1.0f);
+}
+
+TEST(VecFont, DamagedBlocksAreTold) {
+    std::vector<uint8_t> sound = MakeBlock({{'A', 0, 10, -10, 0, 10}, {'W', 0, 10, -10, 0, 10}});
+    std::vector<uint8_t> wrongMagic = sound, overstated = sound, cut = sound;
+    wrongMagic[0] = 'X';
+    overstated[4] = 3;
+    cut.resize(12 + 18);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> block;
+        const char* damage;
+    } const cases[] = {
+        {"sound", sound, nullptr},
+        {"built in", std::vector<uint8_t>(kBuiltinFontData, kBuiltinFontData + kBuiltinFontSize), nullptr},
+        {"wrong magic", wrongMagic, "it is no MVC4 font"},
+        {"short header", {'M', 'V', 'C', '4'}, "it is no MVC4 font"},
+        {"no glyphs", MakeBlock({}), "it holds no glyphs"},
+        {"overstated count", overstated, "its glyph table runs past the end of the file"},
+        {"cut in the table", cut, "its glyph table runs past the end of the file"},
+        {"out of order", MakeBlock({{'W', 0, 10, -10, 0, 10}, {'A', 0, 10, -10, 0, 10}}), "its glyph table is out of order"},
+        {"a code twice", MakeBlock({{'A', 0, 10, -10, 0, 10}, {'A', 0, 10, -10, 0, 10}}), "its glyph table is out of order"},
+        {"outline past the end", MakeBlock({{'A', 0, 10, -10, 0, 10}}, 5000), "a glyph's outline lies outside the file"},
+        {"outline in the table", MakeBlock({{'A', 0, 10, -10, 0, 10}}, 12), "a glyph's outline lies outside the file"},
+    };
+    for (const Case& c : cases) {
+        const char* damage = TVecFont::Damage(c.block);
+        EXPECT_STREQ(damage ? damage : "(none)", c.damage ? c.damage : "(none)") << c.name;
+    }
+}
+
+// A font file whose glyph table is noise would show no text and take no typed letter: it falls back as a
+// missing file does, and the log names it.
+TEST(FontCache, ADamagedFontFileFallsBackAndIsNamed) {
+    char pattern[] = "/tmp/alembria-fontlog-XXXXXX";
+    std::filesystem::path logFolder = mkdtemp(pattern);
+    LogInit(logFolder.c_str());
+    SetStartupFolder(ALEMBRIA_SOURCE_DIR "/tests/engine/graphics/data");
+    TVecFont* font = TFontCache::GetFont("::noise_glyphs.mvec");
+    ASSERT_NE(font, nullptr);
+    EXPECT_GE(font->FindGlyph('A'), 0);
+    LogInit(nullptr);
+    std::ifstream in(logFolder / "logfile.txt");
+    std::string log((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(log.find("[ERROR] Font file ::noise_glyphs.mvec is damaged, "), std::string::npos) << log;
+    SetStartupFolder(TString());
+    TFontCache::Clear();
+    std::filesystem::remove_all(logFolder);
 }
 
 TEST(FontCache, MissingFilesFallBackAndAreCachedByName) {

@@ -69,6 +69,26 @@ TEST_F(ScriptTest, AChunkReturningAFunctionRunsItAsACoroutineOnTheTask) {
     EXPECT_FALSE(other.IsReady(0));
 }
 
+// Whoever runs the coroutine for the whole program can tell that it ended in an error, and which.
+TEST_F(ScriptTest, ACoroutineEndedByAnErrorLeavesIt) {
+    ASSERT_EQ(script.DoLuaString("return function() coroutine.yield() error('stopped here') end"), 0);
+    EXPECT_EQ(script.CoroutineError(), TString());  // suspended
+    script.Run();
+    EXPECT_FALSE(script.IsYielded());
+    EXPECT_NE(script.CoroutineError().Find("stopped here"), -1);
+
+    // A new coroutine starts clean; one that returns leaves no error.
+    ASSERT_EQ(script.DoLuaString("return function() coroutine.yield() end"), 0);
+    EXPECT_EQ(script.CoroutineError(), TString());
+    script.Run();
+    EXPECT_FALSE(script.IsYielded());
+    EXPECT_EQ(script.CoroutineError(), TString());
+
+    // Failing before its first suspension.
+    ASSERT_EQ(script.DoLuaString("return function() error('at once') end"), 0);
+    EXPECT_NE(script.CoroutineError().Find("at once"), -1);
+}
+
 TEST_F(ScriptTest, ThreadScriptsShareTheStateAndOutliveNothing) {
     TScript* thread = script.CreateThreadScript();
     lua_State* T = thread->GetState();

@@ -1,7 +1,10 @@
 // The game's main function, recorded step by step over scripted events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,12 +22,14 @@ public:
     }
     void SetWindowTitle() override { Note("SetWindowTitle"); }
     void CreateGameManager() override { Note("CreateGameManager"); }
+    TString UnplayableGameData() override { return unplayable.c_str(); }
+    void ApplyDisplaySettings() override { Note("ApplyDisplaySettings"); }
     void StartSession() override { Note("StartSession"); }
     void LoadUserData() override { Note("LoadUserData"); }
     void AddWindowType(const char* name, TWindowFactory) override { typeNames.push_back(name); }
     bool RunScript(const char* file) override {
         Note(std::string("RunScript ") + file);
-        return scriptsRun;
+        return std::string(file) == "scripts/mainloop.lua" ? mainScriptRuns : scriptsRun;
     }
     void DoLuaString(const TString& text) override { Note(std::string("DoLuaString ") + text.CStr()); }
     int LevelOfPlant() override { return 5; }
@@ -34,6 +39,8 @@ public:
         Note(on ? "InsideGame true" : "InsideGame false");
     }
     bool AreInsideGame() override { return insideGame; }
+    TString ScriptFailure() override { return dispatched >= flowFailsAfter ? "flow.lua:3: boom" : ""; }
+    void Refuse(const TString& why) override { Note(std::string("Refuse ") + why.CStr()); }
 
     void NextEvent(TAppEvent& event) override {
         // The scripts start a level once the start-up is over.
@@ -48,6 +55,7 @@ public:
     }
     void StoreFullScreenSetting() override { Note("StoreFullScreenSetting"); }
     void DispatchEvent(const TAppEvent& event) override {
+        ++dispatched;
         Note("DispatchEvent " + std::to_string(event.type) + "/" + std::to_string(event.param));
     }
     void PostQuit() override { Note("PostQuit"); }
@@ -83,6 +91,7 @@ public:
         "SetRendererOption fps=0",
         "SetWindowTitle",
         "CreateGameManager",
+        "ApplyDisplaySettings",
         "StartSession",
         "LoadUserData",
         "RunScript scripts/mainloop.lua",
@@ -105,12 +114,16 @@ public:
     std::vector<std::string> typeNames;
     bool insideGame = false;
     bool enterLevel = false;
-    bool scriptsRun = true;
+    bool scriptsRun = true;  // other than the main script
+    bool mainScriptRuns = true;
+    std::string unplayable;
+    size_t dispatched = 0;
+    size_t flowFailsAfter = SIZE_MAX;  // dispatched events
 };
 
 TEST(RunGameTest, StartsUpInOrderAndShutsDownAfterAnUndispatchedQuit) {
     RecordingSteps steps;
-    RunGame(steps);
+    EXPECT_EQ(RunGame(steps), 0);
     std::vector<std::string> expected = RecordingSteps::kStartUp;
     expected.insert(expected.end(), RecordingSteps::kShutDown.begin(), RecordingSteps::kShutDown.end());
     EXPECT_EQ(steps.steps, expected);
@@ -126,6 +139,43 @@ TEST(RunGameTest, RegistersThirtyFourTypesOfThirtyThreeNamesBeforeTheMainScript)
     EXPECT_EQ(steps.typeNames[31], "CreditsWindow");
     EXPECT_EQ(steps.typeNames.front(), "ShopGameWindow");
     EXPECT_EQ(steps.typeNames.back(), "TextEdit");
+}
+
+// Over damaged game data, without its main script, or once its scripts' flow has ended in an error, the
+// game would show nothing or empty days: it says why, shuts down and ends with its own status.
+TEST(RunGameTest, RefusesToStartOrGoOnWhereNothingCouldShow) {
+    const std::vector<std::string>& startUp = RecordingSteps::kStartUp;
+    auto upTo = [&](const char* step) {
+        return std::vector<std::string>(startUp.begin(), std::find(startUp.begin(), startUp.end(), step) + 1);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(RecordingSteps&)> damage;
+        std::vector<std::string> steps;  // before the shut-down
+    };
+    std::vector<std::string> flowFailed = startUp;
+    flowFailed.insert(flowFailed.end(), {"DispatchEvent 1/0",
+                                         "Refuse The game's scripts stopped: flow.lua:3: boom. The game cannot go on."});
+    std::vector<std::string> unplayable = upTo("CreateGameManager");
+    unplayable.push_back("Refuse config.xml defines no levels. The game cannot start.");
+    std::vector<std::string> noMainScript = upTo("RunScript scripts/mainloop.lua");
+    noMainScript.push_back("Refuse scripts/mainloop.lua cannot be loaded or run. The game cannot start.");
+    const Case cases[] = {
+        {"unplayable data", [](RecordingSteps& s) { s.unplayable = "config.xml defines no levels"; }, unplayable},
+        {"no main script", [](RecordingSteps& s) { s.mainScriptRuns = false; }, noMainScript},
+        {"flow failed", [](RecordingSteps& s) { s.flowFailsAfter = 1; }, flowFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSteps steps;
+        steps.Add(kEventIdle);
+        steps.Add(kEventIdle);
+        c.damage(steps);
+        EXPECT_EQ(RunGame(steps), kExitGameRefused);
+        std::vector<std::string> expected = c.steps;
+        expected.insert(expected.end(), RecordingSteps::kShutDown.begin(), RecordingSteps::kShutDown.end());
+        EXPECT_EQ(steps.steps, expected);
+    }
 }
 
 struct LoopCase {

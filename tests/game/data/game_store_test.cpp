@@ -105,37 +105,46 @@ TEST(GameStore, TextIsReadWithItsBlanksNormalised) {
     EXPECT_STREQ(store.GetRecordString("levels", 0, "potions").CStr(), "1, 2, 3");
 }
 
-TEST(GameStore, OnlyAConfigRootLoads) {
+// Only a "config" root loads; what is wrong with the file is told, as said of it, for the game to refuse it.
+TEST(GameStore, OnlyAConfigRootLoadsAndDamageIsTold) {
+    std::string deep = "<config><game><a>1</a></game>";
+    for (int i = 0; i < 300; ++i) deep += "<n>";
     struct Case {
-        const char* text;
+        std::string text;
         bool loaded;
+        const char* damage;
     };
     const Case cases[] = {
-        {"<config></config>", true},
-        {"<config/>", true},
-        {"<Config><game><a>1</a></game></Config>", false},
-        {"<settings><game><a>1</a></game></settings>", false},
-        {"", false},
-        {"just text", false},
-        {"<config><game><a>1</a></game>", true},  // an unclosed file keeps what was read
+        {"<config></config>", true, ""},
+        {"<config/>", true, ""},
+        {"<Config><game><a>1</a></game></Config>", false, "has no config element"},
+        {"<settings><game><a>1</a></game></settings>", false, "has no config element"},
+        {"", false, "has no config element"},
+        {"just text", false, "has no config element"},
+        // A file cut short or nested too deep keeps what was read before the damage.
+        {"<config><game><a>1</a></game>", true, "is cut short: what came after the cut is missing"},
+        {deep, true, "is nested too deep: what lies deeper, and all after it, is not read"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 50));
         LogCapture log;
         TempConfig file(c.text);
         dtGame store(file.Path());
-        EXPECT_EQ(store.IsLoaded(), c.loaded) << c.text;
+        EXPECT_EQ(store.IsLoaded(), c.loaded);
+        EXPECT_STREQ(store.FileDamage().CStr(), c.damage);
         if (c.loaded) {
-            EXPECT_TRUE(log.Messages().empty()) << c.text;
+            EXPECT_EQ(store.GetInt("game", "a"), *c.damage ? 1 : 0);
         } else {
-            EXPECT_EQ(store.GetInt("game", "a"), 0) << c.text;
+            EXPECT_EQ(store.GetInt("game", "a"), 0);
             EXPECT_TRUE(Logged(log, std::string("[ERROR] Game definition file has no config element: ") +
-                                        file.Path().CStr()))
-                << c.text;
+                                        file.Path().CStr()));
         }
+        EXPECT_EQ(log.Messages().empty(), !*c.damage);
     }
     LogCapture log;
     dtGame missing("/nonexistent/alembria/config.xml");
     EXPECT_FALSE(missing.IsLoaded());
+    EXPECT_STREQ(missing.FileDamage().CStr(), "cannot be read");
     EXPECT_EQ(missing.GetRecordCount("levels"), 0);
     EXPECT_TRUE(Logged(log, "[ERROR] Game definition file could not be read: /nonexistent/alembria/config.xml"));
 }

@@ -194,6 +194,26 @@ TEST_F(Tables, AMissingFileGivesEmptyTablesAndZeroScalars) {
     EXPECT_EQ(tables.upgradeFreak, 0);
 }
 
+// The game is played only over a whole file with levels; else the reason names the file.
+TEST_F(Tables, UnplayableDataIsToldWithItsFile) {
+    const std::pair<std::string, std::string> cases[] = {
+        {Levels(1), ""},
+        {Levels(0), " defines no levels"},
+        {"<config><game><initDelay>3</initDelay></game></config>", " defines no levels"},
+        {Levels(2).substr(0, 60), " is cut short: what came after the cut is missing"},
+    };
+    for (const auto& [text, reason] : cases) {
+        SCOPED_TRACE(text);
+        TempConfig file(text);
+        dtMagicGame game(file.Path());
+        game.LoadTables();
+        EXPECT_EQ(game.Unplayable(), reason.empty() ? TString() : file.Path() + reason.c_str());
+    }
+    dtMagicGame missing("::no-such-config.xml");
+    missing.LoadTables();
+    EXPECT_EQ(missing.Unplayable(), TString("::no-such-config.xml cannot be read"));
+}
+
 TEST_F(Tables, LoadingAgainReplacesTheTables) {
     LoadFrom(kTables);
     const GameTables& tables = LoadFrom(Levels(3));

@@ -100,14 +100,19 @@ TEST_F(InstanceTest, RequestsToAHolderThatTakesNoneAreRefusedWithoutWaiting) {
     EXPECT_TRUE(platform::InstanceLock::RequestRaise(LockPath()));  // room again
 }
 
-TEST_F(InstanceTest, LongPathsStillGetASocket) {
+// A folder path too long for a socket address keeps the socket beside the lock all the same, where only
+// the player can write: never in a shared folder where another user could take its name first.
+TEST_F(InstanceTest, LongPathsKeepTheirSocketBesideTheLock) {
     fs::path deep = folder_ / std::string(150, 'x');
     fs::create_directories(deep);
     std::string path = (deep / "game.lock").string();
     platform::InstanceLock holder;
     ASSERT_TRUE(holder.Acquire(path));
+    EXPECT_TRUE(fs::is_socket(path + ".sock"));
     EXPECT_TRUE(platform::InstanceLock::RequestRaise(path));
     EXPECT_TRUE(holder.TakeRaiseRequest());
+    holder.Release();
+    EXPECT_FALSE(fs::exists(path + ".sock"));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/core/base/config.h"
 #include "engine/core/files/settings_file.h"
 #include "engine/core/files/stringtable.h"
@@ -16,6 +19,11 @@ std::string Row(const std::string& label, const std::string& text) {
 std::string Workbook(const std::string& rows) {
     return "<?xml version=\"1.0\"?>\n<Workbook><Styles><Style ss:ID=\"s1\"/></Styles><Worksheet><Table>\n" + rows +
            "</Table></Worksheet></Workbook>\n";
+}
+
+std::string Fixture(const std::string& name) {
+    std::ifstream in(std::string(ALEMBRIA_SOURCE_DIR) + "/tests/engine/core/files/data/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string Zxml(const std::string& text) {
@@ -131,6 +139,44 @@ TEST_F(StringTableTest, DamagedInputLeavesTheTableUsable) {
     EXPECT_EQ(Get("LEVEL", {"3", "10"}), "Level 3 of 10");
     EXPECT_NE(LogText().find("String table ::bad.xml: damaged compressed file"), std::string::npos) << LogText();
     EXPECT_FALSE(table_.LoadXml("::missing.xml"));
+}
+
+// A string table cut short keeps the rows before the cut; the log names the file, as it does one
+// without a single row.
+TEST_F(StringTableTest, ADamagedTableIsNamedInTheLog) {
+    Write("assets/strings.xml", Fixture("strings_cut.xml"));
+    Write("assets/noise.xml", "\x89\x01\xfe no rows at all");
+    InitFileSystem();
+    StartLog();
+    ASSERT_TRUE(table_.LoadXml("::strings.xml"));  // a whole one
+    EXPECT_EQ(LogText().find("String table"), std::string::npos);
+    TStringTable cut;
+    ASSERT_TRUE(cut.LoadXml("strings.xml"));
+    EXPECT_STREQ(cut.Lookup("windowtitle", {}).CStr(), "Alembria");
+    EXPECT_NE(LogText().find("[ERROR] String table strings.xml is cut short"), std::string::npos) << LogText();
+    ASSERT_TRUE(cut.LoadXml("noise.xml"));
+    EXPECT_NE(LogText().find("[ERROR] String table noise.xml holds no strings"), std::string::npos) << LogText();
+}
+
+// A damaged settings file sets none of its settings (a cut one would set a part of its last value), and
+// the log names it.
+TEST_F(StringTableTest, ADamagedSettingsFileSetsNothingAndIsNamed) {
+    std::string deep = "<settings><vsync>1</vsync>";
+    for (int i = 0; i < 300; ++i) deep += "<n>";
+    const std::pair<std::string, std::string> cases[] = {
+        {Fixture("settings_cut.xml"), "XML file ::assets/settings.xml is cut short"},
+        {deep, "XML file ::assets/settings.xml is nested too deep"},
+        {"<setting><vsync>1</vsync></setting>", "Settings file ::assets/settings.xml has no settings element"},
+    };
+    for (const auto& [text, logged] : cases) {
+        SCOPED_TRACE(logged);
+        Write("assets/settings.xml", text);
+        StartLog();
+        EXPECT_FALSE(LoadSettingsFile("::assets/settings.xml"));
+        EXPECT_STREQ(GetConfig("vsync", "unset").CStr(), "unset");
+        EXPECT_STREQ(GetConfig("memorymax", "unset").CStr(), "unset");
+        EXPECT_NE(LogText().find(logged), std::string::npos) << LogText();
+    }
 }
 
 TEST_F(StringTableTest, SettingsFileFeedsTheSettings) {

@@ -115,6 +115,36 @@ TEST(XmlReader, DeepNestingStopsTheParse) {
     root->ToString();
 }
 
+// A text that stops short of a whole document is told apart from a whole one, for the caller to refuse or
+// name the file; the tree keeps what was read all the same.
+TEST(XmlReader, TextsStoppedShortOfAWholeDocumentAreTold) {
+    std::string deep;
+    for (int i = 0; i < 300; ++i) deep += "<a>";
+    for (int i = 0; i < 300; ++i) deep += "</a>";
+    struct Case {
+        std::string text;
+        XmlDamage damage;
+    } const cases[] = {
+        {"", XmlDamage::kNone},
+        {"<?xml version=\"1.0\"?><a x=\"1\"><b/><!-- c --><c>t</c></a>\n", XmlDamage::kNone},
+        {"<a/><b></b>", XmlDamage::kNone},
+        {"<a><b>text", XmlDamage::kCut},
+        {"<a><b>text</b></a", XmlDamage::kCut},
+        {"<a><b x=\"1", XmlDamage::kCut},
+        {"<a><b", XmlDamage::kCut},
+        {"<a></a><", XmlDamage::kCut},
+        {"<a><!-- open", XmlDamage::kCut},
+        {"<?xml", XmlDamage::kCut},
+        {deep, XmlDamage::kTooDeep},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        EXPECT_EQ(Parse(c.text)->Damage(), c.damage);
+        EXPECT_EQ(CheckXml(c.text.data(), c.text.size()), c.damage);
+    }
+    EXPECT_STREQ(Parse("<a><b>text")->FindChild("a")->FindChild("b")->GetText().CStr(), "text");
+}
+
 TEST(XmlWriter, SerialisesIndentedAndEscaped) {
     auto root = Parse("<a x=\"1 2\" y=3><b>hi &amp; bye</b></a>");
     TXmlNode* a = root->FindChild("a");
@@ -248,6 +278,21 @@ TEST_F(XmlFileTest, CompressedFilesReadLikeTheirPlainTwin) {
     EXPECT_STREQ(plain.ToString().CStr(), packed.ToString().CStr());
     EXPECT_STREQ(plain.ToString().CStr(), inPackage.ToString().CStr());
     EXPECT_NE(plain.FindChild("settings"), nullptr);
+}
+
+// A file cut short loads what it holds, and the log names it.
+TEST_F(XmlFileTest, AFileCutShortIsNamedInTheLog) {
+    Write("assets/cut.xml", "<settings><a>1</a><b>2");
+    Write("assets/whole.xml", "<settings><a>1</a></settings>");
+    InitFileSystem();
+    StartLog();
+    TXmlNode cut, whole;
+    ASSERT_TRUE(cut.Load("cut.xml"));
+    ASSERT_TRUE(whole.Load("whole.xml"));
+    EXPECT_EQ(cut.Damage(), XmlDamage::kCut);
+    EXPECT_STREQ(cut.FindChild("settings")->FindChild("a")->GetText().CStr(), "1");
+    EXPECT_NE(LogText().find("XML file cut.xml is cut short"), std::string::npos);
+    EXPECT_EQ(LogText().find("whole.xml"), std::string::npos);
 }
 
 TEST_F(XmlFileTest, DamagedCompressedFilesFailTheLoad) {
