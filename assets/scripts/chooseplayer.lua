@@ -1,7 +1,8 @@
 -- The players, a button each with the current one pressed: a click picks one, New adds a player
 -- (by name), Delete closes the picked player's shop after a question, and OK goes on as the picked
--- player (Return too). The panel hands the names over through UpdatePlayerChoices; every player has
--- a button (New is offered only while one is free), so the list never scrolls.
+-- player (Return too, and Escape: the panel has no other way out). The panel hands the names over
+-- through UpdatePlayerChoices; every player has a button (New is offered only while one is free),
+-- so the list never scrolls.
 local kNameFont = { TextFont, 18, FColor(1, 0.957, 0.839, 1) }
 local kNameGraphics = { "gui/ui/button_normal", "gui/ui/button_pressed", "gui/ui/button_over", "gui/ui/button_pressed" }
 
@@ -61,7 +62,8 @@ MakeDialog{
       Window(players),
       LabelButton{ name = "newplayer", label = "lblNewPlayer", command = AddPlayer, x = 50, y = 312, w = 120, h = 50 },
       LabelButton{ name = "delete", label = "lblDeletePlayer", command = DeletePlayer, x = 200, y = 312, w = 120, h = 50 },
-      LabelButton{ name = "ok", label = "lblOk", command = Choose, default = true, x = 350, y = 312, w = 120, h = 50 },
+      LabelButton{ name = "ok", label = "lblOk", command = Choose, default = true, cancel = true,
+                   x = 350, y = 312, w = 120, h = 50 },
     },
   },
 }

@@ -64,6 +64,10 @@ bool TTextEdit::OnAttach() {
     return true;
 }
 
+void TTextEdit::OnFocus(TWindow*) {
+    if (TModalWindow* modal = GetModalParent()) modal->SetFocusWindow(this);
+}
+
 void TTextEdit::Init(TWindowStyle& style) {
     JoinTabGroup();
     bool password = style.GetBool("password", false);
@@ -99,6 +103,8 @@ void TTextEdit::JoinTabGroup() {
     modal->WalkChildren(spider);
     tabGroup_ = spider.group ? spider.group : std::make_shared<TabGroup>();
     tabGroup_->push_back(this);
+    // Typing goes to the dialog's first field until another takes the focus, whatever was clicked.
+    if (!modal->GetFocusWindow()) modal->SetFocusWindow(this);
 }
 
 void TTextEdit::FocusNextInGroup() {

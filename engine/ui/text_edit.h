@@ -1,7 +1,9 @@
 // TTextEdit: a one-line text entry field. The edited UTF-8 text is shown through the text window,
 // masked for passwords and with a blinking caret ("<cursor>" mark-up) while the field has the
 // keyboard focus. Each typed change posts kTextEditChanged; Tab moves the focus along the edits of
-// the dialog. Subclasses decide what may be typed through CanInsert and CheckCharacter.
+// the dialog, and a click elsewhere on the dialog leaves it with the edit that had it last (the
+// first, before any had it). Subclasses decide what may be typed through CanInsert and
+// CheckCharacter.
 #pragma once
 
 #include <memory>
@@ -35,6 +37,8 @@ public:
     bool IsKindOf(TClassId id) const override { return id == ClassId() || TText::IsKindOf(id); }
 
     bool OnAttach() override;
+    // The dialog hands the keyboard focus back to this field when a click lands elsewhere on it.
+    void OnFocus(TWindow* previous) override;
     // "password", "length", "ignore", "utf8"; the label is the first text, never looked up.
     void Init(TWindowStyle& style) override;
     void Draw() override;

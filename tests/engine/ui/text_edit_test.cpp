@@ -186,7 +186,7 @@ TEST_F(TextEditTest, CaretBlinksInTheSecondHalfOfEachPeriodWhileFocused) {
     KeyDown(kKeyLeft);
     EXPECT_EQ(Shown(edit), "*<cursor>*");
 
-    manager->SetFocus(dialog);
+    manager->SetFocus(screen);
     edit->OnAnimate();
     EXPECT_EQ(Shown(edit), "**");
     manager->SetFocus(edit);
@@ -215,6 +215,23 @@ TEST_F(TextEditTest, TabMovesTheFocusAlongTheDialogsEdits) {
     Char(9);
     EXPECT_EQ(manager->GetFocus(), first) << "from the last back to the first";
     Char(9);
+    EXPECT_EQ(manager->GetFocus(), second);
+}
+
+// A press anywhere on the dialog beside its fields leaves the typing with the field that had it last,
+// the first one before any had it.
+TEST_F(TextEditTest, APressBesideTheFieldsKeepsTheTypingInThem) {
+    std::vector<std::string> panelLog;
+    dialog->AddChild(new ProbeWindow("panel", panelLog, TRect(0, 100, 800, 600)), true);
+    TTextEdit* first = Create<TTextEdit>(dialog, "{ name = 'first', w = 300, h = 30, length = 10 }");
+    TTextEdit* second = Create<TTextEdit>(dialog, "{ name = 'second', y = 40, w = 300, h = 30, length = 10 }");
+    MouseDown(400, 300);
+    Type("ab");
+    Char(9);
+    MouseDown(400, 300);
+    Type("c");
+    EXPECT_EQ(Text(first), "ab");
+    EXPECT_EQ(Text(second), "c");
     EXPECT_EQ(manager->GetFocus(), second);
 }
 
