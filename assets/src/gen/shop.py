@@ -83,10 +83,13 @@ def cauldrons():
         'f1 pivot 60,54', 'f2 scale 1:0.9,1.1 4:1.05,0.92 8:0.9,1.1', 'f2 pivot 90,54'], margin=4)
     anim('anim/cauldron/fire_unlit', 100, 44, unlit_fire(), 8, 110, margin=4, tracks=[
         'spark scale 1:0.6 4:1.15 8:0.6', 'spark pivot 50,10', 'spark opacity 1:0.5 4:1 8:0.5'])
-    balloon = path(P('M', (12, 6), 'L', (84, 6), 'Q', (94, 6), (94, 16), 'L', (94, 48), 'Q', (94, 58), (84, 58), 'L', (40, 58),
-                     'L', (26, 70), 'L', (28, 58), 'L', (12, 58), 'Q', (2, 58), (2, 48), 'L', (2, 16), 'Q', (2, 6), (12, 6), 'Z'),
-                   '#ffffff', 3) + flat('path d="M80,10 Q90,10 90,20 L90,46 Q90,54 82,54 L74,54 Q86,40 80,10 Z"', L('parchment'))
-    anim('anim/ballon', 96, 72, group('bal', balloon), 4, 60, tracks=['bal scale 1:0.3 3:1.1 4:1', 'bal pivot 26,70'], margin=6)
+    # The thought balloon of the cauldrons and the plant, a still picture centred where they hang it:
+    # the icons they put in it lie around that point, and it reaches no further right of it than the
+    # plant's balloon has room for on the screen (34 px). Its bubbles trail down left, towards the
+    # cauldron or the plant.
+    balloon = rect(2.5, 3, 65, 74, '#ffffff', 2.5, 16) + flat('path d="M58,7 Q64,7 64,17 L64,64 Q64,74 54,74 L47,74 Q61,57 58,7 Z"', L('parchment'))
+    balloon += circle(9, 82, 4, '#ffffff', 2) + circle(5, 88, 2, '#ffffff', 1.5)
+    anim('anim/ballon', 70, 92, balloon, 1)
 
 
 def warning_color(color, fill):
