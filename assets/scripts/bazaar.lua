@@ -51,6 +51,7 @@ MakeDialog{
                    x = 160, y = 180, w = 120, h = 50 },
     },
     BazaarPurse(),
-    LabelButton{ name = "btnBazaarDone", label = "lblDone", command = Done, x = 20, y = 530, w = 180, h = 60 },
+    -- in the front corner, clear of the shop's decorations around it
+    LabelButton{ name = "btnBazaarDone", label = "lblDone", command = Done, x = 20, y = 540, w = 120, h = 50 },
   },
 }

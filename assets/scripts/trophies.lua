@@ -10,13 +10,13 @@ local kTipFont = { TextFont, 16, FColor(0.227, 0.133, 0.2, 1) }
 -- a place of its own, with the tooltip's arrow at a given point: each trophy stands where that arrow
 -- points, above the arrows of the top two rows and below those of the bottom row. The phoenix
 -- feather's tooltip opens in the cabinet's corner, above the feather; the title stands on a plaque
--- on the cabinet's bottom edge, clear of every tooltip. Where two neighbours' boxes overlap (never
--- their pictures), the cabinet's order decides.
+-- on the cabinet's bottom edge, clear of every tooltip and of the bottom row's stands. Where two
+-- neighbours' boxes overlap (never their pictures), the cabinet's order decides.
 local kTrophyPlaces = {
   { "ShopMonth", 290, 28 }, { "ShopYear", 356, 28 }, { "PotionMasterGold", 540, 28 },
   { "GoldenPhoenixFeather", 20, 120 },
   { "PotionPedia", 220, 172 }, { "MagicCatBelt", 292, 172 }, { "UpgradeFreak", 384, 172 }, { "Plant", 476, 172 },
-  { "GrandWitch", 192, 344 }, { "PotionMaster", 366, 344 }, { "Artifact", 458, 344 },
+  { "GrandWitch", 192, 336 }, { "PotionMaster", 366, 336 }, { "Artifact", 458, 336 },
 }
 
 -- A tooltip panel with its two texts. Panels 1 and 2 point down from their box, 3 and 4 up to it.

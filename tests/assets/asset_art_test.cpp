@@ -1,6 +1,6 @@
 // The built art tells its pieces apart at a glance: no two potions share a liquid hue, every
-// customer differs from every other in outline and in colour, and so does every kind of the bottle
-// game's pieces.
+// customer differs from every other in outline and in colour, and so does every artifact and every
+// kind of the bottle game's pieces.
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +17,10 @@ const char* const kCustomers[] = {"witch", "mage", "vampire", "shadow", "druid",
 constexpr double kPotionHueMargin = 15.0;    // degrees between any two potions' liquids
 constexpr double kCustomerHueMargin = 15.0;  // degrees between any two customers' mean colours
 constexpr double kCustomerShapeMargin = 0.15;  // share of the outlines' union that only one covers
+// The artifacts: the symbol above the base (the rows above its top), how far any two stand apart.
+constexpr double kArtifactSymbolBottom = 0.7;
+constexpr double kArtifactShapeMargin = 0.15;
+constexpr double kArtifactHueMargin = 20.0;
 // The bottle game's pieces: the first frame of each kind's action on its sheet of 36 x 36 frames
 // (four colours, the bomb, the black bottle), and how far any two stand apart at that size.
 const int kPieceFrames[] = {1, 5, 9, 13, 17, 21};
@@ -110,10 +114,13 @@ double HueDistance(double a, double b) {
     return std::min(d, 360 - d);
 }
 
-// The share of the two outlines' union that only one of them covers.
-double ShapeDifference(const Frame& a, const Frame& b) {
+// The share of the two outlines' union that only one of them covers, in the rows above bottom (a
+// share of the height).
+double ShapeDifference(const Frame& a, const Frame& b, double bottom = 1) {
     int both = 0, either = 0;
-    for (size_t i = 0; i < std::min(a.pixels.size(), b.pixels.size()); ++i) {
+    size_t end = std::min(a.pixels.size(), b.pixels.size());
+    end = std::min(end, static_cast<size_t>(int(bottom * a.height) * a.width));
+    for (size_t i = 0; i < end; ++i) {
         bool inA = a.pixels[i].alpha > 0.5, inB = b.pixels[i].alpha > 0.5;
         both += inA && inB;
         either += inA || inB;
@@ -140,6 +147,19 @@ TEST(AssetArtTest, EveryCustomerStandsApartInOutlineAndColour) {
             SCOPED_TRACE(std::string(kCustomers[i]) + " and " + kCustomers[j]);
             EXPECT_GE(ShapeDifference(frames[i], frames[j]), kCustomerShapeMargin);
             EXPECT_GE(HueDistance(MeanHue(frames[i]), MeanHue(frames[j])), kCustomerHueMargin);
+        }
+    }
+}
+
+TEST(AssetArtTest, EveryArtifactStandsApartInOutlineAndColour) {
+    std::vector<Frame> frames;
+    for (int n = 1; n <= 9; ++n) frames.push_back(FirstFrame("anim/artifacts/artifact_" + std::to_string(n)));
+    for (size_t i = 0; i < frames.size(); ++i) {
+        for (size_t j = i + 1; j < frames.size(); ++j) {
+            SCOPED_TRACE("artifacts " + std::to_string(i + 1) + " and " + std::to_string(j + 1));
+            EXPECT_GE(ShapeDifference(frames[i], frames[j], kArtifactSymbolBottom), kArtifactShapeMargin);
+            EXPECT_GE(HueDistance(MeanHue(frames[i], 0, kArtifactSymbolBottom), MeanHue(frames[j], 0, kArtifactSymbolBottom)),
+                      kArtifactHueMargin);
         }
     }
 }

@@ -96,13 +96,19 @@ bool Contains(const std::vector<OutlinePoint>& polygon, OutlinePoint p) {
 
 }  // namespace
 
-bool LoadGlyphOutline(FT_Face face, uint32_t codepoint, GlyphOutline& glyph) {
+FT_Matrix WidthMatrix(double widthFactor) {
+    return FT_Matrix{static_cast<FT_Fixed>(std::lround(widthFactor * 0x10000)), 0, 0, 0x10000};
+}
+
+bool LoadGlyphOutline(FT_Face face, uint32_t codepoint, GlyphOutline& glyph, double widthFactor) {
     FT_UInt index = FT_Get_Char_Index(face, codepoint);
     if (index == 0) return false;
     if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
+    FT_Matrix narrower = WidthMatrix(widthFactor);
+    FT_Outline_Transform(&face->glyph->outline, &narrower);
     Decomposition d{16.0 * 128.0 / face->units_per_EM, &glyph.contours, {}};
     glyph.codepoint = codepoint;
-    glyph.advance = static_cast<int>(std::lround(face->glyph->metrics.horiAdvance * d.unitsPerFontUnit));
+    glyph.advance = static_cast<int>(std::lround(face->glyph->metrics.horiAdvance * widthFactor * d.unitsPerFontUnit));
     glyph.contours.clear();
     FT_Outline_Funcs funcs{MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
     if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &d) != 0) return false;

@@ -29,8 +29,14 @@ struct GlyphOutline {
     std::vector<OutlineContour> contours;
 };
 
-// Loads one glyph unscaled and unhinted; false when the face has no glyph for the code point.
-bool LoadGlyphOutline(FT_Face face, uint32_t codepoint, GlyphOutline& glyph);
+// Loads one glyph unscaled and unhinted, its width (outline and advance) times widthFactor; false when the
+// face has no glyph for the code point.
+bool LoadGlyphOutline(FT_Face face, uint32_t codepoint, GlyphOutline& glyph, double widthFactor = 1.0);
+
+inline bool IsFigure(uint32_t codepoint) { return codepoint >= '0' && codepoint <= '9'; }
+
+// FreeType's matrix that scales widths by the factor (the identity for 1).
+FT_Matrix WidthMatrix(double widthFactor);
 
 // Groups the contours into fill paths: each outer contour with the holes it holds, so that overlapping outer
 // contours become separate paths (the renderer fills each path even-odd and draws their union).

@@ -9,17 +9,21 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
 const char kUsage[] =
-    "usage: mkfont FONT.ttf OUT.mvec\n"
-    "       mkfont --check FONT.ttf BLOCK.mvec [PIXELS]\n"
+    "usage: mkfont [--figure-width F] FONT.ttf OUT.mvec\n"
+    "       mkfont --check [--figure-width F] FONT.ttf BLOCK.mvec [PIXELS]\n"
     "\n"
     "The first form converts the glyphs of FONT.ttf for ASCII, Latin-1, Latin Extended-A and common punctuation\n"
     "(quotes, dashes, ellipsis, bullet, euro, trade mark) into an MVC4 block. The font must have a 'W'.\n"
     "The second form renders every glyph of BLOCK.mvec at PIXELS per em (default 128) and compares it with\n"
-    "FreeType's rendering of FONT.ttf; it fails when any glyph has more than 2% clearly wrong pixels.\n";
+    "FreeType's rendering of FONT.ttf; it fails when any glyph has more than 2% clearly wrong pixels.\n"
+    "--figure-width F (0.5 to 1, default 1) makes the figures 0 to 9 F times as wide, in both forms.\n";
+
+constexpr double kNarrowestFigures = 0.5;
 
 constexpr double kMaxMismatch = 0.02;
 
@@ -54,14 +58,14 @@ struct FontFace {
     }
 };
 
-int Convert(const char* fontPath, const char* outPath) {
+int Convert(const char* fontPath, const char* outPath, double figureWidth) {
     FontFace font;
     if (!font.Open(fontPath)) return 1;
     std::vector<GlyphOutline> glyphs;
     bool hasW = false;
     for (uint32_t code : WantedCodepoints()) {
         GlyphOutline glyph;
-        if (!LoadGlyphOutline(font.face, code, glyph)) continue;
+        if (!LoadGlyphOutline(font.face, code, glyph, IsFigure(code) ? figureWidth : 1.0)) continue;
         hasW |= code == 'W';
         glyphs.push_back(std::move(glyph));
     }
@@ -80,7 +84,7 @@ int Convert(const char* fontPath, const char* outPath) {
     return 0;
 }
 
-int Check(const char* fontPath, const char* blockPath, int pixelSize) {
+int Check(const char* fontPath, const char* blockPath, int pixelSize, double figureWidth) {
     FontFace font;
     if (!font.Open(fontPath)) return 1;
     std::ifstream in(blockPath, std::ios::binary);
@@ -89,7 +93,7 @@ int Check(const char* fontPath, const char* blockPath, int pixelSize) {
         std::fprintf(stderr, "mkfont: %s is not an MVC4 font block\n", blockPath);
         return 1;
     }
-    ShapeCheck check = CheckAgainstFreeType(font.face, block, pixelSize);
+    ShapeCheck check = CheckAgainstFreeType(font.face, block, pixelSize, figureWidth);
     std::printf("%d glyphs checked at %d px; worst U+%04X with %.2f%% clearly wrong pixels\n", check.glyphsChecked,
                 pixelSize, check.worstCodepoint, check.worstMismatch * 100);
     return check.glyphsChecked > 0 && check.worstMismatch <= kMaxMismatch ? 0 : 1;
@@ -98,18 +102,30 @@ int Check(const char* fontPath, const char* blockPath, int pixelSize) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::vector<const char*> args(argv + 1, argv + argc);
+    if (args.size() == 1 && std::strcmp(args[0], "--help") == 0) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (argc == 3 && argv[1][0] != '-') return Convert(argv[1], argv[2]);
-    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--check") == 0) {
-        int pixels = argc == 5 ? std::atoi(argv[4]) : 128;
+    bool check = !args.empty() && std::strcmp(args[0], "--check") == 0;
+    size_t first = check ? 1 : 0;
+    double figureWidth = 1.0;
+    if (args.size() > first + 1 && std::strcmp(args[first], "--figure-width") == 0) {
+        figureWidth = std::atof(args[first + 1]);
+        if (figureWidth < kNarrowestFigures || figureWidth > 1.0) {
+            std::fprintf(stderr, "mkfont: the figure width must lie between %g and 1\n", kNarrowestFigures);
+            return 2;
+        }
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(first), args.begin() + static_cast<std::ptrdiff_t>(first) + 2);
+    }
+    if (!check && args.size() == 2 && args[0][0] != '-') return Convert(args[0], args[1], figureWidth);
+    if (check && (args.size() == 3 || args.size() == 4)) {
+        int pixels = args.size() == 4 ? std::atoi(args[3]) : 128;
         if (pixels < 4 || pixels > 1024) {
             std::fprintf(stderr, "mkfont: PIXELS must lie between 4 and 1024\n");
             return 2;
         }
-        return Check(argv[2], argv[3], pixels);
+        return Check(args[1], args[2], pixels, figureWidth);
     }
     std::fputs(kUsage, stderr);
     return 2;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tools/mkfont/glyph_outline.h"
+
 namespace {
 
 struct Edge {
@@ -56,14 +58,18 @@ bool Inside(const std::vector<Path>& paths, double x, double y) {
 
 }  // namespace
 
-ShapeCheck CheckAgainstFreeType(FT_Face face, const std::vector<uint8_t>& block, int pixelSize) {
+ShapeCheck CheckAgainstFreeType(FT_Face face, const std::vector<uint8_t>& block, int pixelSize, double figureWidth) {
     ShapeCheck result;
     if (FT_Set_Pixel_Sizes(face, 0, pixelSize) != 0) return result;
     const double unitsPerPixel = 16.0 * 128.0 / pixelSize;
     const int margin = 2;
     for (const MvecGlyphRecord& record : ReadMvecRecords(block)) {
         if (FT_Get_Char_Index(face, record.codepoint) == 0) continue;
-        if (FT_Load_Char(face, record.codepoint, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0) continue;
+        FT_Matrix width = WidthMatrix(IsFigure(record.codepoint) ? figureWidth : 1.0);
+        FT_Set_Transform(face, &width, nullptr);
+        bool loaded = FT_Load_Char(face, record.codepoint, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) == 0;
+        FT_Set_Transform(face, nullptr, nullptr);
+        if (!loaded) continue;
         const FT_Bitmap& bitmap = face->glyph->bitmap;
         std::vector<Path> paths = ReadPaths(block, record.outlineOffset);
         int lit = 0, wrong = 0;

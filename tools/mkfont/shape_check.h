@@ -11,5 +11,6 @@ struct ShapeCheck {
 
 // Samples every glyph of the block at pixel centres (each path filled even-odd, paths united) against
 // FreeType's anti-aliased bitmap at the same pixel size; a pixel is clearly wrong when FreeType's coverage is
-// below 3/8 and ours lit, or above 5/8 and ours not. Glyphs the face lacks are skipped.
-ShapeCheck CheckAgainstFreeType(FT_Face face, const std::vector<uint8_t>& block, int pixelSize);
+// below 3/8 and ours lit, or above 5/8 and ours not. Glyphs the face lacks are skipped. The figures 0 to 9
+// are compared with FreeType's drawn figureWidth times as wide.
+ShapeCheck CheckAgainstFreeType(FT_Face face, const std::vector<uint8_t>& block, int pixelSize, double figureWidth = 1.0);

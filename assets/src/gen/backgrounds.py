@@ -272,8 +272,8 @@ def spline(points, steps):
 # registration point), and where its drawing goes instead, at what scale, so that it stands on the
 # floor, a shelf or the chest, or hangs on a wall, clear of the shop's pieces: on the right wall
 # beside the recipe book, on the shelf of the nook beside the box rack, on the floor by the right
-# wall above the plant, on the chest of drawers, and in the front corners; the mask and the goat's
-# head hang behind the score panel. A picture moves no further than its size allows (pictures are
+# wall above the plant, on the chest of drawers, and in the front corners, clear of the bazaar's
+# Done button there; the mask and the goat's head hang behind the score panel. A picture moves no further than its size allows (pictures are
 # at most 1024 px wide).
 DECORATIONS = {  # name: (placed at), (drawing's centre), scale
     'mask': ((39.2, 57.5), (39.2, 57.5), 1),
@@ -291,12 +291,12 @@ DECORATIONS = {  # name: (placed at), (drawing's centre), scale
     'box2': ((757.4, 434.4), (776, 578), 0.55),
     'calabza': ((745.9, 424.4), (776, 545), 0.5),
     'mummy_outforlunch': ((761.2, 256.1), (24, 480), 0.45),
-    'tiki': ((55.0, 250.4), (20, 555), 0.5),
-    'cabeza_clava': ((118.2, 86.8), (58, 548), 0.6),
+    'tiki': ((55.0, 250.4), (20, 400), 0.5),
+    'cabeza_clava': ((118.2, 86.8), (62, 508), 0.45),
     'brooms': ((613.6, 182.4), (708, 206), 0.6),
     'shop_07_brooms': ((630.0, 170.1), (708, 206), 0.6),
-    'hipo': ((750.0, 366.4), (150, 548), 0.4),
-    'book_2': ((33.0, 291.8), (132, 586), 0.45),
+    'hipo': ((750.0, 366.4), (170, 572), 0.4),
+    'book_2': ((33.0, 291.8), (225, 585), 0.45),
     'book_1': ((743.4, 227.7), (700, 345), 0.45),
 }
 

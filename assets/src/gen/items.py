@@ -134,11 +134,12 @@ def ingredients():
         body += rect(39, 27, 20, 14, B('parchment'), 2, 2) + text(49, 38.5, letter.upper(), 11)
         anim('anim/ingredients/ingredient_box_%s' % letter, 72, 64, body, 6, 90,
              tracks=['contents translate 1:0,0 3:0,-3 6:0,0', 'contents scale 1:1 3:1.06 6:1'], margin=1.5)
-        # the scroll: the ingredient as it is shown in a customer's or cauldron's request
-        body = path('M8,10 Q8,4 14,4 L40,4 Q44,4 44,10 L44,40 Q44,46 38,46 L10,46 Q4,46 4,40 Z', B('parchment'), 2)
-        body += flat('path d="M30,6 L40,6 Q42,6 42,10 L42,40 Q42,44 38,44 L30,44 Z"', S('parchment'), 0.6)
-        body += '<g transform="translate(24 25) scale(0.95)">%s</g>' % ingredient_symbol(letter)
-        body += rect(2, 2, 10, 8, L('parchment'), 2, 4)
+        # the scroll: the ingredient as it is shown in a cauldron's or the plant's balloon, 28 x 34, so
+        # that two stand side by side in the plant's balloon at the screen's right edge
+        body = path('M13,12 Q13,7 17,7 L35,7 Q38,7 38,11 L38,37 Q38,41 34,41 L14,41 Q10,41 10,37 Z', B('parchment'), 2)
+        body += flat('path d="M29,9 L35,9 Q36,9 36,11 L36,37 Q36,39 34,39 L29,39 Z"', S('parchment'), 0.6)
+        body += '<g transform="translate(24 25) scale(0.8)">%s</g>' % ingredient_symbol(letter)
+        body += rect(8, 6, 9, 7, L('parchment'), 2, 3.5)
         anim('anim/ingredients/ingredient_scroll_%s' % letter, 48, 48, body, 1)
     sparkle_fx('anim/ingredients/fx_takeitem', 'gold')
 

@@ -83,10 +83,13 @@ def cauldrons():
         'f1 pivot 60,54', 'f2 scale 1:0.9,1.1 4:1.05,0.92 8:0.9,1.1', 'f2 pivot 90,54'], margin=4)
     anim('anim/cauldron/fire_unlit', 100, 44, unlit_fire(), 8, 110, margin=4, tracks=[
         'spark scale 1:0.6 4:1.15 8:0.6', 'spark pivot 50,10', 'spark opacity 1:0.5 4:1 8:0.5'])
-    balloon = path(P('M', (12, 6), 'L', (84, 6), 'Q', (94, 6), (94, 16), 'L', (94, 48), 'Q', (94, 58), (84, 58), 'L', (40, 58),
-                     'L', (26, 70), 'L', (28, 58), 'L', (12, 58), 'Q', (2, 58), (2, 48), 'L', (2, 16), 'Q', (2, 6), (12, 6), 'Z'),
-                   '#ffffff', 3) + flat('path d="M80,10 Q90,10 90,20 L90,46 Q90,54 82,54 L74,54 Q86,40 80,10 Z"', L('parchment'))
-    anim('anim/ballon', 96, 72, group('bal', balloon), 4, 60, tracks=['bal scale 1:0.3 3:1.1 4:1', 'bal pivot 26,70'], margin=6)
+    # The thought balloon of the cauldrons and the plant, a still picture centred where they hang it:
+    # the icons they put in it lie around that point, and it reaches no further right of it than the
+    # plant's balloon has room for on the screen (34 px). Its bubbles trail down left, towards the
+    # cauldron or the plant.
+    balloon = rect(2.5, 3, 65, 74, '#ffffff', 2.5, 16) + flat('path d="M58,7 Q64,7 64,17 L64,64 Q64,74 54,74 L47,74 Q61,57 58,7 Z"', L('parchment'))
+    balloon += circle(9, 82, 4, '#ffffff', 2) + circle(5, 88, 2, '#ffffff', 1.5)
+    anim('anim/ballon', 70, 92, balloon, 1)
 
 
 def warning_color(color, fill):
@@ -232,22 +235,51 @@ def open_drawer(x, y, wood):
     return b + ellipse(x + w / 2, front + 5, 7, 2.5, B('gold'), 1.5)
 
 
+# Each artifact has a shape and a hue of its own, so that it is known at a glance on the shelf and
+# in a customer's bubble: orb, gem, star, clover, moon, crown, bell, heart, crystals.
+ARTIFACT_COLOURS = ['teal', 'berry', 'sky', 'leaf', 'plum', 'lemon', 'copper', 'orchid', 'indigo']
+
+
+def artifact_symbol(n, col, lit):
+    """Artifact n's symbol standing on its base, in 56 x 42 above it; a spent one (not lit) is all stone."""
+    def accent(name):
+        return B(name) if lit else L('stone')
+    if n == 1:
+        return circle(28, 24, 16, B(col), 3) + glint(22, 18, 3, 6)
+    if n == 2:
+        return path('M28,4 L44,24 L28,42 L12,24 Z', B(col), 3) + flat('path d="M28,4 L12,24 L28,24 Z"', L(col))
+    if n == 3:
+        return path(star_points(28, 24, 19, 9, 6), B(col), 3) + circle(28, 24, 5, L(col), 2)
+    if n == 4:
+        leaves = ''.join(circle(28 + 9 * dx, 22 + 9 * dy, 8.5, B(col), 3) for dx, dy in ((0, -1), (1, 0), (0, 1), (-1, 0)))
+        return line([(28, 30), (34, 41)], 3, S(col)) + leaves + circle(28, 22, 4, L(col), 2) + glint(25, 10, 2, 4)
+    if n == 5:
+        moon = path('M26.09,7.11 A17,17 0 1,0 44.49,28.13 A14,14 0 0,1 26.09,7.11 Z', B(col), 3)
+        return moon + flat('path d="M22,12 Q14,20 16,30 Q17,20 24,13 Z"', L(col)) + sparkle(40, 8, 4, accent('gold'))
+    if n == 6:
+        crown = path('M10,38 L11,14 L20,25 L28,8 L36,25 L45,14 L46,38 Z', B(col), 3)
+        crown += flat('path d="M13,33 L43,33 L43,36 L13,36 Z"', S(col))
+        return crown + circle(28, 8, 3, accent('berry'), 1.5) + circle(11, 14, 2.5, accent('teal'), 1.5) + circle(45, 14, 2.5, accent('teal'), 1.5)
+    if n == 7:
+        bell = path('M28,7 C39,7 40,17 40,26 C40,32 43,35 47,38 L9,38 C13,35 16,32 16,26 C16,17 17,7 28,7 Z', B(col), 3)
+        bell += flat('path d="M33,10 C38,14 37,24 37,30 C37,33 39,35 42,37 L34,37 C34,30 35,18 33,10 Z"', S(col))
+        return circle(28, 6, 2.5, 'none', 2) + bell + circle(28, 39, 3.5, accent('gold'), 2) + glint(22, 16, 2.5, 6)
+    if n == 8:
+        heart = path('M28,40 C10,28 7,17 13,10 C19,4 26,7 28,13 C30,7 37,4 43,10 C49,17 46,28 28,40 Z', B(col), 3)
+        return heart + flat('path d="M34,33 C42,26 45,19 42,13 C46,19 43,27 34,33 Z"', S(col)) + glint(18, 14, 3, 5)
+    crystals = path('M9,22 L15,19 L22,26 L22,39 L13,39 Z', B(col), 2.5) + path('M47,24 L41,21 L34,28 L34,39 L43,39 Z', S(col), 2.5)
+    crystals += path('M28,4 L35,13 L34,39 L22,39 L21,13 Z', B(col), 3) + flat('path d="M28,6 L23,13 L24,37 L27,37 Z"', L(col))
+    return crystals
+
+
 def furniture():
     anim('anim/drawer_01', DRAWER_SIZE[0], DRAWER_SIZE[1], group('d', locked_drawer_body()), 6, 60,
          tracks=['d translate 1:0,0 2:0,-2 3:0,1 4:0,0'], defs=GREY_FILTER, margin=1.5)
-    gems = ['teal', 'berry', 'sky', 'leaf', 'plum', 'gold', 'flame', 'copper', 'sky']
     for n in range(1, 10):
-        gem = gems[n - 1]
         for off in (False, True):
-            col = 'stone' if off else gem
+            col = 'stone' if off else ARTIFACT_COLOURS[n - 1]
             body = shadow(28, 52, 18, 3) + rect(10, 40, 36, 12, B('wood') if not off else B('stone'), 3, 3)
-            if n % 3 == 1:
-                body += circle(28, 24, 16, B(col), 3) + glint(22, 18, 3, 6)
-            elif n % 3 == 2:
-                body += path('M28,4 L44,24 L28,42 L12,24 Z', B(col), 3) + flat('path d="M28,4 L12,24 L28,24 Z"', L(col))
-            else:
-                body += path(star_points(28, 24, 19, 9, 6), B(col), 3) + circle(28, 24, 5, L(col), 2)
-            body += text(28, 50, str(n), 9, L('parchment'))
+            body += artifact_symbol(n, col, not off) + text(28, 50, str(n), 9, L('parchment'))
             name = 'anim/artifacts/artifact_%d' % n + ('_off' if off else '')
             if off:
                 anim(name, 56, 56, body, 1)

@@ -138,11 +138,11 @@ clsShopGame::Hover clsShopGame::HoverProps(TPoint point) {
     return HoverPlant(point);
 }
 
-// The plant, or its balloon while it shows.
+// The plant, or its balloon where it shows.
 clsShopGame::Hover clsShopGame::HoverPlant(TPoint point) {
     if (!plant_) return {};
     clsSprite* balloon = plant_->GetHoverSprite();
-    bool balloonHit = balloon && balloon->IsVisible() && SpriteHit(balloon, point, kRectangleOnly);
+    bool balloonHit = balloon && balloon->IsVisible() && SpriteHit(balloon, point, kOpaquePixels);
     if (balloonHit || SpriteHit(plant_->GetBody(), point, kOpaquePixels)) return {kHoverPlant, plant_->GetBody()};
     return {};
 }

@@ -12,6 +12,9 @@
 namespace {
 
 const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The game's figures are narrower than DejaVu's, so that the score panel's captions and four-figure
+// numbers share their lines.
+const std::string kNarrowFigures = "--figure-width 0.75 ";
 
 int RunMkfont(const std::string& arguments) {
     int status = std::system((std::string(MKFONT_PATH) + " " + arguments + " >/dev/null 2>&1").c_str());
@@ -31,10 +34,11 @@ std::filesystem::path TempPath(const std::string& name) {
 
 TEST(Mkfont, ShippedFontIsTheConversionOfDejaVuAndMatchesFreeType) {
     auto fresh = TempPath("fresh.mvec");
-    ASSERT_EQ(RunMkfont(kDejaVu + " " + fresh.string()), 0);
+    ASSERT_EQ(RunMkfont(kNarrowFigures + kDejaVu + " " + fresh.string()), 0);
     EXPECT_EQ(ReadAll(fresh), ReadAll(std::string(ALEMBRIA_SOURCE_DIR) + "/assets/fonts/default.mvec"))
-        << "assets/fonts/default.mvec is stale: regenerate it with mkfont";
-    EXPECT_EQ(RunMkfont("--check " + kDejaVu + " " + fresh.string()), 0);
+        << "assets/fonts/default.mvec is stale: regenerate it with mkfont " << kNarrowFigures;
+    EXPECT_EQ(RunMkfont("--check " + kNarrowFigures + kDejaVu + " " + fresh.string()), 0);
+    EXPECT_EQ(RunMkfont("--check " + kDejaVu + " " + fresh.string()), 1) << "the figures are drawn as wide as DejaVu's";
     std::filesystem::remove(fresh);
 }
 
@@ -46,6 +50,8 @@ TEST(Mkfont, RefusesBadInput) {
     EXPECT_EQ(RunMkfont("--check " + kDejaVu + " " + junk.string()), 1);  // not an MVC4 block
     EXPECT_EQ(RunMkfont("--check " + kDejaVu + " " + junk.string() + " 0"), 2);
     EXPECT_EQ(RunMkfont(""), 2);
+    for (const char* width : {"0.4", "1.5", "none"})
+        EXPECT_EQ(RunMkfont(std::string("--figure-width ") + width + " " + kDejaVu + " " + out.string()), 2) << width;
     EXPECT_EQ(RunMkfont("--help"), 0);
     std::filesystem::remove(junk);
 }

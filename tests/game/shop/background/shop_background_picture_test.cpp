@@ -1,10 +1,15 @@
 // The shop's background drawn by the software rasteriser from the game's own pictures: every
-// decoration of a level shows where its shop keeps it. The frames are written as PNG pictures
+// decoration of a level shows where its shop keeps it, and none lies under the bazaar's Done button
+// (the bazaar shows the shop's background). The frames are written as PNG pictures
 // ("shop_background_level<N>.png" in the test's folder) for a look.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,6 +84,19 @@ protected:
     std::unique_ptr<BuiltAssets> assets = std::make_unique<BuiltAssets>();
 };
 
+// The bazaar's Done button as its layout script places it; an empty box when the script lacks it.
+TRect BazaarDoneButton() {
+    std::ifstream file(std::string(ALEMBRIA_ASSET_DIR) + "/scripts/bazaar.lua");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string script = text.str();
+    std::smatch box;
+    std::regex button(R"re(name = "btnBazaarDone"[^}]*x = (\d+), y = (\d+), w = (\d+), h = (\d+))re");
+    if (!std::regex_search(script, box, button)) return TRect();
+    int x = std::stoi(box[1]), y = std::stoi(box[2]);
+    return TRect(x, y, x + std::stoi(box[3]), y + std::stoi(box[4]));
+}
+
 TEST_F(ShopBackgroundPictureTest, EveryDecorationIsDrawnAtItsPlaceInTheShop) {
     for (int level : {1, 7}) {
         SCOPED_TRACE("level " + std::to_string(level));
@@ -107,6 +125,30 @@ TEST_F(ShopBackgroundPictureTest, EveryDecorationIsDrawnAtItsPlaceInTheShop) {
             }
             EXPECT_GT(drawn, 100) << shown[i]->name << " draws nothing";
             EXPECT_GT(changed, drawn / 2) << shown[i]->name << " is not drawn at its place";
+        }
+    }
+}
+
+// Every decoration of every level, drawn alone, leaves the bazaar's Done button and a few pixels
+// around it clear.
+TEST_F(ShopBackgroundPictureTest, NoDecorationLiesUnderTheBazaarsDoneButton) {
+    constexpr int kMargin = 4;
+    TRect done = BazaarDoneButton();
+    ASSERT_LT(done.left, done.right) << "no Done button in the bazaar's layout";
+    std::set<std::string> seen;
+    for (int level = 0; level < clsShopBackground::kLevelsWithDecorations; ++level) {
+        std::unique_ptr<clsShopBackground> window(static_cast<clsShopBackground*>(clsShopBackground::Create()));
+        window->Build(assets.get(), level);
+        std::vector<const clsShopBackground::Decoration*> shown = clsShopBackground::DecorationsForLevel(level);
+        ASSERT_EQ(window->GetDecorations().size(), shown.size());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            if (!seen.insert(shown[i]->name).second) continue;
+            ASSERT_TRUE(DrawAlone(*window->GetDecorations()[i], 0.0f));
+            int covered = 0;
+            for (int y = std::max(done.top - kMargin, 0); y < std::min(done.bottom + kMargin, kHeight); ++y)
+                for (int x = std::max(done.left - kMargin, 0); x < std::min(done.right + kMargin, kWidth); ++x)
+                    covered += Pixel(x, y) != 0;
+            EXPECT_EQ(covered, 0) << shown[i]->name << " (from level " << level << ") lies under the Done button";
         }
     }
 }

@@ -15,6 +15,7 @@ protected:
     }
 
     static TString Text(TSprite& label) { return static_cast<TTextSprite&>(label).GetBlock().text; }
+    static int Size(TSprite& label) { return static_cast<TTextSprite&>(label).GetBlock().size; }
     static TVec2 Place(TSprite& sprite) {
         return TVec2(sprite.GetState().transform.m[6], sprite.GetState().transform.m[7]);
     }
@@ -69,11 +70,27 @@ TEST_F(ScorePanelTest, NumbersFollowThePanelAndCaptionsStay) {
     EXPECT_EQ(Text(panel.GetGoalCaption()), "lblGuiGoal") << "no string table: the label itself";
     panel.SetGoalCaption("Expert");
     EXPECT_EQ(Text(panel.GetGoalCaption()), "Expert");
-    EXPECT_EQ(Place(panel.GetScoreValue()), TVec2(190.0f, 52.0f));
-    EXPECT_EQ(Place(panel.GetGoalValue()), TVec2(190.0f, 82.0f));
-    EXPECT_EQ(Place(panel.GetGoalCaption()), TVec2(107.0f, 57.0f));
+    EXPECT_EQ(Place(panel.GetScoreValue()), TVec2(189.0f, 52.0f));
+    EXPECT_EQ(Place(panel.GetGoalValue()), TVec2(180.0f, 82.0f));
+    EXPECT_EQ(Place(panel.GetScoreCaption()), TVec2(122.0f, 26.0f));
+    EXPECT_EQ(Place(panel.GetGoalCaption()), TVec2(110.0f, 57.0f));
     EXPECT_EQ(Place(panel.GetDayValue()), TVec2(46.0f, 99.0f));
+    EXPECT_EQ(Place(panel.GetDayCaption()), TVec2(45.3f, 135.6f));
     EXPECT_EQ(panel.GetClock().GetPosition(), TVec2(59.0f, 66.5f));
+}
+
+// However long a number, it keeps its size: the money at 28, the goal at 19, the day at 30.
+TEST_F(ScorePanelTest, LongNumbersKeepTheirSize) {
+    clsGuiScoreGoalTime panel(scene.get(), 120.0f, 1);
+    panel.SetGoalCaption("Expert");
+    for (int number : {7, 1050, 1500, 99999}) {
+        panel.SetScore(number);
+        panel.SetGoal(number);
+        panel.SetDay(number);
+        EXPECT_EQ(Size(panel.GetScoreValue()), 28) << number;
+        EXPECT_EQ(Size(panel.GetGoalValue()), 19) << number;
+        EXPECT_EQ(Size(panel.GetDayValue()), 30) << number;
+    }
 }
 
 TEST_F(ScorePanelTest, PreloadsThePanelTheClockAndTheBell) {

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/text_sprite.h"
+#include "game/data/game_tables.h"
 #include "game/shop/hud/score_panel.h"
+#include "game/shop/items/ingredient_graph.h"
+#include "game/shop/props/plant.h"
 #include "game/shop/objects/scene_sprite.h"
 #include "game/shop/screen/shop_layout.h"
 #include "tests/game/shop/built_scene_fixture.h"
@@ -60,11 +64,16 @@ protected:
 
     // The rectangle of the pixels a text sprite lights on a black screen.
     TRect LitText(TSprite& text) {
+        return Lit([&text] { text.Draw(TSpriteState(), -1); });
+    }
+
+    // The rectangle of the pixels the drawing lights on a black screen.
+    TRect Lit(const std::function<void()>& draw) {
         EXPECT_TRUE(renderer->BeginDraw(1));
         const float black[4] = {0, 0, 0, 1};
         renderer->FillRect(kScreen, black);
         EXPECT_TRUE(renderer->Begin2d());
-        text.Draw(TSpriteState(), -1);
+        draw();
         renderer->End2d();
         renderer->EndDraw();
         TRect lit(800, 600, 0, 0);
@@ -121,7 +130,7 @@ TEST_F(ShopLayoutTest, TheScorePanelFillsTheCornerAndHoldsItsTexts) {
     TRect words = LitText(panel.GetScoreCaption()), money = LitText(panel.GetScoreValue());
     EXPECT_LE(words.right, money.left) << "Money " << Show(words) << " " << Show(money);
     EXPECT_TRUE(Inside(money, moneyPlate)) << Show(money);
-    for (const char* caption : {"Goal", "Expert"}) {
+    for (const char* caption : {"Goal", "Best"}) {
         panel.SetGoalCaption(caption);
         for (int goal : {999, 1500}) {
             panel.SetGoal(goal);
@@ -173,6 +182,36 @@ TEST_F(ShopLayoutTest, TheSignTheCountersAndTheMessagesStandOnTheScreen) {
         TRect rect = LastFrameRect(message, kGoalMessagePosition);
         EXPECT_TRUE(Inside(rect, kScreen)) << name << " " << Show(rect);
     }
+}
+
+// The plant's balloon, asking for two ingredients at the plant's place, shows whole on the screen with
+// both requests in it. It is drawn a known distance further left, so that whatever runs off the
+// screen's right edge shows.
+TEST_F(ShopLayoutTest, ThePlantsBalloonHoldsTwoRequestsOnTheScreen) {
+    constexpr float kShift = 200.0f;
+    for (const char* name : {"anim/plant/plant", "anim/ballon", "fx/fruit/fx_fruit", "anim/shadow_sprite",
+                             "anim/ingredients/ingredient_scroll_a", "anim/ingredients/ingredient_scroll_b"})
+        if (!Load(name)) GTEST_SKIP() << "the game's pictures are not built in " << ALEMBRIA_ASSET_DIR;
+    GetGameTables().numberOfIngredients = 10;
+    clsPlant plant(scene.get(), {0, 1}, 0);
+    plant.SetPositionV(kPlantPosition - TVec2(kShift, 0.0f));
+    // Each request met at once, until the plant asks for two.
+    for (int step = 0; step < 1000 && plant.GetRequestCount() < 2; ++step) {
+        plant.Update(0.1f);
+        if (plant.GetRequestCount() != 1) continue;
+        plant.FulfilRequest(plant.GetRequestId(0));
+        plant.OnMoveEnded();
+    }
+    GetGameTables() = GameTables();
+    ASSERT_EQ(plant.GetRequestCount(), 2);
+    plant.Update(0.0f);
+    TRect balloon = Lit([&] { plant.GetHoverSprite()->Draw(); });
+    TRect requests = Lit([&] {
+        for (clsIngredientGraph* request : plant.GetRequests()) request->Draw();
+    });
+    const TRect onScreen(0, 0, kScreen.right - static_cast<int>(kShift), kScreen.bottom);
+    EXPECT_TRUE(Inside(balloon, onScreen)) << "the balloon at " << Show(balloon) << " off " << Show(onScreen);
+    EXPECT_TRUE(Inside(requests, balloon)) << "the requests at " << Show(requests) << " off the balloon " << Show(balloon);
 }
 
 }  // namespace

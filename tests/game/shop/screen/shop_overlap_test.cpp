@@ -393,6 +393,29 @@ protected:
         shop->OnMouseMove(TPoint(0, 0));
     }
 
+    // Around the plant (its picture's and its balloon's rectangles), no click reaches it where nothing of
+    // it shows: its pot, sprout, balloon and requests drawn alone cover less than half of the pixel.
+    void ExpectThePlantTakesNoClickWhereItDoesNotShow(int day, clsPlant& plant) {
+        std::vector<uint32_t> onBlack = SampleFrame(0x000000, [&] { plant.Draw(); });
+        std::vector<uint32_t> onWhite = SampleFrame(0xFFFFFF, [&] { plant.Draw(); });
+        TSpriteState none;
+        TRect body = plant.GetBody()->GetFrameworkSprite()->GetRect(none, -1);
+        TRect balloon = plant.GetHoverSprite()->GetFrameworkSprite()->GetRect(none, -1);
+        std::vector<TPoint> taken;
+        for (size_t k = 0; k < onBlack.size(); ++k) {
+            TPoint point(static_cast<int>(k % kSampledColumns) * kSampleStep, static_cast<int>(k / kSampledColumns) * kSampleStep);
+            bool near = body.Contains(point.x, point.y) || balloon.Contains(point.x, point.y);
+            if (!near || ChannelDifference(onBlack[k], onWhite[k]) <= 128) continue;
+            shop->OnMouseMove(point);
+            if (shop->GetHoverObject() == plant.GetBody()) taken.push_back(point);
+        }
+        if (!taken.empty())
+            ADD_FAILURE() << "day " << day << ": the plant takes the clicks at " << taken.size() * kSampleStep * kSampleStep
+                          << " px where it does not show (e.g. (" << taken[taken.size() / 2].x << ", "
+                          << taken[taken.size() / 2].y << "))";
+        shop->OnMouseMove(TPoint(0, 0));
+    }
+
     std::unique_ptr<TSoundManager> sound;
     BuiltAssets assets;
 };
@@ -408,14 +431,17 @@ TEST_F(ShopOverlapTest, EveryDayAtItsBusiestShowsEveryPieceWhereItIsClicked) {
 }
 
 // The plant stands apart: its pot, sprout and balloon take its clicks, and the cauldrons, customers
-// and boxes around it keep theirs.
+// and boxes around it keep theirs; beside them, where nothing of it shows, it takes none.
 TEST_F(ShopOverlapTest, ThePlantAndTheOtherPiecesEachTakeTheClicksWhereTheyShow) {
     ForEachDayWithFourSeated([&](int day) {
-        if (!static_cast<ShopInSight*>(shop)->GetPlant()) {
+        clsPlant* plant = static_cast<ShopInSight*>(shop)->GetPlant();
+        if (!plant) {
             EXPECT_LT(day, kFirstDayOfThePlant) << "day " << day << " has no plant";
-        } else {
-            ExpectTakesTheClicksWhereItShows(day, "the plant");
+            return;
         }
+        ASSERT_TRUE(RunUntil([&] { return plant->HasRequests(); })) << "day " << day;
+        ExpectTakesTheClicksWhereItShows(day, "the plant");
+        ExpectThePlantTakesNoClickWhereItDoesNotShow(day, *plant);
     });
 }
 
