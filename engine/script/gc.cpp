@@ -330,6 +330,8 @@ void luaC_collectgarbage(lua_State* L) {
   checksizes(L);
   g->deadmem = deadmem;
   g->GCthreshold = 2 * g->nblocks - deadmem;
+  // The heap keeps what the program will allocate before the next collection.
+  g->heap.Trim(g->GCthreshold > g->nblocks ? g->GCthreshold - g->nblocks : 0);
   luaC_callGCTM(L);
 }
 

@@ -15,14 +15,6 @@
 static const char MEMERRMSG[] = "not enough memory";
 static const char ERRERRMSG[] = "error in error handling";
 
-static void* defaultalloc(void*, void* block, size_t, size_t newsize, int, int) {
-  if (newsize == 0) {
-    std::free(block);
-    return nullptr;
-  }
-  return std::realloc(block, newsize);
-}
-
 // The main thread and the global state live in one block.
 struct MainBlock {
   lua_State thread;
@@ -96,6 +88,7 @@ static void close_state(lua_State* L) {
   luaS_freeall(L);
   luaZ_freebuffer(L, &g->buff);
   freestack(L, L);
+  g->~global_State();
   std::free(reinterpret_cast<MainBlock*>(L));
 }
 
@@ -110,7 +103,7 @@ lua_State* lua_open() {
   preinit_state(L);
   L->l_G = g;
   g->mainthread = L;
-  g->frealloc = defaultalloc;
+  g->frealloc = nullptr;
   g->ud = nullptr;
   g->strt.size = 0;
   g->strt.nuse = 0;
