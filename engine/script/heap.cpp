@@ -171,6 +171,10 @@ void* Heap::Realloc(void* block, size_t oldsize, size_t size) {
     Free(block, oldsize);
     return nullptr;
   }
+  return Resize(block, oldsize, size);
+}
+
+void* Heap::Resize(void* block, size_t oldsize, size_t size) {
   Tier from = TierOf(oldsize), to = TierOf(size);
   if (from == to) {
     if (to == Tier::kMiddle) return std::realloc(block, size);
@@ -188,6 +192,7 @@ void* Heap::Realloc(void* block, size_t oldsize, size_t size) {
   return moved;
 }
 
+// Small blocks are allocated and freed inline here: every new object and every sweep goes through them.
 void* Heap::Allocate(size_t size) {
   switch (TierOf(size)) {
     case Tier::kSmall: {
@@ -213,7 +218,7 @@ void Heap::Free(void* block, size_t size) {
   }
 }
 
-void* Heap::AllocateSmall(int sizeClass) {
+inline void* Heap::AllocateSmall(int sizeClass) {
   Page* page = withRoom_[sizeClass];
   if (page == nullptr && (page = NewPage(sizeClass)) == nullptr) return nullptr;
   void* block;
@@ -233,7 +238,7 @@ void* Heap::AllocateSmall(int sizeClass) {
   return block;
 }
 
-void Heap::FreeSmall(void* block) {
+inline void Heap::FreeSmall(void* block) {
   Segment* segment = Segment::Of(block);
   Page* page = segment->PageOf(block);
   Unpoison(block, sizeof(void*));
@@ -253,7 +258,7 @@ void Heap::FreeSmall(void* block) {
   }
 }
 
-Heap::Page* Heap::NewPage(int sizeClass) {
+[[gnu::noinline]] Heap::Page* Heap::NewPage(int sizeClass) {
   if (freePages_ == nullptr && !AddSegment()) return nullptr;
   Page* page = freePages_;
   Unlink(freePages_, page);
@@ -324,7 +329,7 @@ bool Heap::Holds(const void* block) const {
   return false;
 }
 
-void* Heap::AllocateLarge(size_t size) {
+[[gnu::noinline]] void* Heap::AllocateLarge(size_t size) {
   static_assert(sizeof(Large) <= kLargeHeader);
   size_t mapped = RoundUp(size + kLargeHeader, kHugePage);
   void* region = Map(mapped);
@@ -336,7 +341,7 @@ void* Heap::AllocateLarge(size_t size) {
   return static_cast<char*>(region) + kLargeHeader;
 }
 
-void Heap::FreeLarge(void* block) {
+[[gnu::noinline]] void Heap::FreeLarge(void* block) {
   Large* large = reinterpret_cast<Large*>(static_cast<char*>(block) - kLargeHeader);
   Unlink(large_, large);
   StopWatching(large, large->mapped);

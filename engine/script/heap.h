@@ -25,6 +25,10 @@ class Heap {
   // As the engine's allocator hook: a null block allocates, a size of 0 frees (and answers null); null when
   // memory is out, the block left as it was.
   void* Realloc(void* block, size_t oldsize, size_t size);
+  // A new block of `size` bytes (more than 0); null when memory is out.
+  void* Allocate(size_t size);
+  // Frees a block of `size` bytes.
+  void Free(void* block, size_t size);
   // Whether `block` is one of this heap's small or large blocks, which only the heap can free (its middle
   // sizes are malloc's own).
   bool Holds(const void* block) const;
@@ -36,8 +40,7 @@ class Heap {
   struct Segment;
   struct Large;
 
-  void* Allocate(size_t size);
-  void Free(void* block, size_t size);
+  void* Resize(void* block, size_t oldsize, size_t size);
   void* AllocateSmall(int sizeClass);
   void FreeSmall(void* block);
   Page* NewPage(int sizeClass);

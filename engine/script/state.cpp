@@ -135,7 +135,7 @@ lua_State* lua_open() {
 }
 
 lua_State* luaE_newthread(lua_State* L) {
-  lua_State* L1 = static_cast<lua_State*>(luaM_realloc(L, nullptr, 0, sizeof(lua_State)));
+  lua_State* L1 = static_cast<lua_State*>(luaM_new(L, sizeof(lua_State)));
   new (L1) lua_State();
   luaC_link(L, L1, LUA_TTHREAD);
   preinit_state(L1);
