@@ -2,6 +2,7 @@
 // tables, function prototypes, closures and upvalues.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -203,7 +204,7 @@ inline void setuvalue(TObject* o, Udata* u) { setgcvalue(o, u, LUA_TUSERDATA); }
 extern const TObject luaO_nilobject;
 
 // Integer part of log2(x) for x >= 1.
-int luaO_log2(unsigned int x);
+inline int luaO_log2(unsigned int x) { return static_cast<int>(std::bit_width(x)) - 1; }
 
 // "Floating point byte" (eeeeexxx: xxx * 2^eeeee) encoding the array size of OP_NEWTABLE.
 int luaO_int2fb(unsigned int x);
