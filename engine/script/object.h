@@ -86,7 +86,12 @@ inline void sethvalue(TObject* o, Table* t);
 inline void setclvalue(TObject* o, Closure* cl);
 inline void setuvalue(TObject* o, Udata* u);
 void setthvalue(TObject* o, lua_State* th);
-inline void setobj(TObject* dst, const TObject* src) { *dst = *src; }
+// Field by field, as the setters write them: a wider read of a slot just written by parts waits for both
+// writes to reach the cache instead of taking them as they are stored.
+inline void setobj(TObject* dst, const TObject* src) {
+  dst->value = src->value;
+  dst->tt = src->tt;
+}
 
 // Plain string (tag 4) or wide string (tag 9); text follows the header, terminated by one 0 byte or unit.
 namespace script {

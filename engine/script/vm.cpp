@@ -119,7 +119,8 @@ void luaV_settable(lua_State* L, const TObject* t, TObject* key, StkId val) {
           h->flags = 0;
           setobj(oldval, val);
         } else {
-          TObject v = *val;
+          TObject v;
+          setobj(&v, val);
           setobj(luaH_newkey(L, h, key), &v);
         }
         return;
@@ -490,7 +491,8 @@ reentry:
         vmbreak;
       }
       if (slot == &luaO_nilobject && fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {
-        TObject v = *RKC(i);
+        TObject v;
+        setobj(&v, RKC(i));
         Protect(setobj(luaH_newkey(L, h, rb), &v));
         vmbreak;
       }
@@ -507,7 +509,8 @@ reentry:
   vmcase(OP_SELF) {
     StkId rb = RB(i);
     TObject* rc = RKC(i);
-    TObject self = *rb;
+    TObject self;
+    setobj(&self, rb);
     setobj(ra + 1, &self);
     const TObject* v;
     if (ttistable(&self) && ttisstring(rc) && (v = getmethod(L, hvalue(&self), tsvalue(rc))) != nullptr) {
