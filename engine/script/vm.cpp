@@ -434,6 +434,8 @@ StkId luaV_execute(lua_State* L, int entryLevel) {
       &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,
       &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,
       &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID};
+  // The frame that returns from this call of the loop, as a byte offset into the frame array (which may move).
+  const ptrdiff_t entryOffset = static_cast<ptrdiff_t>(entryLevel * sizeof(CallInfo));
 reentry:
   CallInfo* ci = L->ci;
   LClosure* cl = &clvalue(ci_func(ci))->l;
@@ -442,7 +444,19 @@ reentry:
   const Instruction* pc = ci->savedpc;
   Instruction i;
   StkId ra;
+  int nresults;  // of a call that luaD_precall starts
   vmbreak;  // dispatches the first instruction; every handler ends by dispatching the next
+precall:
+  switch (luaD_precall(L, ra, nresults)) {
+    case PCR_LUA: goto reentry;
+    case PCR_C:
+      ci = L->ci;
+      if (nresults >= 0) L->top = ci->top;
+      base = L->base;
+      break;
+    case PCR_YIELD: return nullptr;
+  }
+  vmbreak;
   vmcase(OP_MOVE) setobj(ra, RB(i)); vmbreak;
   vmcase(OP_LOADK) setobj(ra, KBx(i)); vmbreak;
   vmcase(OP_LOADBOOL)
@@ -621,56 +635,58 @@ reentry:
     setobj(ra, rb);
     takejump;
   }
-  vmcase(OP_CALL)
+  vmcase(OP_CALL) {
+    int b = GETARG_B(i);
+    if (b != 0) L->top = ra + b;
+    ci->savedpc = pc;
+    nresults = GETARG_C(i) - 1;
+    // The common call, a Lua function with fixed parameters and room on the stack, opens its frame here and
+    // takes the callee's state from what it has at hand.
+    if (ttisfunction(ra) && !clvalue(ra)->c.isC) {
+      LClosure* callee = &clvalue(ra)->l;
+      Proto* p = callee->p;
+      if (!p->is_vararg && L->stack_last - L->top > p->maxstacksize) {
+        luaD_openLuaFrame(L, ra, p, nresults);
+        ci = L->ci;
+        cl = callee;
+        base = ra + 1;
+        k = p->k;
+        pc = p->code;
+        vmbreak;
+      }
+    }
+    goto precall;
+  }
   vmcase(OP_TAILCALL) {
     int b = GETARG_B(i);
     if (b != 0) L->top = ra + b;
     ci->savedpc = pc;
-    if (GET_OPCODE(i) == OP_TAILCALL) {
-      if (!ttisfunction(ra)) ra = luaD_tryfuncTM(L, ra);
-      if (!clvalue(ra)->c.isC) {
-        // Replace this frame by the callee's.
-        base = L->base;
-        if (L->openupval) luaF_close(L, base);
-        StkId func = base - 1;
-        int n = static_cast<int>(L->top - ra);
-        for (int j = 0; j < n; j++) setobj(func + j, ra + j);
-        L->top = func + n;
-        int wanted = ci->nresults;
-        int tailcalls = ci->tailcalls;
-        L->ci--;
-        L->base = L->ci->base;
-        luaD_precall(L, func, wanted);
-        L->ci->state |= CI_TAILCALL;
-        L->ci->tailcalls = tailcalls + 1;
-        goto reentry;
-      }
+    if (!ttisfunction(ra)) ra = luaD_tryfuncTM(L, ra);
+    if (!clvalue(ra)->c.isC) {
+      // Replace this frame by the callee's.
+      base = L->base;
+      if (L->openupval) luaF_close(L, base);
+      StkId func = base - 1;
+      int n = static_cast<int>(L->top - ra);
+      for (int j = 0; j < n; j++) setobj(func + j, ra + j);
+      L->top = func + n;
+      int wanted = ci->nresults;
+      int tailcalls = ci->tailcalls;
+      L->ci--;
+      L->base = L->ci->base;
+      luaD_precall(L, func, wanted);
+      L->ci->state |= CI_TAILCALL;
+      L->ci->tailcalls = tailcalls + 1;
+      goto reentry;
     }
-    int nresults = GET_OPCODE(i) == OP_CALL ? GETARG_C(i) - 1 : LUA_MULTRET;
-    // The common call, a Lua function with fixed parameters and room on the stack, opens its frame here.
-    if (ttisfunction(ra) && !clvalue(ra)->c.isC) {
-      Proto* p = clvalue(ra)->l.p;
-      if (!p->is_vararg && L->stack_last - L->top > p->maxstacksize) {
-        luaD_openLuaFrame(L, ra, p, nresults);
-        goto reentry;
-      }
-    }
-    switch (luaD_precall(L, ra, nresults)) {
-      case PCR_LUA: goto reentry;
-      case PCR_C:
-        ci = L->ci;
-        if (nresults >= 0) L->top = ci->top;
-        base = L->base;
-        break;
-      case PCR_YIELD: return nullptr;
-    }
-    vmbreak;
+    nresults = LUA_MULTRET;
+    goto precall;
   }
   vmcase(OP_RETURN) {
     int b = GETARG_B(i);
     if (b != 0) L->top = ra + b - 1;
     if (L->openupval && L->openupval->v >= base) luaF_close(L, base);
-    if (ci - L->base_ci == entryLevel) return ra;
+    if (reinterpret_cast<char*>(ci) - reinterpret_cast<char*>(L->base_ci) == entryOffset) return ra;
     int wanted = ci->nresults;
     luaD_poscall(L, wanted, ra);
     if (wanted >= 0) L->top = L->ci->top;
