@@ -208,7 +208,7 @@ static const char* getfuncname(CallInfo* ci, const char** name) {
 }
 
 int lua_getinfo(lua_State* L, const char* what, lua_Debug* ar) {
-  TObject func;
+  TObject func{};  // zeroed: a frame lost to a tail call sets only its tag
   CallInfo* ci = nullptr;
   if (*what == '>') {
     StkId f = L->top - 1;
