@@ -13,7 +13,7 @@ static Proto* ci_proto(CallInfo* ci) { return clvalue(ci_func(ci))->l.p; }
 
 static int currentpc(CallInfo* ci) {
   if (!isLua(ci)) return -1;
-  return static_cast<int>(ci->savedpc - ci_proto(ci)->code) - 1;
+  return static_cast<int>(ci->savedpc - ci_proto(ci)->exec) - 1;  // the interpreter runs its own copy
 }
 
 int luaG_currentline(lua_State*, CallInfo* ci) {

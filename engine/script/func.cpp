@@ -65,6 +65,7 @@ Proto* luaF_newproto(lua_State* L) {
   f->p = nullptr;
   f->sizep = 0;
   f->code = nullptr;
+  f->exec = nullptr;
   f->sizecode = 0;
   f->sizelineinfo = 0;
   f->sizeupvalues = 0;
@@ -83,6 +84,7 @@ Proto* luaF_newproto(lua_State* L) {
 
 void luaF_freeproto(lua_State* L, Proto* f) {
   luaM_freearray(L, f->code, f->sizecode);
+  luaM_freearray(L, f->exec, f->sizecode);
   luaM_freearray(L, f->p, f->sizep);
   luaM_freearray(L, f->k, f->sizek);
   luaM_freearray(L, f->lineinfo, f->sizelineinfo);

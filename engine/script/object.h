@@ -128,6 +128,7 @@ struct LocVar {
 struct Proto : GCObject {
   TObject* k;          // constants
   Instruction* code;
+  Instruction* exec;   // the interpreter's copy of the code (fastcode.h), made at the first call
   Proto** p;           // nested prototypes
   int* lineinfo;       // source line of each instruction
   LocVar* locvars;
