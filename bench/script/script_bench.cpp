@@ -1,12 +1,13 @@
-// Script benchmarks: each bench/script/*.lua runs on this engine (in process, a fresh state per run) and on
-// lua5.1 (a child process, its start-up time measured on an empty script and subtracted), best of seven
-// interleaved runs each. Prints both times, their ratio (engine / lua5.1) per benchmark and the geometric mean of the ratios,
-// and checks that both printed the same output, so that both did the same work.
+// Script benchmarks: each bench/script/*.lua runs in a fresh process of this engine's script_run and of lua5.1,
+// seven interleaved runs each, and each program's start-up (its run on an empty script) is subtracted from its
+// own times. Both sides thus pay the same costs of a new process: its first touch of every page it uses, and a
+// heap that starts empty. Prints both median times, their ratio (engine / lua5.1) per benchmark, the geometric
+// mean of the ratios and the worst one, and checks that both printed the same output, so that both did the same
+// work.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,24 +19,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/script/auxlib.h"
-#include "engine/script/lualib.h"
-
 extern char** environ;
 
 namespace {
 
 constexpr int kRuns = 7;
+constexpr const char* kEngine = SCRIPT_RUN;
 constexpr const char* kReference = "/usr/bin/lua5.1";
 
-// Times are processor time, not wall time: on a shared machine a run waiting for a core is not charged for
-// the wait, which keeps the ratios steady under load.
-double ThreadSeconds() {
-  timespec now;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
+// Times are processor time (the child's user and system time), not wall time: on a shared machine a run
+// waiting for a core is not charged for the wait.
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
 
 // One timed run: seconds (negative when the script failed) and what it printed.
@@ -62,7 +55,6 @@ class OutputFile {
     unlink(path_.c_str());
   }
   int fd() const { return fd_; }
-  const std::string& path() const { return path_; }
   std::string Contents() const { return ReadFile(path_); }
 
  private:
@@ -70,60 +62,18 @@ class OutputFile {
   int fd_;
 };
 
-// Standard output goes to `file` while an engine run prints.
-class RedirectStdout {
- public:
-  explicit RedirectStdout(int fd) {
-    std::fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
-    dup2(fd, STDOUT_FILENO);
-  }
-  ~RedirectStdout() {
-    std::fflush(stdout);
-    dup2(saved_, STDOUT_FILENO);
-    close(saved_);
-  }
-
- private:
-  int saved_;
-};
-
-// Compiles and runs the script on a fresh state with the host's libraries; state creation is not timed.
-Run RunEngine(const std::string& source, const std::string& name) {
-  lua_State* L = lua_open();
-  luaopen_base(L);
-  luaopen_string(L);
-  luaopen_table(L);
-  lua_settop(L, 0);
-  OutputFile output;
-  Run run;
-  int status;
-  double start = ThreadSeconds();
-  {
-    RedirectStdout redirect(output.fd());
-    status = luaL_loadbuffer(L, source.data(), source.size(), name.c_str());
-    if (status == 0) status = lua_pcall(L, 0, 0, 0);
-  }
-  double seconds = ThreadSeconds() - start;
-  if (status != 0) std::fprintf(stderr, "%s: %s\n", name.c_str(), lua_tostring(L, -1));
-  lua_close(L);
-  if (status == 0) run.seconds = seconds;
-  run.output = output.Contents();
-  return run;
-}
-
-// Runs lua5.1 on the script as a child process, start-up included (the child's own processor time).
-Run RunReference(const std::string& path) {
+// Runs `program` on the script as a child process, start-up included (the child's own processor time).
+Run RunProgram(const char* program, const std::string& script) {
   OutputFile output;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, output.fd(), STDOUT_FILENO);
-  char* argv[] = {const_cast<char*>(kReference), const_cast<char*>(path.c_str()), nullptr};
+  char* argv[] = {const_cast<char*>(program), const_cast<char*>(script.c_str()), nullptr};
   Run run;
   pid_t pid;
   int status = -1;
   rusage usage{};
-  if (posix_spawn(&pid, kReference, &actions, nullptr, argv, environ) == 0) wait4(pid, &status, 0, &usage);
+  if (posix_spawn(&pid, program, &actions, nullptr, argv, environ) == 0) wait4(pid, &status, 0, &usage);
   double seconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
   posix_spawn_file_actions_destroy(&actions);
   if (status == 0) run.seconds = seconds;
@@ -131,38 +81,47 @@ Run RunReference(const std::string& path) {
   return run;
 }
 
-// The fastest of a series of runs; a failed run ends the series.
+// The runs of one program on one script; a failed run ends the series.
 struct Series {
-  Run best;
+  std::vector<double> seconds;
+  std::string output;
   bool failed = false;
 
   void Add(const Run& run) {
     if (failed) return;
-    if (run.seconds < 0) {
-      failed = true;
-      best = run;
-    } else if (best.seconds < 0 || run.seconds < best.seconds) {
-      best = run;
-    }
+    failed = run.seconds < 0;
+    seconds.push_back(run.seconds);
+    output = run.output;
+  }
+  double Median() const {
+    std::vector<double> sorted = seconds;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[sorted.size() / 2];
   }
 };
 
-// The best times of one script on both engines, their runs interleaved (engine, lua5.1, lua5.1 on an empty
-// script) so that both see the same load of a shared machine. The reference's start-up is subtracted.
-struct Comparison {
-  Series engine, reference, startup;
+// One program on a script and on nothing, the two runs side by side.
+struct Timing {
+  Series script, startup;
 
-  double ReferenceSeconds() const { return std::max(reference.best.seconds - startup.best.seconds, 1e-6); }
+  bool ok() const { return !script.failed && !startup.failed; }
+  double Seconds() const { return std::max(script.Median() - startup.Median(), 1e-6); }
+  void Add(const char* program, const std::string& path) {
+    script.Add(RunProgram(program, path));
+    startup.Add(RunProgram(program, "/dev/null"));
+  }
+};
+
+// Both programs on one script, their runs interleaved so that both see the same load of a shared machine.
+struct Comparison {
+  Timing engine, reference;
 };
 
 Comparison Compare(const std::filesystem::path& path, bool withReference) {
   Comparison result;
-  std::string source = ReadFile(path);
   for (int i = 0; i < kRuns; i++) {
-    result.engine.Add(RunEngine(source, "@" + path.filename().string()));
-    if (!withReference) continue;
-    result.reference.Add(RunReference(path.string()));
-    result.startup.Add(RunReference("/dev/null"));
+    result.engine.Add(kEngine, path.string());
+    if (withReference) result.reference.Add(kReference, path.string());
   }
   return result;
 }
@@ -185,23 +144,33 @@ int main() {
   std::printf("%-16s %10s %10s %8s\n", "benchmark", "engine s", "lua5.1 s", "ratio");
   double logsum = 0;
   int ratios = 0;
+  double worst = 0;
+  std::string worstName;
   bool failed = false;
   for (const auto& path : BenchmarkScripts()) {
     std::string name = path.stem().string();
     Comparison runs = Compare(path, haveReference);
-    const Run& engine = runs.engine.best;
-    if (engine.seconds < 0) failed = true;
-    if (engine.seconds < 0 || !haveReference || runs.reference.failed || runs.startup.failed) {
-      std::printf("%-16s %10.3f %10s %8s\n", name.c_str(), engine.seconds, "-", "-");
+    const Timing& engine = runs.engine;
+    if (!engine.ok()) failed = true;
+    if (!engine.ok() || !haveReference || !runs.reference.ok()) {
+      std::printf("%-16s %10.3f %10s %8s\n", name.c_str(), engine.ok() ? engine.Seconds() : -1.0, "-", "-");
       continue;
     }
-    double ratio = engine.seconds / runs.ReferenceSeconds();
+    double ratio = engine.Seconds() / runs.reference.Seconds();
     logsum += std::log(ratio);
     ratios++;
-    const char* note = engine.output == runs.reference.best.output ? "" : "  (output differs from lua5.1)";
+    if (ratio > worst) {
+      worst = ratio;
+      worstName = name;
+    }
+    const char* note = engine.script.output == runs.reference.script.output ? "" : "  (output differs from lua5.1)";
     if (*note) failed = true;
-    std::printf("%-16s %10.3f %10.3f %8.2f%s\n", name.c_str(), engine.seconds, runs.ReferenceSeconds(), ratio, note);
+    std::printf("%-16s %10.3f %10.3f %8.2f%s\n", name.c_str(), engine.Seconds(), runs.reference.Seconds(), ratio,
+                note);
   }
-  if (ratios > 0) std::printf("%-16s %10s %10s %8.2f\n", "geometric mean", "", "", std::exp(logsum / ratios));
+  if (ratios > 0) {
+    std::printf("%-16s %10s %10s %8.2f\n", "geometric mean", "", "", std::exp(logsum / ratios));
+    std::printf("%-16s %21s %8.2f\n", "worst", worstName.c_str(), worst);
+  }
   return failed ? 1 : 0;
 }

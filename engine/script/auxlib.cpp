@@ -167,6 +167,7 @@ void luaL_openlib(lua_State* L, const char* libname, const luaL_reg* l, int nup)
 
 // The size a value holds: the integer part of a number or numeral, at most INT_MAX; -1 when it holds none.
 static int heldsize(const TObject* o) {
+  if (ttisnil(o)) return -1;  // the common case: no size held
   TObject converted;
   const TObject* number = luaV_tonumber(o, &converted);
   if (number == nullptr) return -1;

@@ -1,6 +1,7 @@
 // Stacks, calls, errors and protected execution.
 #pragma once
 
+#include "engine/script/fastcode.h"
 #include "engine/script/state.h"
 
 void luaD_growstack(lua_State* L, int n);
@@ -20,6 +21,7 @@ void luaD_growCI(lua_State* L);
 // already collected): extra arguments are dropped, missing ones and the other registers are nil. The
 // stack must have room for the frame. Inline, as every call from the interpreter goes through it.
 inline void luaD_openLuaFrame(lua_State* L, StkId func, Proto* p, int nresults) {
+  const Instruction* code = luaV_fastcode(L, p);
   if (!p->is_vararg) {
     StkId lastparam = func + 1 + p->numparams;
     if (L->top > lastparam) L->top = lastparam;
@@ -28,7 +30,7 @@ inline void luaD_openLuaFrame(lua_State* L, StkId func, Proto* p, int nresults) 
   CallInfo* ci = ++L->ci;
   L->base = ci->base = func + 1;
   ci->top = L->base + p->maxstacksize;
-  ci->savedpc = p->code;
+  ci->savedpc = code;
   ci->tailcalls = 0;
   ci->state = CI_SAVEDPC;
   ci->nresults = nresults;

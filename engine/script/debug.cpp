@@ -13,7 +13,7 @@ static Proto* ci_proto(CallInfo* ci) { return clvalue(ci_func(ci))->l.p; }
 
 static int currentpc(CallInfo* ci) {
   if (!isLua(ci)) return -1;
-  return static_cast<int>(ci->savedpc - ci_proto(ci)->code) - 1;
+  return static_cast<int>(ci->savedpc - ci_proto(ci)->exec) - 1;  // the interpreter runs its own copy
 }
 
 int luaG_currentline(lua_State*, CallInfo* ci) {
@@ -208,7 +208,7 @@ static const char* getfuncname(CallInfo* ci, const char** name) {
 }
 
 int lua_getinfo(lua_State* L, const char* what, lua_Debug* ar) {
-  TObject func;
+  TObject func{};  // zeroed: a frame lost to a tail call sets only its tag
   CallInfo* ci = nullptr;
   if (*what == '>') {
     StkId f = L->top - 1;

@@ -5,7 +5,7 @@
 #include "engine/script/state.h"
 
 Closure* luaF_newCclosure(lua_State* L, int nelems) {
-  CClosure* c = static_cast<CClosure*>(luaM_realloc(L, nullptr, 0, sizeCclosure(nelems)));
+  CClosure* c = static_cast<CClosure*>(luaM_new(L, sizeCclosure(nelems)));
   luaC_link(L, c, LUA_TFUNCTION);
   c->isC = 1;
   c->nupvalues = static_cast<lu_byte>(nelems);
@@ -15,7 +15,7 @@ Closure* luaF_newCclosure(lua_State* L, int nelems) {
 }
 
 Closure* luaF_newLclosure(lua_State* L, int nelems, TObject* e) {
-  LClosure* c = static_cast<LClosure*>(luaM_realloc(L, nullptr, 0, sizeLclosure(nelems)));
+  LClosure* c = static_cast<LClosure*>(luaM_new(L, sizeLclosure(nelems)));
   luaC_link(L, c, LUA_TFUNCTION);
   c->isC = 0;
   c->g = *e;
@@ -33,7 +33,7 @@ UpVal* luaF_findupval(lua_State* L, StkId level) {
     pp = &p->openNext;
   }
   // An open upvalue belongs to its thread's list; the collector's list takes it once it is closed.
-  UpVal* v = static_cast<UpVal*>(luaM_realloc(L, nullptr, 0, sizeof(UpVal)));
+  UpVal* v = static_cast<UpVal*>(luaM_new(L, sizeof(UpVal)));
   v->tt = LUA_TUPVAL;
   v->marked = 0;
   v->next = nullptr;
@@ -58,13 +58,14 @@ void luaF_close(lua_State* L, StkId level) {
 }
 
 Proto* luaF_newproto(lua_State* L) {
-  Proto* f = static_cast<Proto*>(luaM_realloc(L, nullptr, 0, sizeof(Proto)));
+  Proto* f = static_cast<Proto*>(luaM_new(L, sizeof(Proto)));
   luaC_link(L, f, LUA_TPROTO);
   f->k = nullptr;
   f->sizek = 0;
   f->p = nullptr;
   f->sizep = 0;
   f->code = nullptr;
+  f->exec = nullptr;
   f->sizecode = 0;
   f->sizelineinfo = 0;
   f->sizeupvalues = 0;
@@ -83,6 +84,7 @@ Proto* luaF_newproto(lua_State* L) {
 
 void luaF_freeproto(lua_State* L, Proto* f) {
   luaM_freearray(L, f->code, f->sizecode);
+  luaM_freearray(L, f->exec, f->sizecode);
   luaM_freearray(L, f->p, f->sizep);
   luaM_freearray(L, f->k, f->sizek);
   luaM_freearray(L, f->lineinfo, f->sizelineinfo);

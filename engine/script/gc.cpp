@@ -47,8 +47,9 @@ void markobject(GCState* st, GCObject* o) {
 
 // Weak mode from the metatable's "__mode": bits GC_WEAKKEY / GC_WEAKVALUE.
 int weakmode(global_State* g, Table* h) {
-  if (h->metatable == nullptr) return 0;
-  const TObject* mode = luaT_gettm(h->metatable, TM_MODE, g->tmname[TM_MODE]);
+  Table* mt = h->metatable;
+  if (mt == nullptr || (mt->flags & (1u << TM_MODE))) return 0;  // known to have no "__mode"
+  const TObject* mode = luaT_gettm(mt, TM_MODE, g->tmname[TM_MODE]);
   if (mode == nullptr || !ttisstring(mode)) return 0;
   const char* s = svalue(mode);
   int bits = 0;
@@ -330,6 +331,8 @@ void luaC_collectgarbage(lua_State* L) {
   checksizes(L);
   g->deadmem = deadmem;
   g->GCthreshold = 2 * g->nblocks - deadmem;
+  // The heap keeps what the program will allocate before the next collection.
+  g->heap.Trim(g->GCthreshold > g->nblocks ? g->GCthreshold - g->nblocks : 0);
   luaC_callGCTM(L);
 }
 

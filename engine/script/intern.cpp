@@ -41,7 +41,7 @@ void luaS_resize(lua_State* L, int newsize) {
 // Allocates and links a new string of `bytes` payload bytes (terminator included).
 static TString* newstring(lua_State* L, int tag, const void* text, size_t len, size_t bytes, size_t unitsize,
                           lu_hash h) {
-  TString* ts = static_cast<TString*>(luaM_realloc(L, nullptr, 0, sizeof(TString) + bytes));
+  TString* ts = static_cast<TString*>(luaM_new(L, sizeof(TString) + bytes));
   ts->tt = static_cast<lu_byte>(tag);
   ts->marked = 0;
   ts->gclist = nullptr;
@@ -85,7 +85,7 @@ TString* luaS_new(lua_State* L, const char* str) { return luaS_newlstr(L, str, s
 
 Udata* luaS_newudata(lua_State* L, size_t size) {
   if (size >= MAX_BLOCK - sizeudata(0)) luaG_runerror(L, "memory allocation error: block too big");
-  Udata* u = static_cast<Udata*>(luaM_realloc(L, nullptr, 0, sizeudata(size)));
+  Udata* u = static_cast<Udata*>(luaM_new(L, sizeudata(size)));
   u->marked = 1 << GC_NOTFINALISED;
   u->tt = LUA_TUSERDATA;
   u->gclist = nullptr;

@@ -1,5 +1,7 @@
 #include "engine/script/memory.h"
 
+#include <cstring>
+
 #include "engine/script/call.h"
 #include "engine/script/debug.h"
 #include "engine/script/state.h"
@@ -21,13 +23,50 @@ void* luaM_growaux(lua_State* L, void* block, int* size, size_t elemsize, int li
   return newblock;
 }
 
+// Through an allocator set in place of the heap: a block of the heap is freed by the heap, and moves out of it
+// when it grows or shrinks.
+[[gnu::noinline]] static void* outsiderealloc(lua_State* L, void* block, size_t oldsize, size_t size) {
+  global_State* g = G(L);
+  if (block == nullptr || !g->heap.Holds(block)) return g->frealloc(g->ud, block, oldsize, size, 0, L->scratchFlag);
+  if (size == 0) return g->heap.Realloc(block, oldsize, 0);
+  void* moved = g->frealloc(g->ud, nullptr, 0, size, 0, L->scratchFlag);
+  if (moved == nullptr) return nullptr;
+  std::memcpy(moved, block, oldsize < size ? oldsize : size);
+  g->heap.Realloc(block, oldsize, 0);
+  return moved;
+}
+
+[[noreturn, gnu::noinline]] static void toobig(lua_State* L) {
+  luaG_runerror(L, "memory allocation error: block too big");
+}
+
 void* luaM_realloc(lua_State* L, void* block, size_t oldsize, size_t size) {
   global_State* g = G(L);
-  if (size >= MAX_BLOCK) {
-    luaG_runerror(L, "memory allocation error: block too big");
-  }
-  void* newblock = g->frealloc(g->ud, block, oldsize, size, 0, L->scratchFlag);
-  if (newblock == nullptr && size > 0) luaD_throw(L, LUA_ERRMEM);
+  if (size >= MAX_BLOCK) [[unlikely]] toobig(L);
+  void* newblock = g->frealloc == nullptr ? g->heap.Realloc(block, oldsize, size)
+                                          : outsiderealloc(L, block, oldsize, size);
+  if (newblock == nullptr && size > 0) [[unlikely]] luaD_throw(L, LUA_ERRMEM);
   g->nblocks = g->nblocks - oldsize + size;
   return newblock;
+}
+
+void* luaM_new(lua_State* L, size_t size) {
+  global_State* g = G(L);
+  if (size == 0) return nullptr;
+  if (size >= MAX_BLOCK) [[unlikely]] toobig(L);
+  void* block = g->frealloc == nullptr ? g->heap.Allocate(size) : outsiderealloc(L, nullptr, 0, size);
+  if (block == nullptr) [[unlikely]] luaD_throw(L, LUA_ERRMEM);
+  g->nblocks += size;
+  return block;
+}
+
+void luaM_free(lua_State* L, void* b, size_t s) {
+  global_State* g = G(L);
+  if (b == nullptr) return;
+  if (g->frealloc == nullptr) {
+    g->heap.Free(b, s);
+  } else {
+    outsiderealloc(L, b, s, 0);
+  }
+  g->nblocks -= s;
 }

@@ -20,15 +20,6 @@ lua_State* thvalue(const TObject* o) { return static_cast<lua_State*>(o->value.g
 
 void setthvalue(TObject* o, lua_State* th) { setgcvalue(o, th, LUA_TTHREAD); }
 
-int luaO_log2(unsigned int x) {
-  int l = -1;
-  while (x) {
-    x >>= 1;
-    l++;
-  }
-  return l;
-}
-
 int luaO_int2fb(unsigned int x) {
   int m = 0;
   while (x >= (1u << 3)) {

@@ -2,6 +2,7 @@
 // tables, function prototypes, closures and upvalues.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -85,7 +86,12 @@ inline void sethvalue(TObject* o, Table* t);
 inline void setclvalue(TObject* o, Closure* cl);
 inline void setuvalue(TObject* o, Udata* u);
 void setthvalue(TObject* o, lua_State* th);
-inline void setobj(TObject* dst, const TObject* src) { *dst = *src; }
+// Field by field, as the setters write them: a wider read of a slot just written by parts waits for both
+// writes to reach the cache instead of taking them as they are stored.
+inline void setobj(TObject* dst, const TObject* src) {
+  dst->value = src->value;
+  dst->tt = src->tt;
+}
 
 // Plain string (tag 4) or wide string (tag 9); text follows the header, terminated by one 0 byte or unit.
 namespace script {
@@ -122,6 +128,7 @@ struct LocVar {
 struct Proto : GCObject {
   TObject* k;          // constants
   Instruction* code;
+  Instruction* exec;   // the interpreter's copy of the code (fastcode.h), made at the first call
   Proto** p;           // nested prototypes
   int* lineinfo;       // source line of each instruction
   LocVar* locvars;
@@ -203,7 +210,7 @@ inline void setuvalue(TObject* o, Udata* u) { setgcvalue(o, u, LUA_TUSERDATA); }
 extern const TObject luaO_nilobject;
 
 // Integer part of log2(x) for x >= 1.
-int luaO_log2(unsigned int x);
+inline int luaO_log2(unsigned int x) { return static_cast<int>(std::bit_width(x)) - 1; }
 
 // "Floating point byte" (eeeeexxx: xxx * 2^eeeee) encoding the array size of OP_NEWTABLE.
 int luaO_int2fb(unsigned int x);

@@ -15,14 +15,6 @@
 static const char MEMERRMSG[] = "not enough memory";
 static const char ERRERRMSG[] = "error in error handling";
 
-static void* defaultalloc(void*, void* block, size_t, size_t newsize, int, int) {
-  if (newsize == 0) {
-    std::free(block);
-    return nullptr;
-  }
-  return std::realloc(block, newsize);
-}
-
 // The main thread and the global state live in one block.
 struct MainBlock {
   lua_State thread;
@@ -96,6 +88,7 @@ static void close_state(lua_State* L) {
   luaS_freeall(L);
   luaZ_freebuffer(L, &g->buff);
   freestack(L, L);
+  g->~global_State();
   std::free(reinterpret_cast<MainBlock*>(L));
 }
 
@@ -110,7 +103,7 @@ lua_State* lua_open() {
   preinit_state(L);
   L->l_G = g;
   g->mainthread = L;
-  g->frealloc = defaultalloc;
+  g->frealloc = nullptr;
   g->ud = nullptr;
   g->strt.size = 0;
   g->strt.nuse = 0;
@@ -142,7 +135,7 @@ lua_State* lua_open() {
 }
 
 lua_State* luaE_newthread(lua_State* L) {
-  lua_State* L1 = static_cast<lua_State*>(luaM_realloc(L, nullptr, 0, sizeof(lua_State)));
+  lua_State* L1 = static_cast<lua_State*>(luaM_new(L, sizeof(lua_State)));
   new (L1) lua_State();
   luaC_link(L, L1, LUA_TTHREAD);
   preinit_state(L1);

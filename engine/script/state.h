@@ -1,6 +1,7 @@
 // Global state, threads and call frames.
 #pragma once
 
+#include "engine/script/heap.h"
 #include "engine/script/object.h"
 #include "engine/script/stream.h"
 #include "engine/script/tagmethods.h"
@@ -41,7 +42,8 @@ struct stringtable {
 
 struct global_State {
   stringtable strt;
-  lua_Alloc frealloc;
+  Heap heap;              // the state's own allocator
+  lua_Alloc frealloc;     // an allocator set in its place (tests), else null
   void* ud;
   GCObject* rootgc;       // every collectable object but strings
   GCObject* rootudata;    // userdata, in creation order
@@ -110,7 +112,8 @@ inline CallInfo* restoreci(lua_State* L, ptrdiff_t n) {
 lua_State* luaE_newthread(lua_State* L);
 void luaE_freethread(lua_State* L, lua_State* L1);
 
-// Sets the allocator of a state (tests inject failing allocators through it).
+// Sets an allocator in place of the state's heap (tests inject failing allocators through it). Blocks the heap
+// handed out before go back to the heap when freed.
 void luaE_setallocator(lua_State* L, lua_Alloc f, void* ud);
 // Collect at every allocation check when on.
 void luaE_setgcstress(lua_State* L, bool on);

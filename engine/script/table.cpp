@@ -189,7 +189,7 @@ static void rehash(lua_State* L, Table* t, const TObject* extrakey) {
 }
 
 Table* luaH_new(lua_State* L, int narray, int lnhash) {
-  Table* t = static_cast<Table*>(luaM_realloc(L, nullptr, 0, sizeof(Table)));
+  Table* t = static_cast<Table*>(luaM_new(L, sizeof(Table)));
   luaC_link(L, t, LUA_TTABLE);
   const TObject* dm = &G(L)->_defaultmeta;
   t->metatable = ttistable(dm) ? hvalue(dm) : nullptr;
@@ -205,7 +205,7 @@ Table* luaH_new(lua_State* L, int narray, int lnhash) {
 
 void luaH_free(lua_State* L, Table* t) {
   if (t->node != G(L)->dummynode) luaM_freearray(L, t->node, sizenode(t));
-  luaM_freearray(L, t->array, t->sizearray);
+  if (t->array) luaM_freearray(L, t->array, t->sizearray);
   luaM_free(L, t, sizeof(Table));
 }
 

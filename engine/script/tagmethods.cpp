@@ -28,10 +28,7 @@ const TObject* luaT_gettm(Table* events, TMS e, TString* ename) {
   return tm;
 }
 
-const TObject* fasttm(lua_State* L, Table* et, TMS e) {
-  if (et == nullptr || (et->flags & (1u << e))) return nullptr;
-  return luaT_gettm(et, e, G(L)->tmname[e]);
-}
+const TObject* luaT_findtm(lua_State* L, Table* et, TMS e) { return luaT_gettm(et, e, G(L)->tmname[e]); }
 
 const TObject* luaT_gettmbyobj(lua_State* L, const TObject* o, TMS e) {
   Table* mt;

@@ -30,7 +30,12 @@ void luaT_init(lua_State* L);
 const TObject* luaT_gettm(Table* events, TMS e, TString* ename);
 // The metamethod of event `e` for value `o`: tables and full userdata only; shared nil when absent.
 const TObject* luaT_gettmbyobj(lua_State* L, const TObject* o, TMS e);
-// Fast lookup for events up to TM_EQ; NULL when absent.
-const TObject* fasttm(lua_State* L, Table* et, TMS e);
+// The metamethod of event `e` in metatable `et`, looked up by its name; NULL when absent.
+const TObject* luaT_findtm(lua_State* L, Table* et, TMS e);
+// Fast lookup for events up to TM_EQ: an absence noted in the metatable's flags costs no lookup; NULL when absent.
+inline const TObject* fasttm(lua_State* L, Table* et, TMS e) {
+  if (et == nullptr || (et->flags & (1u << e))) return nullptr;
+  return luaT_findtm(L, et, e);
+}
 // Type name of a value's tag, "no value" for LUA_TNONE.
 const char* luaT_typename(int tag);

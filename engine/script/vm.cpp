@@ -4,6 +4,7 @@
 
 #include "engine/script/call.h"
 #include "engine/script/debug.h"
+#include "engine/script/fastcode.h"
 #include "engine/script/func.h"
 #include "engine/script/gc.h"
 #include "engine/script/intern.h"
@@ -119,7 +120,8 @@ void luaV_settable(lua_State* L, const TObject* t, TObject* key, StkId val) {
           h->flags = 0;
           setobj(oldval, val);
         } else {
-          TObject v = *val;
+          TObject v;
+          setobj(&v, val);
           setobj(luaH_newkey(L, h, key), &v);
         }
         return;
@@ -407,6 +409,56 @@ static int32_t bitop(OpCode op, lua_Number x, lua_Number y) {
     vmbreak;            \
   }
 
+// Operands of the interpreter's own opcodes, whose kinds are known: a register, or a constant that is a number.
+#define REGB(i) (base + GETARG_B(i))
+#define REGC(i) (base + GETARG_C(i))
+#define NUMB(i) (k + (GETARG_B(i) - MAXSTACK))
+#define NUMC(i) (k + (GETARG_C(i) - MAXSTACK))
+
+// Arithmetic on operands of known kinds: a number constant needs no test.
+#define arith_rr(op, event)                                                   \
+  {                                                                           \
+    TObject* rb = REGB(i);                                                    \
+    TObject* rc = REGC(i);                                                    \
+    if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {                        \
+      setnvalue(ra, nvalue(rb) op nvalue(rc));                                \
+    } else {                                                                  \
+      Protect(Arith(L, ra, rb, rc, event));                                   \
+    }                                                                         \
+  }
+#define arith_one(op, event, RB, RC, tested)                                  \
+  {                                                                           \
+    TObject* rb = RB(i);                                                      \
+    TObject* rc = RC(i);                                                      \
+    if (ttisnumber(tested)) [[likely]] {                                      \
+      setnvalue(ra, nvalue(rb) op nvalue(rc));                                \
+    } else {                                                                  \
+      Protect(Arith(L, ra, rb, rc, event));                                   \
+    }                                                                         \
+  }
+#define arith_variants(OP, op, event)                          \
+  vmcase(OP##_RR) arith_rr(op, event); vmbreak;               \
+  vmcase(OP##_RN) arith_one(op, event, REGB, NUMC, rb); vmbreak; \
+  vmcase(OP##_NR) arith_one(op, event, NUMB, REGC, rc); vmbreak;
+
+// Order comparisons on operands of known kinds; anything but two numbers takes the general path.
+#define order_variant(name, op, compare, RB, RC, bothnumbers) \
+  vmcase(name) {                                               \
+    TObject* rb = RB(i);                                       \
+    TObject* rc = RC(i);                                       \
+    int res;                                                   \
+    if (bothnumbers) {                                         \
+      res = nvalue(rb) op nvalue(rc);                          \
+    } else {                                                   \
+      Protect(res = compare(L, rb, rc));                       \
+    }                                                          \
+    condjump(res == GETARG_A(i));                              \
+  }
+#define order_variants(OP, op, compare)                                                     \
+  order_variant(OP##_RR, op, compare, REGB, REGC, ttisnumber(rb) && ttisnumber(rc))         \
+  order_variant(OP##_RN, op, compare, REGB, NUMC, ttisnumber(rb))                           \
+  order_variant(OP##_NR, op, compare, NUMB, REGC, ttisnumber(rc))
+
 // Numbers directly; anything else through coercion and metamethods.
 #define arith_op(op, event)                               \
   {                                                       \
@@ -420,7 +472,7 @@ static int32_t bitop(OpCode op, lua_Number x, lua_Number y) {
   }
 
 StkId luaV_execute(lua_State* L, int entryLevel) {
-  // Handlers by opcode; the numbers past OP_CLOSURE never pass the bytecode checker.
+  // Handlers by opcode: those of a chunk, then those of the interpreter's copy of the code (fastcode.h).
   static const void* const disptab[64] = {
       &&L_OP_MOVE,     &&L_OP_LOADK,    &&L_OP_LOADBOOL, &&L_OP_LOADNIL,  &&L_OP_GETUPVAL, &&L_OP_GETGLOBAL,
       &&L_OP_GETTABLE, &&L_OP_SETGLOBAL, &&L_OP_SETUPVAL, &&L_OP_SETTABLE, &&L_OP_NEWTABLE, &&L_OP_SELF,
@@ -428,11 +480,13 @@ StkId luaV_execute(lua_State* L, int entryLevel) {
       &&L_OP_SHL,      &&L_OP_SHR,      &&L_OP_POW,      &&L_OP_UNM,      &&L_OP_NOT,      &&L_OP_CONCAT,
       &&L_OP_JMP,      &&L_OP_EQ,       &&L_OP_LT,       &&L_OP_LE,       &&L_OP_TEST,     &&L_OP_CALL,
       &&L_OP_TAILCALL, &&L_OP_RETURN,   &&L_OP_FORLOOP,  &&L_OP_TFORLOOP, &&L_OP_TFORPREP, &&L_OP_SETLIST,
-      &&L_OP_SETLISTO, &&L_OP_CLOSE,    &&L_OP_CLOSURE,  &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,
-      &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,
-      &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,
-      &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,
+      &&L_OP_SETLISTO, &&L_OP_CLOSE,    &&L_OP_CLOSURE,  &&L_OP_ADD_RR,   &&L_OP_ADD_RN,   &&L_OP_ADD_NR,
+      &&L_OP_SUB_RR,   &&L_OP_SUB_RN,   &&L_OP_SUB_NR,   &&L_OP_MUL_RR,   &&L_OP_MUL_RN,   &&L_OP_MUL_NR,
+      &&L_OP_DIV_RR,   &&L_OP_DIV_RN,   &&L_OP_DIV_NR,   &&L_OP_LT_RR,    &&L_OP_LT_RN,    &&L_OP_LT_NR,
+      &&L_OP_LE_RR,    &&L_OP_LE_RN,    &&L_OP_LE_NR,    &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,
       &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID,  &&L_OP_INVALID};
+  // The frame that returns from this call of the loop, as a byte offset into the frame array (which may move).
+  const ptrdiff_t entryOffset = static_cast<ptrdiff_t>(entryLevel * sizeof(CallInfo));
 reentry:
   CallInfo* ci = L->ci;
   LClosure* cl = &clvalue(ci_func(ci))->l;
@@ -441,7 +495,19 @@ reentry:
   const Instruction* pc = ci->savedpc;
   Instruction i;
   StkId ra;
+  int nresults;  // of a call that luaD_precall starts
   vmbreak;  // dispatches the first instruction; every handler ends by dispatching the next
+precall:
+  switch (luaD_precall(L, ra, nresults)) {
+    case PCR_LUA: goto reentry;
+    case PCR_C:
+      ci = L->ci;
+      if (nresults >= 0) L->top = ci->top;
+      base = L->base;
+      break;
+    case PCR_YIELD: return nullptr;
+  }
+  vmbreak;
   vmcase(OP_MOVE) setobj(ra, RB(i)); vmbreak;
   vmcase(OP_LOADK) setobj(ra, KBx(i)); vmbreak;
   vmcase(OP_LOADBOOL)
@@ -490,7 +556,8 @@ reentry:
         vmbreak;
       }
       if (slot == &luaO_nilobject && fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {
-        TObject v = *RKC(i);
+        TObject v;
+        setobj(&v, RKC(i));
         Protect(setobj(luaH_newkey(L, h, rb), &v));
         vmbreak;
       }
@@ -507,7 +574,8 @@ reentry:
   vmcase(OP_SELF) {
     StkId rb = RB(i);
     TObject* rc = RKC(i);
-    TObject self = *rb;
+    TObject self;
+    setobj(&self, rb);
     setobj(ra + 1, &self);
     const TObject* v;
     if (ttistable(&self) && ttisstring(rc) && (v = getmethod(L, hvalue(&self), tsvalue(rc))) != nullptr) {
@@ -618,56 +686,58 @@ reentry:
     setobj(ra, rb);
     takejump;
   }
-  vmcase(OP_CALL)
+  vmcase(OP_CALL) {
+    int b = GETARG_B(i);
+    if (b != 0) L->top = ra + b;
+    ci->savedpc = pc;
+    nresults = GETARG_C(i) - 1;
+    // The common call, a Lua function with fixed parameters and room on the stack, opens its frame here and
+    // takes the callee's state from what it has at hand.
+    if (ttisfunction(ra) && !clvalue(ra)->c.isC) {
+      LClosure* callee = &clvalue(ra)->l;
+      Proto* p = callee->p;
+      if (!p->is_vararg && L->stack_last - L->top > p->maxstacksize) {
+        luaD_openLuaFrame(L, ra, p, nresults);
+        ci = L->ci;
+        cl = callee;
+        base = ra + 1;
+        k = p->k;
+        pc = ci->savedpc;
+        vmbreak;
+      }
+    }
+    goto precall;
+  }
   vmcase(OP_TAILCALL) {
     int b = GETARG_B(i);
     if (b != 0) L->top = ra + b;
     ci->savedpc = pc;
-    if (GET_OPCODE(i) == OP_TAILCALL) {
-      if (!ttisfunction(ra)) ra = luaD_tryfuncTM(L, ra);
-      if (!clvalue(ra)->c.isC) {
-        // Replace this frame by the callee's.
-        base = L->base;
-        if (L->openupval) luaF_close(L, base);
-        StkId func = base - 1;
-        int n = static_cast<int>(L->top - ra);
-        for (int j = 0; j < n; j++) setobj(func + j, ra + j);
-        L->top = func + n;
-        int wanted = ci->nresults;
-        int tailcalls = ci->tailcalls;
-        L->ci--;
-        L->base = L->ci->base;
-        luaD_precall(L, func, wanted);
-        L->ci->state |= CI_TAILCALL;
-        L->ci->tailcalls = tailcalls + 1;
-        goto reentry;
-      }
+    if (!ttisfunction(ra)) ra = luaD_tryfuncTM(L, ra);
+    if (!clvalue(ra)->c.isC) {
+      // Replace this frame by the callee's.
+      base = L->base;
+      if (L->openupval) luaF_close(L, base);
+      StkId func = base - 1;
+      int n = static_cast<int>(L->top - ra);
+      for (int j = 0; j < n; j++) setobj(func + j, ra + j);
+      L->top = func + n;
+      int wanted = ci->nresults;
+      int tailcalls = ci->tailcalls;
+      L->ci--;
+      L->base = L->ci->base;
+      luaD_precall(L, func, wanted);
+      L->ci->state |= CI_TAILCALL;
+      L->ci->tailcalls = tailcalls + 1;
+      goto reentry;
     }
-    int nresults = GET_OPCODE(i) == OP_CALL ? GETARG_C(i) - 1 : LUA_MULTRET;
-    // The common call, a Lua function with fixed parameters and room on the stack, opens its frame here.
-    if (ttisfunction(ra) && !clvalue(ra)->c.isC) {
-      Proto* p = clvalue(ra)->l.p;
-      if (!p->is_vararg && L->stack_last - L->top > p->maxstacksize) {
-        luaD_openLuaFrame(L, ra, p, nresults);
-        goto reentry;
-      }
-    }
-    switch (luaD_precall(L, ra, nresults)) {
-      case PCR_LUA: goto reentry;
-      case PCR_C:
-        ci = L->ci;
-        if (nresults >= 0) L->top = ci->top;
-        base = L->base;
-        break;
-      case PCR_YIELD: return nullptr;
-    }
-    vmbreak;
+    nresults = LUA_MULTRET;
+    goto precall;
   }
   vmcase(OP_RETURN) {
     int b = GETARG_B(i);
     if (b != 0) L->top = ra + b - 1;
     if (L->openupval && L->openupval->v >= base) luaF_close(L, base);
-    if (ci - L->base_ci == entryLevel) return ra;
+    if (reinterpret_cast<char*>(ci) - reinterpret_cast<char*>(L->base_ci) == entryOffset) return ra;
     int wanted = ci->nresults;
     luaD_poscall(L, wanted, ra);
     if (wanted >= 0) L->top = L->ci->top;
@@ -756,5 +826,11 @@ reentry:
     Protect(luaC_checkGC(L));
     vmbreak;
   }
-  vmcase(OP_INVALID) vmbreak;  // the checker admits opcodes 0..38 only
+  arith_variants(OP_ADD, +, TM_ADD)
+  arith_variants(OP_SUB, -, TM_SUB)
+  arith_variants(OP_MUL, *, TM_MUL)
+  arith_variants(OP_DIV, /, TM_DIV)
+  order_variants(OP_LT, <, luaV_lessthan)
+  order_variants(OP_LE, <=, luaV_lessequal)
+  vmcase(OP_INVALID) vmbreak;  // the checker admits a chunk's opcodes only
 }

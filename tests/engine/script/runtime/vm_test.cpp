@@ -501,4 +501,26 @@ TEST(ScriptVm, VarargFunctionsGetArgTable) {
   EXPECT_EQ(lua_tonumber(L, -1), 30);
 }
 
+int AppendChunk(lua_State*, const void* p, size_t size, void* out) {
+  static_cast<std::string*>(out)->append(static_cast<const char*>(p), size);
+  return 0;
+}
+
+// The interpreter runs a copy of a function's code of its own; the code a dump writes stays as compiled.
+TEST(ScriptVm, RunningAFunctionLeavesItsCodeAsCompiled) {
+  State s;
+  lua_State* L = s.L;
+  static const char kChunk[] =
+      "local x, s = 1, 0 for i = 1, 10 do x = x * 2 + 1 if x < i or 3 <= x then s = s - x + i end end return s";
+  ASSERT_EQ(luaL_loadbuffer(L, kChunk, sizeof(kChunk) - 1, "=chunk"), 0);
+  std::string before, after;
+  lua_dump(L, AppendChunk, &before);
+  lua_pushvalue(L, -1);
+  ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
+  EXPECT_EQ(lua_tonumber(L, -1), -4027) << "x runs 3, 7, ..., 2047: the sum of x is 4082, of i 55";
+  lua_pop(L, 1);
+  lua_dump(L, AppendChunk, &after);
+  EXPECT_EQ(after, before);
+}
+
 }  // namespace

@@ -1,0 +1,60 @@
+// The heap of a state: where its own allocator takes memory.
+//
+// Small blocks (tables, strings, closures, upvalues, short vectors) are cut from 64 kB pages, each page serving
+// one block size; a freed block goes back to its page and is handed out again before fresh memory is touched,
+// and a page whose blocks are all free serves any size. The pages sit in 2 MB segments; from a state's second
+// segment on, the system is asked to make them of 2 MB pages, so that a growing heap is faulted in once per
+// 2 MB rather than once per 4 kB (on a virtual machine a fault costs several microseconds, more than a
+// script spends on the memory it brings). What a collection frees stays with the heap for the allocations
+// that follow it; only wholly free segments beyond what the next cycle will use are given back.
+//
+// Blocks of 1 MB and more are mapped on their own, also on 2 MB pages, and moved by the system when they
+// grow. The sizes between come from malloc.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class Heap {
+ public:
+  Heap() = default;
+  ~Heap();  // gives every segment and large block back
+  Heap(const Heap&) = delete;
+  Heap& operator=(const Heap&) = delete;
+
+  // As the engine's allocator hook: a null block allocates, a size of 0 frees (and answers null); null when
+  // memory is out, the block left as it was.
+  void* Realloc(void* block, size_t oldsize, size_t size);
+  // A new block of `size` bytes (more than 0); null when memory is out.
+  void* Allocate(size_t size);
+  // Frees a block of `size` bytes.
+  void Free(void* block, size_t size);
+  // Whether `block` is one of this heap's small or large blocks, which only the heap can free (its middle
+  // sizes are malloc's own).
+  bool Holds(const void* block) const;
+  // Gives wholly free segments back to the system while more than `keep` bytes of free pages remain.
+  void Trim(size_t keep);
+
+ private:
+  struct Page;
+  struct Segment;
+  struct Large;
+
+  void* Resize(void* block, size_t oldsize, size_t size);
+  void* AllocateSmall(int sizeClass);
+  void FreeSmall(void* block);
+  Page* NewPage(int sizeClass);
+  bool AddSegment();
+  void ReleaseSegment(Segment* segment);
+  void* AllocateLarge(size_t size);
+  void FreeLarge(void* block);
+  void* ResizeLarge(void* block, size_t size);
+
+  static constexpr int kClasses = 28;
+  Page* withRoom_[kClasses] = {};  // per size: pages with a block to hand out
+  Page* freePages_ = nullptr;      // pages serving no size yet
+  Segment* segments_ = nullptr;
+  Large* large_ = nullptr;
+  size_t freePageCount_ = 0;
+  int segmentCount_ = 0;
+};
