@@ -1,6 +1,7 @@
 // TPlatform::SetDisplay and its fall-back chain.
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 #include "engine/core/base/config.h"
 #include "engine/core/base/log.h"
@@ -73,7 +74,7 @@ bool TPlatform::SetFullscreen(bool fullScreen) {
 void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, bool quiet, bool embedded) {
     TDisplayHost& host = GetDisplayHost();
     TPlatformData& d = *data_;
-    d.displayReady = false;
+    bool wasReady = std::exchange(d.displayReady, false);
     TBuildGuard guard(d.context->Mutex(), &d.inSetDisplay);
     if (d.inSetDisplay) {
         host.Sleep(50);
@@ -120,7 +121,11 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
         LogPrintf("SetDisplay Forcing Fullscreen (PALLETTED)");
         fullScreen = true;
     }
-    if (fullScreen == d.fullScreen && width == d.modeRect.Width() && height == d.modeRect.Height() && !force) return;
+    // The mode asked for is the one shown: the display stays as it was.
+    if (fullScreen == d.fullScreen && width == d.modeRect.Width() && height == d.modeRect.Height() && !force) {
+        d.displayReady = wasReady;
+        return;
+    }
     if (!fullScreen) {
         if (!host.IsHosted()) {
             float scale = host.ViewScale();

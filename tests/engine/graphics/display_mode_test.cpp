@@ -140,6 +140,9 @@ TEST_F(DisplayTest, UnchangedModeWithoutForceDoesNothingAndReleasesTheMutex) {
     platform->SetDisplay(800, 600, false, false, false, false);
     EXPECT_EQ(CountLogged("Device identifier:"), 1);
     EXPECT_EQ(host.releases, 1);
+    // The display shown is still ready: frames go on being presented.
+    EXPECT_TRUE(platform->Data()->displayReady);
+    EXPECT_TRUE(platform->IsDeviceReady());
     bool locked = false;
     std::thread([&] {
         auto& mutex = platform->GetContext()->Mutex();
