@@ -1,6 +1,7 @@
 // TPlatform::SetDisplay and its fall-back chain.
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "engine/core/base/config.h"
@@ -152,7 +153,11 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
             fullScreen = true;
         }
     }
-    host.ReleaseAssets();
+    // The textures of a display shown until now stay while the new display draws them alike (on the software
+    // display, a switch between full screen and a window): reading every picture again would hold the switch up.
+    std::optional<TTextureBasis> kept;
+    if (wasReady && !d.directXBroken && d.directDraw) kept = TextureBasis(d.displayDepth);
+    if (!kept) host.ReleaseAssets();
 
     platform::Window* window = host.Window();
     if (window && !host.HasParentWindow()) window->SetFullScreen(fullScreen);
@@ -188,10 +193,20 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
         return;
     }
     d.fallbackRunning = false;
-    FinishBuild();
+    FinishBuild(kept);
 }
 
-void TPlatform::FinishBuild() {
+TTextureBasis TPlatform::TextureBasis(int depth) const {
+    const TPlatformData& d = *data_;
+    TTextureBasis basis;
+    basis.adapter = d.directDraw->GetDeviceIdentifier().description;
+    basis.device = d.context->GetDeviceDescription().Record();
+    basis.bits = d.lowMemoryVideo || depth == 16 || d.sixteenBitTextures ? 16 : 32;
+    basis.squareOnly = d.squareTexturesOnly;
+    return basis;
+}
+
+void TPlatform::FinishBuild(const std::optional<TTextureBasis>& kept) {
     TDisplayHost& host = GetDisplayHost();
     TPlatformData& d = *data_;
     if (platform::Window* window = host.Window(); window && d.fullScreen) window->Raise();
@@ -222,12 +237,16 @@ void TPlatform::FinishBuild() {
             cursorApplied = true;
             host.ApplyCursor();
         }
-        RestoreAssets();
+        platform::video::DisplayMode mode = d.directDraw->GetDisplayMode();
+        int depth = d.fullScreen ? mode.bits : d.backSurface->Format().bits;
+        if (!kept || *kept != TextureBasis(depth)) {
+            if (kept) host.ReleaseAssets();
+            RestoreAssets();
+        }
         host.InvalidateWindows();
         if (d.fullScreen) d.fullScreenSucceeded = true;
-        platform::video::DisplayMode mode = d.directDraw->GetDisplayMode();
         SetConfig("monitorfrequency", TString::Format("%d", mode.refresh));
-        d.displayDepth = d.fullScreen ? mode.bits : d.backSurface->Format().bits;
+        d.displayDepth = depth;
         d.displayReady = true;
     }
 }

@@ -1,0 +1,44 @@
+#include "tests/support/desktop_window.h"
+
+#include <X11/Xutil.h>
+
+namespace {
+
+::Window FindUnder(Display* display, ::Window from, const std::string& title) {
+    char* name = nullptr;
+    bool found = XFetchName(display, from, &name) && name && title == name;
+    if (name) XFree(name);
+    if (found) return from;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    ::Window below = 0;
+    if (XQueryTree(display, from, &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count && !below; ++i) below = FindUnder(display, children[i], title);
+    if (children) XFree(children);
+    return below;
+}
+
+}  // namespace
+
+::Window FindWindowTitled(Display* display, const std::string& title) {
+    return FindUnder(display, DefaultRootWindow(display), title);
+}
+
+ScreenArea AreaOnScreen(Display* display, ::Window window) {
+    XWindowAttributes attributes;
+    ScreenArea area;
+    ::Window child = 0;
+    if (!XGetWindowAttributes(display, window, &attributes)) return area;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &area.x, &area.y, &child);
+    area.width = attributes.width;
+    area.height = attributes.height;
+    return area;
+}
+
+unsigned long PixelOnScreen(Display* display, int x, int y) {
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return ~0ul;
+    unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
