@@ -1,4 +1,5 @@
-// A switch between full screen and a window, as the player makes it with Alt+Return on the start panel: from the key
+// A switch between full screen and a window, as the player makes it with Alt+Return on the start panel and in a day
+// (day 1, its pictures loaded, the clock running): from the key
 // to the first look at the screen that shows the game's picture where the window's new shape places it (as large as
 // the shape allows, centred, black bars beside it), on a virtual desktop of 1366 x 768 under openbox and without a
 // window manager. The screen is looked at every few milliseconds. "shape_ms" is the time the window took to get its
@@ -8,6 +9,7 @@
 //   bench_switch [OTHER/alembria]     another build's game in place of this one (its assets beside it)
 #include <benchmark/benchmark.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,8 +20,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/desktop/desktop_game.h"
 #include "tests/support/desktop_window.h"
@@ -32,11 +36,36 @@ namespace {
 
 constexpr int kScreenWidth = 1366, kScreenHeight = 768;
 constexpr int kPictureWidth = 800, kPictureHeight = 600;
-constexpr int kPatienceMs = 30000;
+constexpr int kPatienceMs = 120000;
 // The desktop's own colour, which neither the picture's edge nor the bars show.
 constexpr unsigned long kDesktopColour = 0xFF00FF;
 
 std::string gGame = ALEMBRIA_GAME;
+
+// Into day 1 without its tutorial, a potion chosen; then the day runs on for the two minutes it lasts.
+constexpr char kDayScenario[] = R"(wait until panel = clsStart:rest
+click 404 448
+wait until screen = TMainMenu
+wait until transition = open
+click 176 198
+wait until panel = clsEnterName:rest
+type Tessa
+click 320 375
+wait until screen = guiLevelSelect
+wait until transition = open
+lua SetCurrentUserInt("tutorialGameSeen", 1)
+click 350 176
+wait until scene = clsShopGame
+wait until state = 2
+click 779 25
+wait until order = none
+lua print("the day runs")
+wait until clock >= 20
+wait until clock >= 40
+wait until clock >= 60
+wait until clock >= 80
+wait until clock >= 100
+)";
 
 // Where a picture of 800 x 600 shows in the area: as large as it fits, centred.
 ScreenArea FitPicture(const ScreenArea& area) {
@@ -105,7 +134,7 @@ bool AwaitPicture(Display* display, Window window, bool fullScreen) {
     return false;
 }
 
-// Reads the game's output until it says the line; false when it ends or kPatienceMs pass first.
+// Reads the game's output until it says the text; false when it ends or kPatienceMs pass first.
 bool WaitForLine(int output, const std::string& line) {
     std::string text;
     pollfd source = {output, POLLIN, 0};
@@ -120,10 +149,11 @@ bool WaitForLine(int output, const std::string& line) {
     return false;
 }
 
-// state.range(0): 1 under openbox, 0 without a window manager; state.range(1): 1 the switch to full screen, 0 the
-// switch to a window. Each try first makes the other switch, untimed.
-void SwitchOnTheStartPanel(benchmark::State& state) {
-    bool openbox = state.range(0) == 1, toFullScreen = state.range(1) == 1;
+// state.range(0): 1 in a day, 0 on the start panel; state.range(1): 1 under openbox, 0 without a window manager;
+// state.range(2): 1 the switch to full screen, 0 the switch to a window. Each try first makes the other switch,
+// untimed.
+void Switch(benchmark::State& state) {
+    bool day = state.range(0) == 1, openbox = state.range(1) == 1, toFullScreen = state.range(2) == 1;
     VirtualDisplay desktop(kScreenWidth, kScreenHeight, openbox ? WindowManager::Openbox : WindowManager::Absent);
     if (desktop.Name().empty() || !desktop.ManagerRunning()) {
         state.SkipWithError("Xvfb or openbox could not start");
@@ -139,17 +169,24 @@ void SwitchOnTheStartPanel(benchmark::State& state) {
     XFlush(display);
     fs::path home = fs::temp_directory_path() / ("alembria-bench-switch-" + std::to_string(getpid()));
     fs::create_directories(home);
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        state.SkipWithError("no pipe");
+    std::vector<std::string> arguments;
+    if (day) {
+        std::ofstream(home / "day.scenario") << kDayScenario;
+        arguments = {"--scenario", (home / "day.scenario").string()};
+    }
+    // The game's output on a terminal, so that each line it prints comes at once.
+    int output[2];
+    if (openpty(&output[0], &output[1], nullptr, nullptr, nullptr) != 0) {
+        state.SkipWithError("no terminal");
         return;
     }
-    pid_t game = StartOnDesktop(gGame, {}, desktop.Name(), home, pipeEnds[1]);
-    close(pipeEnds[1]);
+    pid_t game = StartOnDesktop(gGame, arguments, desktop.Name(), home, output[1]);
+    close(output[1]);
     Window window = 0;
-    if (game == 0 || !WaitForLine(pipeEnds[0], "first frame shown\n") ||
+    // The game says so once its first frame shows; the day's scenario once the day runs.
+    if (game == 0 || !WaitForLine(output[0], day ? "the day runs" : "first frame shown") ||
         !(window = FindWindowTitled(display, "Alembria")) || !AwaitPicture(display, window, true)) {
-        state.SkipWithError("the game did not reach its start panel");
+        state.SkipWithError("the game did not reach the place of the switch");
     } else {
         // The keys go to the window under the pointer where no window manager gives the focus.
         std::system(("DISPLAY=" + desktop.Name() + " xdotool mousemove 683 384").c_str());
@@ -178,7 +215,7 @@ void SwitchOnTheStartPanel(benchmark::State& state) {
         state.counters["shape_ms"] = tries ? shapeMs / tries : 0;
         state.counters["tries"] = tries;
     }
-    close(pipeEnds[0]);
+    close(output[0]);
     if (game) {
         kill(game, SIGKILL);
         waitpid(game, nullptr, 0);
@@ -186,12 +223,9 @@ void SwitchOnTheStartPanel(benchmark::State& state) {
     XCloseDisplay(display);
     fs::remove_all(home);
 }
-BENCHMARK(SwitchOnTheStartPanel)
-    ->ArgNames({"openbox", "to_full_screen"})
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({0, 0})
+BENCHMARK(Switch)
+    ->ArgNames({"day", "openbox", "to_full_screen"})
+    ->ArgsProduct({{0, 1}, {1, 0}, {1, 0}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -153,10 +153,11 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
             fullScreen = true;
         }
     }
-    // The textures of a display shown until now stay while the new display draws them alike (on the software
-    // display, a switch between full screen and a window): reading every picture again would hold the switch up.
+    // A switch asked for while the display is shown keeps its textures when the new display draws them alike (on the
+    // software display, a switch between full screen and a window): reading every picture again would hold the
+    // switch up. A forced build (the restore after a loss, the fall-backs) makes them again.
     std::optional<TTextureBasis> kept;
-    if (wasReady && !d.directXBroken && d.directDraw) kept = TextureBasis(d.displayDepth);
+    if (!force && wasReady && !d.directXBroken && d.directDraw) kept = TextureBasis(d.displayDepth);
     if (!kept) host.ReleaseAssets();
 
     platform::Window* window = host.Window();

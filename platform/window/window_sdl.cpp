@@ -165,6 +165,9 @@ private:
 };
 
 SdlWindow::~SdlWindow() {
+    // A display server that went away took the window with it. Closing SDL's connections to it would end the
+    // process (Xlib's way with a broken connection that no handler of ours watches).
+    if (serverLostNoted_) return;
     if (cursor_) SDL_FreeCursor(cursor_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -266,7 +269,7 @@ SdlInputState SdlWindow::InputState() const {
 }
 
 void SdlWindow::NoteLostServer() {
-    if (serverLostNoted_ || !ServerConnectionLost()) return;
+    if (serverLostNoted_ || !ServerConnectionLost(window_)) return;
     serverLostNoted_ = true;
     NativeEvent quit;
     quit.message = kMsgQuit;
@@ -323,7 +326,6 @@ void SdlWindow::PostQuit() {
 }
 
 bool SdlWindow::QuitWaiting() {
-    NoteLostServer();
     for (const NativeEvent& record : records_) {
         if (record.message == kMsgQuit) return true;
     }

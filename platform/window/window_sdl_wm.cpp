@@ -117,7 +117,11 @@ void WatchServerConnection(SDL_Window* window) {
     XSetIOErrorExitHandler(display, KeepRunning, nullptr);
 }
 
-bool ServerConnectionLost() {
+bool ServerConnectionLost(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    // Reading what the server sent finds a connection it closed; SDL reads only when it has events to wait for.
+    if (!ConnectionLost() && X11Window(window, display, xwindow)) XEventsQueued(display, QueuedAfterReading);
     return ConnectionLost();
 }
 

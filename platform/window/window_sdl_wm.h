@@ -23,6 +23,6 @@ void ShowBlackUntilDrawn(SDL_Window* window);
 // From now on a display server that goes away (it ended, its connection broke) no longer ends the process,
 // as Xlib does by default with a message of its own: the connection goes quiet and ServerConnectionLost tells.
 void WatchServerConnection(SDL_Window* window);
-bool ServerConnectionLost();
+bool ServerConnectionLost(SDL_Window* window);
 
 }  // namespace platform

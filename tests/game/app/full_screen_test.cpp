@@ -160,7 +160,7 @@ std::string ScreenColour(const VirtualDisplay& desktop, int x, int y) {
     return hash == std::string::npos ? "" : text.substr(hash, 7);
 }
 
-class FullScreenTest : public testing::TestWithParam<Desktop> {
+class DesktopTest : public testing::Test {
 protected:
     void SetUp() override {
         if (std::system("command -v xdotool >/dev/null && command -v import >/dev/null") != 0)
@@ -173,6 +173,8 @@ protected:
 
     fs::path root_;
 };
+
+class FullScreenTest : public DesktopTest, public testing::WithParamInterface<Desktop> {};
 
 TEST_P(FullScreenTest, ClicksInTheScreensPointsLandWhereTheyShow) {
     const Desktop& screen = GetParam();
@@ -244,12 +246,14 @@ public:
         });
     }
     ScreenArea AreaOf(Window window) { return AreaOnScreen(display_, window); }
-    // Waits until the window has the size.
+    // Waits until the window has the size; false when it does not, or goes away (the game ended).
     bool Sized(Window window, int width, int height) {
-        return Await([&] {
-            ScreenArea area = AreaOf(window);
-            return area.width == width && area.height == height;
+        ScreenArea area;
+        Await([&] {
+            area = AreaOf(window);
+            return area.width == 0 || (area.width == width && area.height == height);
         });
+        return area.width == width && area.height == height;
     }
     unsigned long Colour(int x, int y) { return PixelOnScreen(display_, x, y); }
     // Waits until the screen shows something other than black at the point.
@@ -281,7 +285,7 @@ wait until screen = TMainMenu
 constexpr int kLaptopWidth = 1366, kLaptopHeight = 768, kBarWidth = 171;
 constexpr double kLaptopScale = 768.0 / 600;
 
-class SwitchTest : public FullScreenTest {
+class SwitchTest : public DesktopTest, public testing::WithParamInterface<WindowManager> {
 protected:
     // A desktop of 1366 x 768 under the manager; false when it cannot be had here.
     bool MakeDesktop(WindowManager manager) {
@@ -304,12 +308,17 @@ protected:
     // Alt+Return, then the window's shape awaited: a window of the picture's size, or the whole screen.
     bool SwitchTo(bool fullScreen) {
         if (PressKeys(*desktop_, "alt+Return") != 0) return false;
-        return fullScreen ? screen_->Sized(window_, kLaptopWidth, kLaptopHeight) : screen_->Sized(window_, 800, 600);
+        bool sized = fullScreen ? screen_->Sized(window_, kLaptopWidth, kLaptopHeight) : screen_->Sized(window_, 800, 600);
+        if (!sized) ADD_FAILURE() << "the window stays " << screen_->AreaOf(window_) << "\n" << game_->Said() << ErrorsSaid();
+        return sized;
+    }
+    std::string ErrorsSaid() {
+        std::ifstream errors(root_ / "stderr.txt");
+        return std::string(std::istreambuf_iterator<char>(errors), {});
     }
     void ExpectTheGameToEndWell() {
         int status = game_->End();
-        std::ifstream errors(root_ / "stderr.txt");
-        EXPECT_EQ(status, 0) << std::string(std::istreambuf_iterator<char>(errors), {});
+        EXPECT_EQ(status, 0) << ErrorsSaid();
     }
 
     WindowManager manager_ = WindowManager::Absent;
@@ -319,7 +328,7 @@ protected:
     Window window_ = 0;
 };
 
-class PlacementTest : public SwitchTest, public testing::WithParamInterface<WindowManager> {};
+class PlacementTest : public SwitchTest {};
 
 // From the first look after the key, the screen shows the picture where the window's new shape places it, or black
 // there until the next frame; never the last frame where the old shape had it. Whenever the window covers the screen,
@@ -359,14 +368,17 @@ INSTANTIATE_TEST_SUITE_P(Desktops, PlacementTest, testing::Values(WindowManager:
                              return std::string(manager.param == WindowManager::Openbox ? "openbox" : "no_window_manager");
                          });
 
-// Into a day as in the clicks above; the test switches there, then clicks the cauldron where it shows.
+// Into a day as in the clicks above, Start clicked by the scenario; the test switches there, then clicks the cauldron
+// where it shows.
 std::string DayScenario() {
     std::string scenario = kScenario;
-    scenario.replace(scenario.find("click the cauldron"), 18, "switch");
+    const std::string clickStart = "lua print(\"click Start\")", clickCauldron = "click the cauldron";
+    scenario.replace(scenario.find(clickStart), clickStart.size(), "click 404 448");
+    scenario.replace(scenario.find(clickCauldron), clickCauldron.size(), "switch");
     return scenario;
 }
 
-class SwitchBackTest : public SwitchTest, public testing::WithParamInterface<WindowManager> {};
+class SwitchBackTest : public SwitchTest {};
 
 // Back in a window after full screen, the window stands where it stood the first time, centred on the screen and
 // whole on it, at every switch (window managers that give the window back its place are left to do so). The focus
