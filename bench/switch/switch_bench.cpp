@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/desktop/desktop_game.h"
+#include "tests/support/day_scenario.h"
 #include "tests/support/desktop_window.h"
 #include "tests/support/virtual_display.h"
 
@@ -43,29 +44,10 @@ constexpr unsigned long kDesktopColour = 0xFF00FF;
 std::string gGame = ALEMBRIA_GAME;
 
 // Into day 1 without its tutorial, a potion chosen; then the day runs on for the two minutes it lasts.
-constexpr char kDayScenario[] = R"(wait until panel = clsStart:rest
-click 404 448
-wait until screen = TMainMenu
-wait until transition = open
-click 176 198
-wait until panel = clsEnterName:rest
-type Tessa
-click 320 375
-wait until screen = guiLevelSelect
-wait until transition = open
-lua SetCurrentUserInt("tutorialGameSeen", 1)
-click 350 176
-wait until scene = clsShopGame
-wait until state = 2
-click 779 25
-wait until order = none
-lua print("the day runs")
-wait until clock >= 20
-wait until clock >= 40
-wait until clock >= 60
-wait until clock >= 80
-wait until clock >= 100
-)";
+const std::string kDayScenario = std::string("wait until panel = clsStart:rest\nclick 404 448\n") + kMenuIntoDayOne +
+                                 "lua print(\"the day runs\")\n"
+                                 "wait until clock >= 20\nwait until clock >= 40\nwait until clock >= 60\n"
+                                 "wait until clock >= 80\nwait until clock >= 100\n";
 
 // Where a picture of 800 x 600 shows in the area: as large as it fits, centred.
 ScreenArea FitPicture(const ScreenArea& area) {

@@ -379,6 +379,12 @@ TEST_P(SignalledGameTest, ASignalEndsTheGameAsItsQuitDoes) {
 // The X server goes away under the game (a desktop session ends, a remote display drops): the game ends as its
 // Quit ends it, says why in its log, and leaves neither a message of the X library nor its raise socket behind.
 TEST_F(DesktopGameTest, TheDisplayServerGoingAwayEndsTheGameAsItsQuitDoes) {
+    // The game at its first screens, its first frame shown.
+    for (auto start = std::chrono::steady_clock::now();
+         ReadFile(root_ / "said.txt").find("first frame shown") == std::string::npos;) {
+        ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kHangGuardMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     XCloseDisplay(std::exchange(display_, nullptr));
     desktop_.StopServer();
     EXPECT_EQ(GameEnd(), 0);

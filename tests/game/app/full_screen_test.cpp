@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/day_scenario.h"
 #include "tests/support/desktop_window.h"
 #include "tests/support/virtual_display.h"
 
@@ -35,25 +36,9 @@ namespace {
 constexpr int kHangGuardMs = 300000;
 
 // Start, a new player, day 1 without its tutorial and a potion chosen; the test clicks Start and the cauldron.
-constexpr char kScenario[] = R"(wait until panel = clsStart:rest
-lua print("click Start")
-wait until screen = TMainMenu
-wait until transition = open
-click 176 198
-wait until panel = clsEnterName:rest
-type Tessa
-click 320 375
-wait until screen = guiLevelSelect
-wait until transition = open
-lua SetCurrentUserInt("tutorialGameSeen", 1)
-click 350 176
-wait until scene = clsShopGame
-wait until state = 2
-click 779 25
-wait until order = none
-lua print("click the cauldron")
-wait until cauldron0 = requesting
-)";
+const std::string kScenario = std::string("wait until panel = clsStart:rest\nlua print(\"click Start\")\n") +
+                              kMenuIntoDayOne +
+                              "lua print(\"click the cauldron\")\nwait until cauldron0 = requesting\n";
 
 struct Desktop {
     friend void PrintTo(const Desktop& desktop, std::ostream* out) { *out << desktop.name; }
@@ -299,11 +284,18 @@ protected:
         game_ = std::make_unique<GameOnDesktop>(*desktop_, root_, root_ / "switch.scenario");
         screen_ = std::make_unique<Screen>(*desktop_);
         if (!game_->Started() || !screen_->Opened()) ADD_FAILURE() << "the game or the test's look at the screen did not start";
-        else if (!game_->Says(line)) ADD_FAILURE() << game_->Said();
+        else if (!game_->Says(line)) ADD_FAILURE() << game_->Said() << ErrorsSaid();
         else if (!(window_ = screen_->GameWindow())) ADD_FAILURE() << "no window titled Alembria";
         else if (manager_ != WindowManager::Absent && !screen_->Framed(window_)) ADD_FAILURE() << "the window is not managed";
+        // The player brings the window to the front (its button on a task bar) for the keys to go to it: a window
+        // manager started just before the game may not have given it the focus.
+        else if (manager_ != WindowManager::Absent && !Activate()) ADD_FAILURE() << "the window cannot be activated";
         else return true;
         return false;
+    }
+    bool Activate() {
+        return std::system(("DISPLAY=" + desktop_->Name() + " xdotool windowactivate --sync " +
+                            std::to_string(window_)).c_str()) == 0;
     }
     // Alt+Return, then the window's shape awaited: a window of the picture's size, or the whole screen.
     bool SwitchTo(bool fullScreen) {
@@ -370,13 +362,8 @@ INSTANTIATE_TEST_SUITE_P(Desktops, PlacementTest, testing::Values(WindowManager:
 
 // Into a day as in the clicks above, Start clicked by the scenario; the test switches there, then clicks the cauldron
 // where it shows.
-std::string DayScenario() {
-    std::string scenario = kScenario;
-    const std::string clickStart = "lua print(\"click Start\")", clickCauldron = "click the cauldron";
-    scenario.replace(scenario.find(clickStart), clickStart.size(), "click 404 448");
-    scenario.replace(scenario.find(clickCauldron), clickCauldron.size(), "switch");
-    return scenario;
-}
+const std::string kDayScenario = std::string("wait until panel = clsStart:rest\nclick 404 448\n") + kMenuIntoDayOne +
+                                 "lua print(\"switch\")\nwait until cauldron0 = requesting\n";
 
 class SwitchBackTest : public SwitchTest {};
 
@@ -386,7 +373,7 @@ class SwitchBackTest : public SwitchTest {};
 // goes on, and a click on the cauldron sets the heroine going.
 TEST_P(SwitchBackTest, TheWindowComesBackWhereItStoodAndTheDayGoesOn) {
     if (!MakeDesktop(GetParam())) GTEST_SKIP() << "Xvfb or the window manager could not start here";
-    ASSERT_TRUE(StartGame(DayScenario(), "switch"));
+    ASSERT_TRUE(StartGame(kDayScenario, "switch"));
     ASSERT_TRUE(SwitchTo(false));
     ScreenArea first = screen_->AreaOf(window_);
     EXPECT_LE(std::abs(first.x + 400 - kLaptopWidth / 2), 40) << first;
