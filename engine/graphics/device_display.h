@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/base/color.h"
 #include "engine/core/base/maths.h"
@@ -30,6 +33,15 @@ struct TMaterial {
 };
 
 class TTexture;
+
+// What the textures made for a display depend on: a display built anew that answers alike draws them as they are.
+struct TTextureBasis {
+    std::string adapter;
+    std::vector<uint8_t> device;  // the device's description record
+    int bits = 0;                 // the textures' depth
+    bool squareOnly = false;
+    bool operator==(const TTextureBasis&) const = default;
+};
 
 class TPlatformData {
 public:
@@ -178,7 +190,10 @@ private:
     void ApplyDefaultRenderState();
     bool WindowCannotWork(int width, int height, int* reason);
     void RunFallbacks(int width, int height, bool fullScreen, bool quiet);
-    void FinishBuild();
+    // kept: the basis of the textures the build kept from the display before, if it did.
+    void FinishBuild(const std::optional<TTextureBasis>& kept);
+    // The basis of the display built, whose screen is depth bits deep.
+    TTextureBasis TextureBasis(int depth) const;
     bool UpdateViewport();
     void ApplyTextureStages();
     void SetStageState(uint32_t type, uint32_t value, int line);

@@ -1,6 +1,8 @@
 // TPlatform::SetDisplay and its fall-back chain.
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "engine/core/base/config.h"
 #include "engine/core/base/log.h"
@@ -73,7 +75,7 @@ bool TPlatform::SetFullscreen(bool fullScreen) {
 void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, bool quiet, bool embedded) {
     TDisplayHost& host = GetDisplayHost();
     TPlatformData& d = *data_;
-    d.displayReady = false;
+    bool wasReady = std::exchange(d.displayReady, false);
     TBuildGuard guard(d.context->Mutex(), &d.inSetDisplay);
     if (d.inSetDisplay) {
         host.Sleep(50);
@@ -120,7 +122,11 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
         LogPrintf("SetDisplay Forcing Fullscreen (PALLETTED)");
         fullScreen = true;
     }
-    if (fullScreen == d.fullScreen && width == d.modeRect.Width() && height == d.modeRect.Height() && !force) return;
+    // The mode asked for is the one shown: the display stays as it was.
+    if (fullScreen == d.fullScreen && width == d.modeRect.Width() && height == d.modeRect.Height() && !force) {
+        d.displayReady = wasReady;
+        return;
+    }
     if (!fullScreen) {
         if (!host.IsHosted()) {
             float scale = host.ViewScale();
@@ -147,7 +153,12 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
             fullScreen = true;
         }
     }
-    host.ReleaseAssets();
+    // A switch asked for while the display is shown keeps its textures when the new display draws them alike (on the
+    // software display, a switch between full screen and a window): reading every picture again would hold the
+    // switch up. A forced build (the restore after a loss, the fall-backs) makes them again.
+    std::optional<TTextureBasis> kept;
+    if (!force && wasReady && !d.directXBroken && d.directDraw) kept = TextureBasis(d.displayDepth);
+    if (!kept) host.ReleaseAssets();
 
     platform::Window* window = host.Window();
     if (window && !host.HasParentWindow()) window->SetFullScreen(fullScreen);
@@ -183,10 +194,20 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
         return;
     }
     d.fallbackRunning = false;
-    FinishBuild();
+    FinishBuild(kept);
 }
 
-void TPlatform::FinishBuild() {
+TTextureBasis TPlatform::TextureBasis(int depth) const {
+    const TPlatformData& d = *data_;
+    TTextureBasis basis;
+    basis.adapter = d.directDraw->GetDeviceIdentifier().description;
+    basis.device = d.context->GetDeviceDescription().Record();
+    basis.bits = d.lowMemoryVideo || depth == 16 || d.sixteenBitTextures ? 16 : 32;
+    basis.squareOnly = d.squareTexturesOnly;
+    return basis;
+}
+
+void TPlatform::FinishBuild(const std::optional<TTextureBasis>& kept) {
     TDisplayHost& host = GetDisplayHost();
     TPlatformData& d = *data_;
     if (platform::Window* window = host.Window(); window && d.fullScreen) window->Raise();
@@ -217,12 +238,16 @@ void TPlatform::FinishBuild() {
             cursorApplied = true;
             host.ApplyCursor();
         }
-        RestoreAssets();
+        platform::video::DisplayMode mode = d.directDraw->GetDisplayMode();
+        int depth = d.fullScreen ? mode.bits : d.backSurface->Format().bits;
+        if (!kept || *kept != TextureBasis(depth)) {
+            if (kept) host.ReleaseAssets();
+            RestoreAssets();
+        }
         host.InvalidateWindows();
         if (d.fullScreen) d.fullScreenSucceeded = true;
-        platform::video::DisplayMode mode = d.directDraw->GetDisplayMode();
         SetConfig("monitorfrequency", TString::Format("%d", mode.refresh));
-        d.displayDepth = d.fullScreen ? mode.bits : d.backSurface->Format().bits;
+        d.displayDepth = depth;
         d.displayReady = true;
     }
 }

@@ -34,6 +34,7 @@ public:
     void RestoreDisplayMode();
 
     platform::video::DisplayObject* GetDirectDraw() const { return directDraw_.get(); }
+    const std::shared_ptr<platform::video::DisplayObject>& ShareDirectDraw() const { return directDraw_; }
     const std::shared_ptr<platform::video::Surface>& GetFrontBuffer() const { return front_; }
     const std::shared_ptr<platform::video::Surface>& GetBackBuffer() const { return back_; }
     bool IsWindowed() const { return windowed_; }

@@ -1,6 +1,7 @@
 #include "engine/graphics/dx_context.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "engine/core/base/config.h"
@@ -55,6 +56,10 @@ void LogIdentifier(const platform::video::AdapterIdentifier& id) {
         id.guid[2], id.guid[3]);
 }
 
+bool SameAdapter(const platform::video::AdapterIdentifier& a, const platform::video::AdapterIdentifier& b) {
+    return a.description == b.description && std::equal(std::begin(a.guid), std::end(a.guid), std::begin(b.guid));
+}
+
 // Moves each edge of dest outside clip onto it; false when they do not overlap.
 bool ClipRect(platform::video::Rect* dest, const platform::video::Rect& clip) {
     *dest = platform::video::Intersect(*dest, clip);
@@ -99,6 +104,8 @@ bool TDXContext::Create(platform::Window* window, bool fullScreen, int width, in
         return false;
     }
     platform::video::DisplayObject* dd = display_.GetDirectDraw();
+    if (retired_ && SameAdapter(retired_->GetDeviceIdentifier(), dd->GetDeviceIdentifier())) dd->AdoptSurfaces(*retired_);
+    retired_.reset();
     std::vector<uint8_t> caps = dd->CapsRecord();
     stretchBlits_ = (caps[4] | caps[5] << 8) & platform::video::kCapsBltStretch;
     LogIdentifier(dd->GetDeviceIdentifier());
@@ -149,6 +156,7 @@ bool TDXContext::CreateDevice(uint32_t flags) {
 
 void TDXContext::Release() {
     std::lock_guard lock(mutex_);
+    if (!retired_) retired_ = display_.ShareDirectDraw();
     device_.reset();
     if (const auto& back = display_.GetBackBuffer()) back->AttachZBuffer(nullptr);
     depth_.reset();

@@ -79,6 +79,8 @@ private:
 
     std::recursive_timed_mutex mutex_;
     CDisplay display_;
+    // The display object released last: its surfaces still in use (the textures) pass to the next one made.
+    std::shared_ptr<platform::video::DisplayObject> retired_;
     std::unique_ptr<platform::video::Device> device_;
     std::shared_ptr<platform::video::Surface> depth_;
     platform::video::DeviceDescription description_;

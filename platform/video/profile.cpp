@@ -229,6 +229,11 @@ Result DisplayObject::RestoreAllSurfaces() {
   return kOk;
 }
 
+void DisplayObject::AdoptSurfaces(const DisplayObject& previous) {
+  for (const auto& weak : previous.surfaces_)
+    if (!weak.expired()) surfaces_.push_back(weak);
+}
+
 void DisplayObject::LoseSurfaces() {
   for (const auto& weak : surfaces_)
     if (auto s = weak.lock()) s->MarkLost();

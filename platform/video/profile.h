@@ -158,6 +158,8 @@ class DisplayObject {
   Result FlipToGDISurface() { return kOk; }
   // Marks every surface made by this object lost (device loss).
   void LoseSurfaces();
+  // Takes on the surfaces another object of the same adapter made that are still in use, as if it had made them.
+  void AdoptSurfaces(const DisplayObject& previous);
 
  private:
   explicit DisplayObject(const Adapter& adapter) : adapter_(adapter) {}

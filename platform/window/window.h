@@ -17,7 +17,7 @@ enum NativeMessage : uint32_t {
     kMsgSize = 5,            // code: 1 minimised, 0 restored
     kMsgPaint = 15,
     kMsgClose = 16,
-    kMsgQuit = 18,
+    kMsgQuit = 18,           // code: kQuitDisplayLost when the display server went away
     kMsgActivateApp = 28,    // code: 1 active, 0 inactive
     kMsgMouseActivate = 33,  // a click that activates the window
     kMsgDisplayChange = 126,
@@ -38,6 +38,8 @@ enum NativeMessage : uint32_t {
     kMsgCaptureChanged = 533,// code: 1 when the capture went to this window
     kMsgMouseLeave = 673,
 };
+
+constexpr uint32_t kQuitDisplayLost = 1;
 
 // Virtual key codes the backends produce (letters and digits are their upper-case ASCII codes).
 enum VirtualKey : uint32_t {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/window/picture_fit.h"
+#include "platform/window/switch_focus.h"
 #include "platform/window/window_sdl.h"
 #include "platform/window/window_sdl_cursor.h"
 #include "platform/window/window_sdl_input.h"
@@ -17,6 +18,10 @@
 
 namespace platform {
 namespace {
+
+// How long a switch waits at most for the window manager to give the window its new shape (one that grants less
+// than full screen never gives another).
+constexpr uint32_t kShapeWaitMs = 500;
 
 // Starts SDL's video. A display server that is busy with other clients now and then refuses one
 // connection, so a failed start is tried again a few times.
@@ -107,6 +112,8 @@ public:
 
 private:
     SdlInputState InputState() const;
+    // Once the display server went away: the quit record, once.
+    void NoteLostServer();
     void ShowPendingFrame();
     Box TakeFrame();  // with frame_.lock held; answers what changed
     void DrawFrame(const PictureFit& fit);
@@ -131,6 +138,9 @@ private:
     int textureWidth_ = 0, textureHeight_ = 0;
     // The frames' size: the window's points as the game counts them, whatever the window's own size.
     int pictureWidth_ = 0, pictureHeight_ = 0;
+    // The size of the window when it is not full screen.
+    int windowedWidth_ = 0, windowedHeight_ = 0;
+    SwitchFocus switchFocus_;
     bool coveringDesktop_ = false;
     // The window's size as the display server has it (0 where it cannot tell): a window manager that refuses
     // full screen, or grants less, leaves the window smaller than SDL believes and draws for.
@@ -145,12 +155,19 @@ private:
     double cursorScale_ = 1.0;
     uint32_t quitEventType_ = 0;
     bool redraw_ = false;  // the window was uncovered: show the last frame again
+    // After a switch the window manager may take a while to give the window its new shape: until it does (or
+    // until this tick), nothing is drawn.
+    uint32_t shapeAwaitedUntil_ = 0;
     bool frameShown_ = false;
+    bool serverLostNoted_ = false;
     std::deque<NativeEvent> records_;
     PendingFrame frame_;
 };
 
 SdlWindow::~SdlWindow() {
+    // A display server that went away took the window with it. Closing SDL's connections to it would end the
+    // process (Xlib's way with a broken connection that no handler of ours watches).
+    if (serverLostNoted_) return;
     if (cursor_) SDL_FreeCursor(cursor_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -183,10 +200,12 @@ bool SdlWindow::Create(const WindowOptions& options) {
         return false;
     }
     keepsPicture_ = std::strcmp(info.name, "software") == 0;
-    pictureWidth_ = options.width;
-    pictureHeight_ = options.height;
+    pictureWidth_ = windowedWidth_ = options.width;
+    pictureHeight_ = windowedHeight_ = options.height;
+    ShowBlackUntilDrawn(window_);
     // The server tells each change of the window's shape, whoever made it.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    WatchServerConnection(window_);
     LearnServerSize();
     if (options.fullScreen) SetFullScreen(true);
     SDL_StartTextInput();
@@ -228,6 +247,8 @@ void SdlWindow::LearnServerSize(int width, int height) {
     serverWidth_ = width;
     serverHeight_ = height;
     redraw_ = true;
+    shapeAwaitedUntil_ = 0;
+    switchFocus_.ShapeChanged(SDL_GetTicks());
 }
 
 void SdlWindow::LearnServerSize() {
@@ -247,13 +268,32 @@ SdlInputState SdlWindow::InputState() const {
     return state;
 }
 
+void SdlWindow::NoteLostServer() {
+    if (serverLostNoted_ || !ServerConnectionLost(window_)) return;
+    serverLostNoted_ = true;
+    NativeEvent quit;
+    quit.message = kMsgQuit;
+    quit.code = kQuitDisplayLost;
+    records_.push_back(quit);
+}
+
 bool SdlWindow::PollEvent(NativeEvent& event) {
     ShowPendingFrame();
+    NoteLostServer();
+    if (switchFocus_.TakeDueLoss(SDL_GetTicks())) {
+        NativeEvent lost;
+        lost.message = kMsgActivateApp;
+        records_.push_back(lost);
+    }
     SDL_Event sdlEvent;
     while (records_.empty() && videoStarted_ && SDL_PollEvent(&sdlEvent)) {
         if (sdlEvent.type == SDL_WINDOWEVENT && (sdlEvent.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                                  sdlEvent.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
             redraw_ = true;
+        if (sdlEvent.type == SDL_WINDOWEVENT && (sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                                 sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_LOST) &&
+            !switchFocus_.PassFocusChange(sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_GAINED, SDL_GetTicks()))
+            continue;
         int width = 0, height = 0;
         if (sdlEvent.type == SDL_SYSWMEVENT && sdlEvent.syswm.msg &&
             NoticedWindowSize(*sdlEvent.syswm.msg, window_, width, height))
@@ -274,6 +314,7 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
 
 void SdlWindow::WaitForEvent(uint32_t timeoutMs) {
     ShowPendingFrame();
+    NoteLostServer();
     if (records_.empty() && videoStarted_) SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
 }
 
@@ -314,16 +355,25 @@ void SdlWindow::Raise() {
 bool SdlWindow::SetFullScreen(bool on) {
     if (!window_) return false;
     redraw_ = true;
+    switchFocus_.Switched(SDL_GetTicks());
     bool switched = true;
+    int widthBefore = serverWidth_, heightBefore = serverHeight_;
     if (on && !WindowManagerRunning(window_)) {
         CoverDesktop();
     } else if (!on && coveringDesktop_) {
         LeaveDesktop();
     } else {
         switched = SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+        // A window manager answers in its own time: a frame drawn for the old shape could reach the screen after
+        // the new one (and stay there until the next frame). The screen shows black meanwhile.
+        shapeAwaitedUntil_ = SDL_GetTicks() + kShapeWaitMs;
     }
-    // What the window manager made of it so far; a later change comes as a notice.
+    // What the window manager made of it so far; a later change comes as a notice. The last frame shows at once
+    // where the new shape places it, until the next frame comes.
     LearnServerSize();
+    if (serverWidth_ == widthBefore && serverHeight_ == heightBefore) return switched;
+    shapeAwaitedUntil_ = 0;
+    ShowPendingFrame();
     return switched;
 }
 
@@ -341,7 +391,7 @@ void SdlWindow::CoverDesktop() {
 void SdlWindow::LeaveDesktop() {
     coveringDesktop_ = false;
     SDL_SetWindowBordered(window_, SDL_TRUE);
-    SDL_SetWindowSize(window_, pictureWidth_, pictureHeight_);
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
@@ -351,6 +401,11 @@ void SdlWindow::SetClientSize(int width, int height) {
     pictureHeight_ = height;
     // Full screen keeps the whole screen and shows the picture in it.
     if (IsFullScreen()) return;
+    // Back from full screen the window manager gives the window its size again; asking SDL for it once more
+    // moves the window too, by its frame's size or to the screen's edge under some window managers.
+    if (width == windowedWidth_ && height == windowedHeight_) return;
+    windowedWidth_ = width;
+    windowedHeight_ = height;
     SDL_SetWindowSize(window_, width, height);
     LearnServerSize();
 }
@@ -428,7 +483,7 @@ void SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int 
 }
 
 void SdlWindow::ShowPendingFrame() {
-    if (!window_) return;
+    if (!window_ || (shapeAwaitedUntil_ != 0 && !SDL_TICKS_PASSED(SDL_GetTicks(), shapeAwaitedUntil_))) return;
     Box changed;
     {
         std::lock_guard guard(frame_.lock);

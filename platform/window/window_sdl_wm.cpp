@@ -1,5 +1,7 @@
 #include "platform/window/window_sdl_wm.h"
 
+#include <atomic>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -15,6 +17,20 @@ int NoteXError(Display*, XErrorEvent*) {
     XErrorSeen() = true;
     return 0;
 }
+
+std::atomic<bool>& ConnectionLost() {
+    static std::atomic<bool> lost{false};
+    return lost;
+}
+
+// Xlib calls it once when the connection breaks; every later call on the connection does nothing.
+int NoteConnectionLost(Display*) {
+    ConnectionLost() = true;
+    return 0;
+}
+
+// In place of Xlib's exit: the game ends as on a quit.
+void KeepRunning(Display*, void*) {}
 
 // The window a _NET_SUPPORTING_WM_CHECK property on `owner` names, or None.
 ::Window SupportingWindow(Display* display, ::Window owner, Atom check) {
@@ -72,7 +88,6 @@ bool ServerWindowSize(SDL_Window* window, int& width, int& height) {
     return true;
 }
 
-
 bool NoticedWindowSize(const SDL_SysWMmsg& notice, SDL_Window* window, int& width, int& height) {
     Display* display = nullptr;
     ::Window xwindow = None;
@@ -82,6 +97,32 @@ bool NoticedWindowSize(const SDL_SysWMmsg& notice, SDL_Window* window, int& widt
     width = event.xconfigure.width;
     height = event.xconfigure.height;
     return true;
+}
+
+void ShowBlackUntilDrawn(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (!X11Window(window, display, xwindow)) return;
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+    attributes.bit_gravity = ForgetGravity;  // a new size drops the old picture instead of keeping it in a corner
+    XChangeWindowAttributes(display, xwindow, CWBackPixel | CWBitGravity, &attributes);
+}
+
+void WatchServerConnection(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (!X11Window(window, display, xwindow)) return;
+    XSetIOErrorHandler(NoteConnectionLost);
+    XSetIOErrorExitHandler(display, KeepRunning, nullptr);
+}
+
+bool ServerConnectionLost(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    // Reading what the server sent finds a connection it closed; SDL reads only when it has events to wait for.
+    if (!ConnectionLost() && X11Window(window, display, xwindow)) XEventsQueued(display, QueuedAfterReading);
+    return ConnectionLost();
 }
 
 }  // namespace platform

@@ -81,7 +81,10 @@ void VirtualDisplay::StartManager() {
             RunRefusingWindowManager(name_.c_str());
             _exit(0);
         }
-        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        if (manager_ == WindowManager::Icewm) execlp("icewm", "icewm", static_cast<char*>(nullptr));
+        if (manager_ == WindowManager::Metacity)
+            execlp("metacity", "metacity", "--sm-disable", static_cast<char*>(nullptr));
+        if (manager_ == WindowManager::Openbox) execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
         _exit(127);
     }
     if (managerPid_ < 0) managerPid_ = 0;
@@ -99,12 +102,17 @@ void VirtualDisplay::StartManager() {
     XCloseDisplay(display);
 }
 
+void VirtualDisplay::StopServer() {
+    if (pid_ == 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+}
+
 VirtualDisplay::~VirtualDisplay() {
     if (managerPid_ != 0) {
         kill(managerPid_, SIGTERM);
         waitpid(managerPid_, nullptr, 0);
     }
-    if (pid_ == 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    StopServer();
 }

@@ -7,8 +7,9 @@
 
 #include <string>
 
-// RefusesFullScreen: a manager of the tests' own that leaves every window as it was made.
-enum class WindowManager { Absent, Openbox, RefusesFullScreen };
+// Openbox, Icewm, Metacity: the desktop's packages of those names. RefusesFullScreen: a manager of the tests' own
+// that leaves every window as it was made.
+enum class WindowManager { Absent, Openbox, Icewm, Metacity, RefusesFullScreen };
 
 class VirtualDisplay {
 public:
@@ -19,8 +20,11 @@ public:
 
     // ":N", or empty.
     const std::string& Name() const { return name_; }
-    // The window manager asked for runs (false when it is not installed or did not start).
+    // The window manager asked for runs (false when it is not installed or did not start). It may take a moment
+    // more before it manages new windows.
     bool ManagerRunning() const { return managerRunning_; }
+    // Ends the server under its clients, as a desktop session that ends or a remote display that drops.
+    void StopServer();
 
 private:
     void StartManager();

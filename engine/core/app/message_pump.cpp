@@ -9,6 +9,7 @@
 #include "engine/core/app/sound_service.h"
 #include "engine/core/app/window_procedure.h"
 #include "engine/core/app/window_system_service.h"
+#include "engine/core/base/log.h"
 #include "platform/clock/clock.h"
 
 namespace {
@@ -37,6 +38,11 @@ bool IsMouseButton(uint32_t message) {
     default:
         return false;
     }
+}
+
+// The quit record of a display that went away is said in the log; the game then ends as on any quit.
+void NoteQuit(const NativeEvent& record) {
+    if (record.code == platform::kQuitDisplayLost) LogPrintf("The display server went away: the game ends");
 }
 
 bool IsPress(uint32_t message) {
@@ -110,6 +116,7 @@ bool PumpStep::ReportHostState() {
         NativeEvent record;
         if (!data_.window || !data_.window->PollEvent(record)) continue;
         if (record.message == platform::kMsgQuit) {
+            NoteQuit(record);
             Fill(kEventQuit);
             return true;
         }
@@ -193,7 +200,10 @@ void PumpStep::Translate(const NativeEvent& record) {
     }
     case platform::kMsgMouseMove: TranslateMove(record); break;
     case platform::kMsgPaint: Fill(kEventRepaint); break;
-    case platform::kMsgQuit: Fill(kEventQuit); break;
+    case platform::kMsgQuit:
+        NoteQuit(record);
+        Fill(kEventQuit);
+        break;
     case platform::kMsgKeyDown: TranslateKeyDown(record); break;
     case platform::kMsgKeyUp: Fill(kEventKeyUp, 0, 0, KeyUpCode(record.code)); break;
     case platform::kMsgChar: TranslateChar(record); break;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/graphics/texture.h"
+#include "engine/graphics/texture_data.h"
 #include "tests/engine/graphics/display_fixture.h"
 
 namespace {
@@ -140,6 +141,9 @@ TEST_F(DisplayTest, UnchangedModeWithoutForceDoesNothingAndReleasesTheMutex) {
     platform->SetDisplay(800, 600, false, false, false, false);
     EXPECT_EQ(CountLogged("Device identifier:"), 1);
     EXPECT_EQ(host.releases, 1);
+    // The display shown is still ready: frames go on being presented.
+    EXPECT_TRUE(platform->Data()->displayReady);
+    EXPECT_TRUE(platform->IsDeviceReady());
     bool locked = false;
     std::thread([&] {
         auto& mutex = platform->GetContext()->Mutex();
@@ -150,6 +154,34 @@ TEST_F(DisplayTest, UnchangedModeWithoutForceDoesNothingAndReleasesTheMutex) {
     EXPECT_FALSE(platform->Data()->inSetDisplay);
     platform->SetDisplay(800, 600, false, true, false, false);
     EXPECT_EQ(CountLogged("Device identifier:"), 2);
+}
+
+// A switch between a window and full screen keeps the textures as they are (nothing is read again) on the new display,
+// whose device losses reach them; a forced build, the restore after a loss, makes them again.
+TEST_F(DisplayTest, ASwitchKeepsTheTexturesAndAForcedBuildMakesThemAgain) {
+    TPlatform* platform = Make();
+    platform->SetDisplay(800, 600, false, false, false, false);
+    std::shared_ptr<TTexture> texture = TTexture::CreateRenderTarget(16, 16, true);
+    ASSERT_NE(texture, nullptr);
+    auto surfaceOf = [&] { return dynamic_cast<TDxTextureData&>(texture->GetTextureData()).GetSurface(); };
+    std::shared_ptr<platform::video::Surface> made = surfaceOf();
+    ASSERT_NE(made, nullptr);
+    int releases = host.releases, restores = host.restores;
+    for (bool fullScreen : {true, false}) {
+        ASSERT_TRUE(platform->SetFullscreen(fullScreen));
+        EXPECT_EQ(platform->IsFullScreen(), fullScreen);
+        EXPECT_TRUE(platform->IsDeviceReady());
+        EXPECT_EQ(surfaceOf(), made);
+    }
+    EXPECT_EQ(host.releases, releases);
+    EXPECT_EQ(host.restores, restores);
+    platform->Data()->directDraw->LoseSurfaces();
+    EXPECT_EQ(made->IsLost(), platform::video::kSurfaceLost);
+    platform->SetDisplay(800, 600, false, true, false, false);
+    EXPECT_EQ(host.releases, releases + 1);
+    ASSERT_NE(surfaceOf(), nullptr);
+    EXPECT_NE(surfaceOf(), made);
+    EXPECT_EQ(surfaceOf()->IsLost(), platform::video::kOk);
 }
 
 TEST_F(DisplayTest, ADeviceRefusingAntialiasingIsCreatedAgainWithoutIt) {

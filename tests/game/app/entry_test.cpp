@@ -171,9 +171,11 @@ protected:
                 "LSAN_OPTIONS=suppressions=" + (root_ / "leaks.supp").string()};
     }
 
-    // Starts the game on the desktop; answers its process id, or 0.
-    pid_t StartOnDesktop(const VirtualDisplay& desktop, const std::vector<std::string>& arguments = {}) {
-        return StartGame(arguments, root_ / "data", DesktopEnvironment(desktop));
+    // Starts the game on the desktop, with what it says on stdout and stderr going to output when one is named;
+    // answers its process id, or 0.
+    pid_t StartOnDesktop(const VirtualDisplay& desktop, const std::vector<std::string>& arguments = {},
+                         const fs::path& output = {}) {
+        return StartGame(arguments, root_ / "data", DesktopEnvironment(desktop), output);
     }
 
     fs::path root_, userFolder_, log_;
@@ -334,7 +336,7 @@ protected:
         if (desktop_.Name().empty()) GTEST_SKIP() << "Xvfb could not start here; the game's window is not tested";
         display_ = XOpenDisplay(desktop_.Name().c_str());
         ASSERT_NE(display_, nullptr);
-        game_ = StartOnDesktop(desktop_, Arguments());
+        game_ = StartOnDesktop(desktop_, Arguments(), root_ / "said.txt");
         ASSERT_NE(game_, 0);
         ASSERT_EQ(WaitForWindow(display_, "Alembria", kHangGuardMs, &window_), std::make_pair(800, 600));
     }
@@ -372,6 +374,26 @@ TEST_P(SignalledGameTest, ASignalEndsTheGameAsItsQuitDoes) {
     std::string log = ReadFile(log_);
     EXPECT_NE(log.find("[PLAYLOG] Alembria: LevelsFailed: 0"), std::string::npos) << log;
     EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
+}
+
+// The X server goes away under the game (a desktop session ends, a remote display drops): the game ends as its
+// Quit ends it, says why in its log, and leaves neither a message of the X library nor its raise socket behind.
+TEST_F(DesktopGameTest, TheDisplayServerGoingAwayEndsTheGameAsItsQuitDoes) {
+    // The game at its first screens, its first frame shown.
+    for (auto start = std::chrono::steady_clock::now();
+         ReadFile(root_ / "said.txt").find("first frame shown") == std::string::npos;) {
+        ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kHangGuardMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    XCloseDisplay(std::exchange(display_, nullptr));
+    desktop_.StopServer();
+    EXPECT_EQ(GameEnd(), 0);
+    std::string log = ReadFile(log_);
+    EXPECT_NE(log.find("The display server went away: the game ends"), std::string::npos) << log;
+    EXPECT_NE(log.find("[PLAYLOG] Alembria: LevelsFailed: 0"), std::string::npos) << log;
+    std::string said = ReadFile(root_ / "said.txt");
+    EXPECT_EQ(said.find("X server"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(userFolder_ / "game.lock.sock"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalledGameTest, testing::Values(SIGTERM, SIGINT),

@@ -1,7 +1,9 @@
 // The game started as a player starts it, full screen, on desktops larger than its 800 x 600 picture and
 // shaped otherwise, under a window manager, without one and under one that refuses full screen: the picture
-// shows whole in the window and clicks given in the screen's own points land on what shows under them. A scenario plays the steps between the clicks and tells on its output when it waits
-// for one; the test gives the click as the X server's pointer.
+// shows whole in the window and clicks given in the screen's own points land on what shows under them. Then
+// Alt+Return between full screen and a window: the picture shows at its new place from the first look, and the
+// window comes back where it stood. A scenario plays the steps between the clicks and tells on its output when it
+// waits for one; the test gives the keys and the clicks as the X server's keyboard and pointer.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -12,13 +14,17 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/day_scenario.h"
+#include "tests/support/desktop_window.h"
 #include "tests/support/virtual_display.h"
 
 extern char** environ;
@@ -30,25 +36,9 @@ namespace {
 constexpr int kHangGuardMs = 300000;
 
 // Start, a new player, day 1 without its tutorial and a potion chosen; the test clicks Start and the cauldron.
-constexpr char kScenario[] = R"(wait until panel = clsStart:rest
-lua print("click Start")
-wait until screen = TMainMenu
-wait until transition = open
-click 176 198
-wait until panel = clsEnterName:rest
-type Tessa
-click 320 375
-wait until screen = guiLevelSelect
-wait until transition = open
-lua SetCurrentUserInt("tutorialGameSeen", 1)
-click 350 176
-wait until scene = clsShopGame
-wait until state = 2
-click 779 25
-wait until order = none
-lua print("click the cauldron")
-wait until cauldron0 = requesting
-)";
+const std::string kScenario = std::string("wait until panel = clsStart:rest\nlua print(\"click Start\")\n") +
+                              kMenuIntoDayOne +
+                              "lua print(\"click the cauldron\")\nwait until cauldron0 = requesting\n";
 
 struct Desktop {
     friend void PrintTo(const Desktop& desktop, std::ostream* out) { *out << desktop.name; }
@@ -155,7 +145,7 @@ std::string ScreenColour(const VirtualDisplay& desktop, int x, int y) {
     return hash == std::string::npos ? "" : text.substr(hash, 7);
 }
 
-class FullScreenTest : public testing::TestWithParam<Desktop> {
+class DesktopTest : public testing::Test {
 protected:
     void SetUp() override {
         if (std::system("command -v xdotool >/dev/null && command -v import >/dev/null") != 0)
@@ -168,6 +158,8 @@ protected:
 
     fs::path root_;
 };
+
+class FullScreenTest : public DesktopTest, public testing::WithParamInterface<Desktop> {};
 
 TEST_P(FullScreenTest, ClicksInTheScreensPointsLandWhereTheyShow) {
     const Desktop& screen = GetParam();
@@ -201,5 +193,205 @@ INSTANTIATE_TEST_SUITE_P(
         Desktop{"refusing_window_manager_1920x1080", 1920, 1080, WindowManager::RefusesFullScreen, 562, 540, 964,
                 688, 1022, 710}),
     [](const testing::TestParamInfo<Desktop>& desktop) { return std::string(desktop.param.name); });
+
+int MovePointer(const VirtualDisplay& desktop, int x, int y) {
+    return std::system(
+        ("DISPLAY=" + desktop.Name() + " xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)).c_str());
+}
+
+// The keys, typed as the player types them, to the window that has the keyboard.
+int PressKeys(const VirtualDisplay& desktop, const std::string& keys) {
+    return std::system(("DISPLAY=" + desktop.Name() + " xdotool key " + keys).c_str());
+}
+
+// The desktop as the test sees it through a connection of its own: the game's window, where it stands and
+// what the screen shows.
+class Screen {
+public:
+    explicit Screen(const VirtualDisplay& desktop) : display_(XOpenDisplay(desktop.Name().c_str())) {}
+    ~Screen() {
+        if (display_) XCloseDisplay(display_);
+    }
+    bool Opened() const { return display_ != nullptr; }
+
+    // The game's window, titled "Alembria", once it shows (in a window manager's frame or not); 0 when it does not.
+    Window GameWindow() {
+        Window found = 0;
+        Await([&] { return (found = FindWindowTitled(display_, "Alembria")) != 0; });
+        return found;
+    }
+    // Waits until a window manager has taken the window into a frame of its own.
+    bool Framed(Window window) {
+        return Await([&] {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(display_, window, &root, &parent, &children, &count)) return false;
+            if (children) XFree(children);
+            return parent != root;
+        });
+    }
+    ScreenArea AreaOf(Window window) { return AreaOnScreen(display_, window); }
+    // Waits until the window has the size; false when it does not, or goes away (the game ended).
+    bool Sized(Window window, int width, int height) {
+        ScreenArea area;
+        Await([&] {
+            area = AreaOf(window);
+            return area.width == 0 || (area.width == width && area.height == height);
+        });
+        return area.width == width && area.height == height;
+    }
+    unsigned long Colour(int x, int y) { return PixelOnScreen(display_, x, y); }
+    // Waits until the screen shows something other than black at the point.
+    bool Drawn(int x, int y) {
+        return Await([&] { return Colour(x, y) != 0; });
+    }
+
+private:
+    template <typename Condition>
+    bool Await(Condition condition) {
+        for (auto start = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kHangGuardMs);) {
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    Display* display_;
+};
+
+// Start as in the clicks above; the test switches on the start panel, then clicks Start where it shows.
+constexpr char kStartScenario[] = R"(wait until panel = clsStart:rest
+lua print("switch")
+wait until screen = TMainMenu
+)";
+
+// A desktop of 1366 x 768, a laptop's: full screen shows the picture 1024 x 768 from x = 171, black bars beside it.
+constexpr int kLaptopWidth = 1366, kLaptopHeight = 768, kBarWidth = 171;
+constexpr double kLaptopScale = 768.0 / 600;
+
+class SwitchTest : public DesktopTest, public testing::WithParamInterface<WindowManager> {
+protected:
+    // A desktop of 1366 x 768 under the manager; false when it cannot be had here.
+    bool MakeDesktop(WindowManager manager) {
+        manager_ = manager;
+        desktop_ = std::make_unique<VirtualDisplay>(kLaptopWidth, kLaptopHeight, manager);
+        return !desktop_->Name().empty() && desktop_->ManagerRunning();
+    }
+    // The game on it, the scenario at the line and the game's window found (and managed); false after a failure.
+    bool StartGame(const std::string& scenario, const char* line) {
+        std::ofstream(root_ / "switch.scenario") << scenario;
+        game_ = std::make_unique<GameOnDesktop>(*desktop_, root_, root_ / "switch.scenario");
+        screen_ = std::make_unique<Screen>(*desktop_);
+        if (!game_->Started() || !screen_->Opened()) ADD_FAILURE() << "the game or the test's look at the screen did not start";
+        else if (!game_->Says(line)) ADD_FAILURE() << game_->Said() << ErrorsSaid();
+        else if (!(window_ = screen_->GameWindow())) ADD_FAILURE() << "no window titled Alembria";
+        else if (manager_ != WindowManager::Absent && !screen_->Framed(window_)) ADD_FAILURE() << "the window is not managed";
+        // The player brings the window to the front (its button on a task bar) for the keys to go to it: a window
+        // manager started just before the game may not have given it the focus.
+        else if (manager_ != WindowManager::Absent && !Activate()) ADD_FAILURE() << "the window cannot be activated";
+        else return true;
+        return false;
+    }
+    bool Activate() {
+        return std::system(("DISPLAY=" + desktop_->Name() + " xdotool windowactivate --sync " +
+                            std::to_string(window_)).c_str()) == 0;
+    }
+    // Alt+Return, then the window's shape awaited: a window of the picture's size, or the whole screen.
+    bool SwitchTo(bool fullScreen) {
+        if (PressKeys(*desktop_, "alt+Return") != 0) return false;
+        bool sized = fullScreen ? screen_->Sized(window_, kLaptopWidth, kLaptopHeight) : screen_->Sized(window_, 800, 600);
+        if (!sized) ADD_FAILURE() << "the window stays " << screen_->AreaOf(window_) << "\n" << game_->Said() << ErrorsSaid();
+        return sized;
+    }
+    std::string ErrorsSaid() {
+        std::ifstream errors(root_ / "stderr.txt");
+        return std::string(std::istreambuf_iterator<char>(errors), {});
+    }
+    void ExpectTheGameToEndWell() {
+        int status = game_->End();
+        EXPECT_EQ(status, 0) << ErrorsSaid();
+    }
+
+    WindowManager manager_ = WindowManager::Absent;
+    std::unique_ptr<VirtualDisplay> desktop_;
+    std::unique_ptr<GameOnDesktop> game_;
+    std::unique_ptr<Screen> screen_;
+    Window window_ = 0;
+};
+
+class PlacementTest : public SwitchTest {};
+
+// From the first look after the key, the screen shows the picture where the window's new shape places it, or black
+// there until the next frame; never the last frame where the old shape had it. Whenever the window covers the screen,
+// the bars beside the picture are black. Start, clicked where it then shows, takes the player on.
+TEST_P(PlacementTest, AfterAltReturnThePictureShowsAtItsNewPlace) {
+    if (!MakeDesktop(GetParam())) GTEST_SKIP() << "Xvfb or the window manager could not start here";
+    ASSERT_TRUE(StartGame(kStartScenario, "switch"));
+    // Without a window manager the keyboard goes to the window under the pointer.
+    ASSERT_EQ(MovePointer(*desktop_, kLaptopWidth / 2, kLaptopHeight / 2), 0);
+    ASSERT_TRUE(SwitchTo(false));
+    ScreenArea window = screen_->AreaOf(window_);
+    ASSERT_TRUE(screen_->Drawn(window.x + 2, window.y + 300)) << "the start panel's edge never shows in " << window;
+    ASSERT_EQ(PressKeys(*desktop_, "alt+Return"), 0);
+    const ScreenArea fullScreen{0, 0, kLaptopWidth, kLaptopHeight};
+    int looks = 0;
+    for (auto start = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kHangGuardMs);) {
+        ScreenArea before = screen_->AreaOf(window_);
+        unsigned long leftBar = screen_->Colour(kBarWidth / 2, kLaptopHeight / 2);
+        unsigned long rightBar = screen_->Colour(kLaptopWidth - kBarWidth / 2, kLaptopHeight / 2);
+        unsigned long edge = screen_->Colour(kBarWidth + 2, kLaptopHeight / 2);
+        // Only a look taken while the window covered the screen all along counts.
+        if (before != fullScreen || screen_->AreaOf(window_) != fullScreen) continue;
+        ++looks;
+        EXPECT_EQ(leftBar, 0u) << "look " << looks;
+        EXPECT_EQ(rightBar, 0u) << "look " << looks;
+        if (leftBar != 0 || rightBar != 0 || edge != 0) break;  // the picture shows (or the fault did)
+    }
+    ASSERT_EQ(ClickOnScreen(*desktop_, kBarWidth + static_cast<int>(404 * kLaptopScale),
+                            static_cast<int>(448 * kLaptopScale)),
+              0);
+    ExpectTheGameToEndWell();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, PlacementTest, testing::Values(WindowManager::Openbox, WindowManager::Absent),
+                         [](const testing::TestParamInfo<WindowManager>& manager) {
+                             return std::string(manager.param == WindowManager::Openbox ? "openbox" : "no_window_manager");
+                         });
+
+// Into a day as in the clicks above, Start clicked by the scenario; the test switches there, then clicks the cauldron
+// where it shows.
+const std::string kDayScenario = std::string("wait until panel = clsStart:rest\nclick 404 448\n") + kMenuIntoDayOne +
+                                 "lua print(\"switch\")\nwait until cauldron0 = requesting\n";
+
+class SwitchBackTest : public SwitchTest {};
+
+// Back in a window after full screen, the window stands where it stood the first time, centred on the screen and
+// whole on it, at every switch (window managers that give the window back its place are left to do so). The focus
+// that a window manager takes away while it takes the window in again, and gives back, pauses nothing: the day
+// goes on, and a click on the cauldron sets the heroine going.
+TEST_P(SwitchBackTest, TheWindowComesBackWhereItStoodAndTheDayGoesOn) {
+    if (!MakeDesktop(GetParam())) GTEST_SKIP() << "Xvfb or the window manager could not start here";
+    ASSERT_TRUE(StartGame(kDayScenario, "switch"));
+    ASSERT_TRUE(SwitchTo(false));
+    ScreenArea first = screen_->AreaOf(window_);
+    EXPECT_LE(std::abs(first.x + 400 - kLaptopWidth / 2), 40) << first;
+    EXPECT_GE(first.y, 0) << first;
+    EXPECT_LE(first.y + first.height, kLaptopHeight) << first;
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_TRUE(SwitchTo(true));
+        ASSERT_TRUE(SwitchTo(false));
+        EXPECT_EQ(screen_->AreaOf(window_), first) << "round " << round;
+    }
+    ScreenArea window = screen_->AreaOf(window_);
+    ASSERT_EQ(ClickOnScreen(*desktop_, window.x + 462, window.y + 470), 0);
+    ExpectTheGameToEndWell();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, SwitchBackTest, testing::Values(WindowManager::Icewm, WindowManager::Metacity),
+                         [](const testing::TestParamInfo<WindowManager>& manager) {
+                             return std::string(manager.param == WindowManager::Icewm ? "icewm" : "metacity");
+                         });
 
 }  // namespace
