@@ -1,5 +1,5 @@
 -- The days the player has reached, a tile each in the order of the days, the next day marked: a
--- finished day shows what it earned and can be played again. The cat keeps the player company.
+-- finished day, the last one once won, shows what it earned and can be played again. The cat keeps the player company.
 -- DoModal answers "play" once a day is chosen (its level is then asked for), nil for Back; both
 -- leave through the screen transition.
 local kColumns, kRows = 4, 3
@@ -15,7 +15,7 @@ function PlayDay(index)
   CloseWindow("play")
 end
 
--- The tile of saved level index at its column and row; the last saved level is the next day.
+-- The tile of saved level index at its column and row, marked when it is the next day.
 local function DayTile(index, column, row, isNext)
   local below = isNext and "lblNextDayTile" or "#$" .. GetLevelEarnedMoney(index)
   return Button{ name = "day" .. (index + 1), graphics = isNext and kNextGraphics or kTileGraphics,
@@ -34,10 +34,11 @@ local board = { name = "BackGround", image = "gui/ui/panel_large", x = 250, y = 
         x = 20, y = 22, w = 480, h = 44 },
 }
 local reached = GetNumberOfSavedLevels()
+local nextDay = isLastLevelWon() and reached or reached - 1
 for row = 0, kRows - 1 do
   for column = 0, kColumns - 1 do
     local index = row * kColumns + column
-    if index < reached then table.insert(board, DayTile(index, column, row, index == reached - 1)) end
+    if index < reached then table.insert(board, DayTile(index, column, row, index == nextDay)) end
   end
 end
 

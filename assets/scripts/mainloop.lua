@@ -93,9 +93,10 @@ function PlayNextLevel()
   CloseModal("scripts/shop.lua")
 end
 
--- After a won day the bazaar comes first; its Done button goes on to the next level.
+-- After a won day the bazaar comes first; its Done button goes on to the next level. The first
+-- level comes next only after the last day, won.
 function VisitBazaar()
-  Request("openBazaar")
+  Request("openBazaar", getCurrentLevel() == 0)
   CloseModal("scripts/shop.lua")
 end
 
@@ -164,8 +165,10 @@ function EndTutorial()
   CloseModal(gTutorial.file)
 end
 
--- The bazaar; a player's first visit starts with its tutorial.
-function OpenBazaar()
+-- The bazaar; a player's first visit starts with its tutorial. After the last day, won, the player
+-- is told first that the shop opens again from the first day.
+function OpenBazaar(afterLastDay)
+  if afterLastDay then ShowNotice("lblLastDayWon") end
   if GetCurrentUserInt("tutorialShopSeen", 0) == 0 then
     DoModal("scripts/bazaartutorial.lua")
     SetCurrentUserInt("tutorialShopSeen", 1)
@@ -245,13 +248,20 @@ function AskForDay(index)
   setCurrentLevel()
 end
 
--- A player who comes back with days behind is offered the next day at once, over the shop.
+-- A player who comes back with days behind is offered the next day at once, over the shop: the day
+-- the running game would have gone on with.
 function OfferNextDay()
-  local reached = GetNumberOfSavedLevels()
-  if reached > 1 and DoModal("scripts/continue.lua") == "continue" then
-    AskForDay(reached - 1)
+  if GetNumberOfSavedLevels() > 1 and DoModal("scripts/continue.lua") == "continue" then
+    continueNewestLevel()
+    setCurrentLevel()
     ServeRequests()
   end
+end
+
+-- A notice (its label in strings.xml), until the player closes it.
+function ShowNotice(label)
+  gNotice = label
+  DoModal("scripts/notice.lua")
 end
 
 -- What the player has to know of the profiles' store, each told once: old profiles that could not be
@@ -259,8 +269,7 @@ end
 function ShowStoreNotices()
   local notice = TakeStoreNotice()
   while notice ~= "" do
-    gNotice = notice
-    DoModal("scripts/notice.lua")
+    ShowNotice(notice)
     notice = TakeStoreNotice()
   end
 end

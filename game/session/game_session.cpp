@@ -7,6 +7,7 @@
 #include "engine/ui/window.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
+#include "game/data/game_manager.h"
 #include "game/data/game_tables.h"
 #include "game/data/trophy_tracker.h"
 #include "game/session/game_probe.h"
@@ -67,6 +68,25 @@ void clsGameSession::AdvanceLevel(int levelMoney) {
     flow.playerMoney += levelMoney;
     if (flow.currentLevel > 0 && flow.currentLevel % kCollapseEvery == 0) collapseNext_ = true;
     ++levelsWon_;
+}
+
+bool clsGameSession::IsLastLevelWon() const {
+    GameManager* manager = GameManager::Get();
+    const UserRecord* record = manager ? manager->GetUserRecord() : nullptr;
+    return record && static_cast<int>(record->savedLevels.size()) == GetGameTables().levels.Count() &&
+           (record->trophyBits & clsTrophyTracker::kGrandWitch) != 0;
+}
+
+void clsGameSession::ContinueNewestLevel() {
+    GameManager* manager = GameManager::Get();
+    int newest = manager ? manager->GetNumberOfSavedLevels() - 1 : -1;
+    if (newest < 0) return;
+    manager->ContinueSavedLevel(newest);
+    if (!IsLastLevelWon()) return;
+    LevelFlow& flow = GetLevelFlow();
+    flow.currentLevel = 0;
+    flow.playerMoney = SavedLevelRecord::NextLevel(manager->GetCurrentSavedLevel()).startMoney;
+    collapseNext_ = false;
 }
 
 void clsGameSession::Reset() {

@@ -2,7 +2,8 @@
 // the next (whether the collapse mini-game comes first, the levels won and lost), the scene now alive,
 // the asset maps of the level and of the menus with the preload lists the loading screens work off,
 // and the mouse cursor (arrow or hand). It is the game manager's link to the level flow and offers
-// the scripts "setCurrentLevel", "getCurrentLevel" and "isNextLevelCollapse".
+// the scripts "setCurrentLevel", "getCurrentLevel", "isNextLevelCollapse", "isLastLevelWon" and
+// "continueNewestLevel".
 //
 // The level index, the collapse level index and the player's money live beside it in LevelFlow, which
 // other parts of the game read and write directly.
@@ -42,7 +43,7 @@ public:
     // Deletes the session (the end of the game's main function).
     static void DeleteInstance();
 
-    // Binds the three script functions to script (may be null) and loads the two cursor pictures.
+    // Binds the script functions to script (may be null) and loads the two cursor pictures.
     explicit clsGameSession(TScript* script);
     ~clsGameSession() override;
     clsGameSession(const clsGameSession&) = delete;
@@ -55,6 +56,12 @@ public:
     // money added, the collapse game due before every third level, one more level won.
     void AdvanceLevel(int levelMoney);
     void CountLoss() { ++levelsLost_; }
+    // The current player has won the last level: the saved levels reach it and it earned its
+    // trophy. The level flow has then gone on from the first level.
+    bool IsLastLevelWon() const;
+    // The player's newest saved level is continued as the running game would go on from it: past
+    // the won last level, the first level, with the money the last one carried over and its shop.
+    void ContinueNewestLevel();
     void ClearCollapseFlag() { collapseNext_ = false; }
     // Flags, counters and the level flow back to their start (another player was taken up).
     void Reset();

@@ -15,6 +15,8 @@ void clsGameSession::BindScriptFunctions() {
     BindMember(L, "setCurrentLevel", this, &clsGameSession::StartNextGame);
     BindMember(L, "getCurrentLevel", this, &clsGameSession::GetCurrentLevel);
     BindMember(L, "isNextLevelCollapse", this, &clsGameSession::IsNextLevelCollapse);
+    BindMember(L, "isLastLevelWon", this, &clsGameSession::IsLastLevelWon);
+    BindMember(L, "continueNewestLevel", this, &clsGameSession::ContinueNewestLevel);
 }
 
 void clsGameSession::StartNextGame() {

@@ -1,14 +1,17 @@
-# cmake -DASSETS=<built asset folder> -DGAME=<folder> -P short_day.cmake
-# A copy of the game's own assets whose first level is a short day without a goal: a day nobody
-# plays is won.
+# cmake -DASSETS=<built asset folder> -DGAME=<folder> [-DDAY=<day>] -P short_day.cmake
+# A copy of the game's own assets whose day DAY (the first when left out) is a short day without a
+# goal: a day nobody plays is won.
 cmake_minimum_required(VERSION 3.25)
+if(NOT DEFINED DAY)
+  set(DAY 1)
+endif()
 file(REMOVE_RECURSE ${GAME}/assets)
 file(COPY ${ASSETS}/ DESTINATION ${GAME}/assets)
 file(READ ${GAME}/assets/config.xml config)
-string(FIND "${config}" "<level id=\"1\">" first)
+string(FIND "${config}" "<level id=\"${DAY}\">" first)
 string(SUBSTRING "${config}" 0 ${first} before)
 string(SUBSTRING "${config}" ${first} -1 levels)
-# The first <timeMinutes> and <goal> after it belong to level 1.
+# The first <timeMinutes> and <goal> after it belong to that level.
 function(replace_first text tag value out)
   string(FIND "${text}" "<${tag}>" at)
   string(SUBSTRING "${text}" 0 ${at} head)
