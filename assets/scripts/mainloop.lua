@@ -93,9 +93,10 @@ function PlayNextLevel()
   CloseModal("scripts/shop.lua")
 end
 
--- After a won day the bazaar comes first; its Done button goes on to the next level.
+-- After a won day the bazaar comes first; its Done button goes on to the next level. The first
+-- level comes next only after the last day, won.
 function VisitBazaar()
-  Request("openBazaar")
+  Request("openBazaar", getCurrentLevel() == 0)
   CloseModal("scripts/shop.lua")
 end
 
@@ -164,10 +165,10 @@ function EndTutorial()
   CloseModal(gTutorial.file)
 end
 
--- The bazaar; a player's first visit starts with its tutorial. After the last day, won, the level
--- flow has gone back to the first: the player is told so on the way.
-function OpenBazaar()
-  if getCurrentLevel() == 0 then ShowNotice("lblLastDayWon") end
+-- The bazaar; a player's first visit starts with its tutorial. After the last day, won, the player
+-- is told first that the shop opens again from the first day.
+function OpenBazaar(afterLastDay)
+  if afterLastDay then ShowNotice("lblLastDayWon") end
   if GetCurrentUserInt("tutorialShopSeen", 0) == 0 then
     DoModal("scripts/bazaartutorial.lua")
     SetCurrentUserInt("tutorialShopSeen", 1)
@@ -264,8 +265,7 @@ function ShowNotice(label)
 end
 
 -- What the player has to know of the profiles' store, each told once: old profiles that could not be
--- read or are not shown, progress that cannot be saved, a player's progress that could not be read
--- whole.
+-- read, progress that cannot be saved, a player's progress that could not be read.
 function ShowStoreNotices()
   local notice = TakeStoreNotice()
   while notice ~= "" do
