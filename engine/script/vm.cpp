@@ -386,12 +386,26 @@ static int32_t bitop(OpCode op, lua_Number x, lua_Number y) {
   }
 
 // Threaded dispatch: every instruction ends with its own jump to the next one's handler.
+//
+// Arithmetic hands its result to the next instruction in a machine register as well as in its register slot:
+// a chain of operations then waits for no slot written just before to be read back. `lastslot` names the slot
+// while its value is `last`: from the arithmetic that wrote it until any instruction but arithmetic and the
+// numeric for loop (which writes only its own A register, and forgets the value when that is the slot) runs.
+// Those end with vmnext; every other handler ends with vmbreak, which forgets the value. Setting `last` there
+// too tells the compiler that no value needs keeping across the calls of those handlers, so it stays in a
+// machine register.
 #define vmcase(op) L_##op:
-#define vmbreak                         \
+#define vmnext                          \
   {                                     \
     i = *pc++;                          \
     ra = RA(i);                         \
     goto* disptab[GET_OPCODE(i) & 63];  \
+  }
+#define vmbreak         \
+  {                     \
+    lastslot = nullptr; \
+    last = 0;           \
+    vmnext;             \
   }
 
 // The end of a test: the instruction after it is always a jump (the bytecode checker makes sure), taken when
@@ -415,31 +429,62 @@ static int32_t bitop(OpCode op, lua_Number x, lua_Number y) {
 #define NUMB(i) (k + (GETARG_B(i) - MAXSTACK))
 #define NUMC(i) (k + (GETARG_C(i) - MAXSTACK))
 
-// Arithmetic on operands of known kinds: a number constant needs no test.
-#define arith_rr(op, event)                                                   \
-  {                                                                           \
-    TObject* rb = REGB(i);                                                    \
-    TObject* rc = REGC(i);                                                    \
-    if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {                        \
-      setnvalue(ra, nvalue(rb) op nvalue(rc));                                \
-    } else {                                                                  \
-      Protect(Arith(L, ra, rb, rc, event));                                   \
-    }                                                                         \
+// A register operand's number, from the machine register while it holds the slot's value (see vmbreak). Two
+// separate branches rather than one selection: the arithmetic must not wait for the load it can skip.
+#define REGNUM(o, into)                 \
+  if ((o) == lastslot) {                \
+    into = last;                        \
+  } else {                              \
+    into = nvalue(o);                   \
   }
-#define arith_one(op, event, RB, RC, tested)                                  \
-  {                                                                           \
-    TObject* rb = RB(i);                                                      \
-    TObject* rc = RC(i);                                                      \
-    if (ttisnumber(tested)) [[likely]] {                                      \
-      setnvalue(ra, nvalue(rb) op nvalue(rc));                                \
-    } else {                                                                  \
-      Protect(Arith(L, ra, rb, rc, event));                                   \
-    }                                                                         \
+// Stores an arithmetic result, keeps it at hand and dispatches the next instruction.
+#define setlast(result)  \
+  {                      \
+    last = (result);     \
+    setnvalue(ra, last); \
+    lastslot = ra;       \
+    vmnext;              \
+  }
+
+// Arithmetic on operands of known kinds: a number constant needs no test.
+#define arith_rr(op, event)                            \
+  {                                                    \
+    TObject* rb = REGB(i);                             \
+    TObject* rc = REGC(i);                             \
+    if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] { \
+      lua_Number nb, nc;                               \
+      REGNUM(rb, nb);                                  \
+      REGNUM(rc, nc);                                  \
+      setlast(nb op nc);                               \
+    }                                                  \
+    Protect(Arith(L, ra, rb, rc, event));              \
+  }
+#define arith_rn(op, event)                 \
+  {                                         \
+    TObject* rb = REGB(i);                  \
+    TObject* rc = NUMC(i);                  \
+    if (ttisnumber(rb)) [[likely]] {        \
+      lua_Number nb;                        \
+      REGNUM(rb, nb);                       \
+      setlast(nb op nvalue(rc));            \
+    }                                       \
+    Protect(Arith(L, ra, rb, rc, event));   \
+  }
+#define arith_nr(op, event)                 \
+  {                                         \
+    TObject* rb = NUMB(i);                  \
+    TObject* rc = REGC(i);                  \
+    if (ttisnumber(rc)) [[likely]] {        \
+      lua_Number nc;                        \
+      REGNUM(rc, nc);                       \
+      setlast(nvalue(rb) op nc);            \
+    }                                       \
+    Protect(Arith(L, ra, rb, rc, event));   \
   }
 #define arith_variants(OP, op, event)                          \
   vmcase(OP##_RR) arith_rr(op, event); vmbreak;               \
-  vmcase(OP##_RN) arith_one(op, event, REGB, NUMC, rb); vmbreak; \
-  vmcase(OP##_NR) arith_one(op, event, NUMB, REGC, rc); vmbreak;
+  vmcase(OP##_RN) arith_rn(op, event); vmbreak;               \
+  vmcase(OP##_NR) arith_nr(op, event); vmbreak;
 
 // Order comparisons on operands of known kinds; anything but two numbers takes the general path.
 #define order_variant(name, op, compare, RB, RC, bothnumbers) \
@@ -495,6 +540,8 @@ reentry:
   const Instruction* pc = ci->savedpc;
   Instruction i;
   StkId ra;
+  StkId lastslot = nullptr;  // the last arithmetic result's slot while `last` holds its value (see vmbreak)
+  lua_Number last = 0;
   int nresults;  // of a call that luaD_precall starts
   vmbreak;  // dispatches the first instruction; every handler ends by dispatching the next
 precall:
@@ -754,12 +801,13 @@ precall:
     lua_Number step = nvalue(ra + 2);
     lua_Number idx = nvalue(ra) + step;
     lua_Number limit = nvalue(ra + 1);
+    if (lastslot == ra) lastslot = nullptr;
     if (step > 0 ? idx <= limit : idx >= limit) {
       pc += GETARG_sBx(i);
       setnvalue(ra, idx);
-      vmbreak;
+      vmnext;
     }
-    vmbreak;
+    vmnext;
   }
   vmcase(OP_TFORLOOP) {
     int nvar = GETARG_C(i) + 1;
