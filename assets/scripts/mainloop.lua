@@ -265,7 +265,8 @@ function ShowNotice(label)
 end
 
 -- What the player has to know of the profiles' store, each told once: old profiles that could not be
--- read, progress that cannot be saved, a player's progress that could not be read.
+-- read or are not shown, progress that cannot be saved, a player's progress that could not be read
+-- whole.
 function ShowStoreNotices()
   local notice = TakeStoreNotice()
   while notice ~= "" do
