@@ -100,7 +100,8 @@ void TText::ApplyRotation(const TWindowStyle& style, float degrees) {
 
 void TText::SetText(const TString& text) {
     if (!block_ || text == block_->GetText()) return;
-    if (!block_->GetText().IsEmpty()) Invalidate();
+    // Frames are drawn only when something changed: a text over an empty one is a change too.
+    Invalidate();
     block_->SetText(text);
 }
 

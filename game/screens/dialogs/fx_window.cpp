@@ -122,11 +122,13 @@ void clsFxWindow::Init(TWindowStyle& style) {
 
 bool clsFxWindow::OnAnimate() {
     uint32_t now = NowMs();
-    if (TWindowManager* manager = TWindowManager::Get()) manager->Invalidate();
+    bool moved = IsMoving();  // what moved last shows where it came to rest
     int elapsedMs = static_cast<int>(now - lastTimeMs_);  // unsigned difference: a wrapped clock still counts
     OnFxUpdate(elapsedMs);
     driver_.Update(elapsedMs);
     lastTimeMs_ = now;
+    TWindowManager* manager = TWindowManager::Get();
+    if (manager && (moved || IsMoving())) manager->Invalidate();
     return true;
 }
 

@@ -48,7 +48,8 @@ public:
     // OnFxDraw (OnFxPostDraw) then the window's own drawing, inside a 2-D bracket.
     void Draw() override;
     void PostDraw() override;
-    // Redraw, OnFxUpdate and the transition, by the clock's time since the last frame.
+    // OnFxUpdate and the transition, by the clock's time since the last frame; a redraw when
+    // either moved, before or after the step (a frame where nothing moved is not drawn again).
     bool OnAnimate() override;
 
     // Starts a transition of target (a child window; null does nothing): the first leg lasts
@@ -74,9 +75,12 @@ protected:
     virtual void OnFxUpdate(int elapsedMs) {}
     virtual void OnFxDraw() {}
     virtual void OnFxPostDraw() {}
+    // True while what the subclass draws changes from frame to frame (its effects live).
+    virtual bool IsFxMoving() const { return false; }
 
 private:
     uint32_t NowMs() { return WindowAnimTimeMs(*this); }
+    bool IsMoving() const { return !driver_.IsFinished() || IsFxMoving(); }
     // The code 1 draw: one of the four slide-ins, from a generator seeded with the clock's time.
     int DrawSlideIn();
     // The target's coordinate (or size factor) that the code moves.

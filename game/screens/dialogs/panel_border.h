@@ -20,6 +20,7 @@ public:
     void Start();
     void Update(int ms) { effect_.Update(ms); }
     void Draw() { effect_.Draw(); }
+    bool IsLive() const { return effect_.IsLive(); }
 
     // The path's end: no new particles.
     void OnFxEnd(clsParticleFx* effect) override { effect_.SetStopped(true); }

@@ -24,6 +24,7 @@ protected:
     void OnFxUpdate(int elapsedMs) override { border_.Update(elapsedMs); }
     // Over the children.
     void OnFxPostDraw() override { border_.Draw(); }
+    bool IsFxMoving() const override { return border_.IsLive(); }
     // Another outline for the next run of the border (hidden until then).
     void UseOutline(const BorderOutline& outline);
 

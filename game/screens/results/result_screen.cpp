@@ -1,5 +1,7 @@
 #include "game/screens/results/result_screen.h"
 
+#include <algorithm>
+
 #include "engine/core/app/game_state.h"
 #include "engine/graphics/renderer.h"
 #include "engine/ui/modal_window.h"
@@ -78,6 +80,11 @@ void clsResultScreen::OnFxUpdate(int elapsedMs) {
 void clsResultScreen::OnFxPostDraw() {
     border_.Draw();
     for (auto& effect : effects_) effect->Draw();
+}
+
+bool clsResultScreen::IsFxMoving() const {
+    return border_.IsLive() ||
+           std::any_of(effects_.begin(), effects_.end(), [](const auto& effect) { return effect->IsLive(); });
 }
 
 bool clsResultScreen::OnKeyDown(uint8_t key, int) {

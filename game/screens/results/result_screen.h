@@ -48,6 +48,7 @@ protected:
     void OnFxUpdate(int elapsedMs) override;
     // The border, then the screen's own effects in the order they were added.
     void OnFxPostDraw() override;
+    bool IsFxMoving() const override;
 
     // One of the screen's own effects, without an end handler; drawn and shown with the others.
     clsParticleFx& AddEffect(const char* file, int pathCapacity);

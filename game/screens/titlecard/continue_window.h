@@ -28,6 +28,8 @@ public:
 protected:
     void OnFxUpdate(int elapsedMs) override;
     void OnFxPostDraw() override;
+    // The title card's shine and star play on.
+    bool IsFxMoving() const override { return titleCard_ != nullptr; }
 
 private:
     std::unique_ptr<clsTitleCard> titleCard_;

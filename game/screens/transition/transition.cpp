@@ -133,8 +133,15 @@ void clsTransition::PlacePanel(int panel, float x) {
     if (panels_[panel]) panels_[panel]->GetState() = TSpriteState(TVec2(x, kPanelY));
 }
 
+// Once the panels have gone (and until they come again) the transition draws nothing: no redraw.
 bool clsTransition::OnAnimate() {
-    if (TWindowManager* manager = TWindowManager::Get()) manager->Invalidate();
+    bool shown = ShowsPanels();
+    bool goOn = Advance();
+    if (TWindowManager* manager = TWindowManager::Get(); manager && (shown || ShowsPanels())) manager->Invalidate();
+    return goOn;
+}
+
+bool clsTransition::Advance() {
     uint32_t now = clock_.GetTime();
     int deltaMs = static_cast<int>(now - lastTimeMs_);  // unsigned difference: a wrapped clock still counts
     lastTimeMs_ = now;
@@ -187,8 +194,12 @@ void clsTransition::RunEndAction() {
     RunScriptLine("EnableAllButtons()");
 }
 
+bool clsTransition::ShowsPanels() const {
+    return visible_ && state_ >= 0 && state_ < kPanelCount;
+}
+
 void clsTransition::Draw() {
-    if (!visible_ || state_ < 0 || state_ >= kPanelCount) return;
+    if (!ShowsPanels()) return;
     TRenderer* renderer = TRenderer::Get();
     bool entered = renderer && !renderer->IsIn2d() && renderer->Begin2d();
     for (int panel = state_; panel >= 0; --panel) {

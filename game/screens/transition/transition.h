@@ -70,6 +70,9 @@ private:
     void ReachClosingState(int state);
     void MoveCurrentPanel();
     void RunEndAction();
+    // The frame's step; false once a closing transition has run its end action.
+    bool Advance();
+    bool ShowsPanels() const;
 
     TAssetMap assets_;
     std::array<std::shared_ptr<TSprite>, kPanelCount> panels_;

@@ -55,6 +55,7 @@ protected:
     void OnFxCreate() override;
     void OnFxUpdate(int elapsedMs) override;
     void OnFxDraw() override;
+    bool IsFxMoving() const override { return panelFx_ && panelFx_->IsLive(); }
 
 private:
     TWindow* Panel(int panel);

@@ -1,5 +1,6 @@
 #include "game/shop/particles/particle_emitter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -117,6 +118,12 @@ void clsParticleEmitter::Start() {
     }
     stopped_ = false;
     allDead_ = true;
+}
+
+bool clsParticleEmitter::IsSpent() const {
+    return failed_ || std::all_of(particles_.begin(), particles_.end(), [this](const clsParticle& particle) {
+               return particle.state == clsParticle::kDead && (stopped_ || !particle.CanRespawn());
+           });
 }
 
 void clsParticleEmitter::Update(int ms) {

@@ -34,6 +34,9 @@ public:
     void SetStopped(bool stopped) { stopped_ = stopped; }
     // Stopped, and no particle was alive at the last draw.
     bool IsFinished() const { return stopped_ && allDead_; }
+    // Nothing it draws changes any more: every particle is dead for good (the emitter stopped, or
+    // the particle at its respawn limit), or the emitter failed.
+    bool IsSpent() const;
     // The point the emitter's particles start from.
     void SetPivot(float x, float y, float z);
 

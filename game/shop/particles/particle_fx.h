@@ -51,6 +51,8 @@ public:
     bool IsStopped() const { return system_.IsStopped(); }
     void SetVisible(bool visible) { visible_ = visible; }
     bool IsVisible() const { return visible_; }
+    // True while what the effect draws changes from frame to frame: shown and not spent.
+    bool IsLive() const { return visible_ && !system_.IsSpent(); }
     void SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     // Runs the effect upside down.
     void Mirror();

@@ -1,5 +1,7 @@
 #include "game/shop/particles/particle_system.h"
 
+#include <algorithm>
+
 #include "engine/core/files/file.h"
 #include "engine/core/base/log.h"
 
@@ -20,6 +22,10 @@ void clsParticleSystem::Draw() {
         emitter->Draw();
         finished_ = finished_ && emitter->IsFinished();
     }
+}
+
+bool clsParticleSystem::IsSpent() const {
+    return std::all_of(emitters_.begin(), emitters_.end(), [](const auto& emitter) { return emitter->IsSpent(); });
 }
 
 void clsParticleSystem::SetStopped(bool stopped) {

@@ -24,6 +24,8 @@ public:
     void SetStopped(bool stopped);
     bool IsStopped() const { return stopped_; }
     bool IsFinished() const { return finished_; }
+    // Every emitter is spent: the effect draws the same (nothing) from now on.
+    bool IsSpent() const;
     void ClearEmitters() { emitters_.clear(); }
 
     // Replaces the emitters by those the effect file names and keeps its numbers.

@@ -137,4 +137,17 @@ TEST_F(TextTest, DrawingLeavesTwoDimensionalDrawingAsItFoundIt) {
     renderer->EndDraw();
 }
 
+// Frames are drawn only when something changed: every new text asks for one, over an empty text too.
+TEST_F(TextTest, EveryNewTextAsksForAFrame) {
+    TText* text = Create<TText>(dialog, "{ x = 10, y = 10, w = 100, h = 30, label = '' }");
+    ASSERT_NE(text->GetTextBlock(), nullptr);
+    for (const char* next : {"Shop", "", "Shop", "Shop!"}) {
+        Advance(16);
+        Idle();
+        ASSERT_FALSE(manager->IsRedrawNeeded());
+        text->SetText(next);
+        EXPECT_TRUE(manager->IsRedrawNeeded()) << next;
+    }
+}
+
 }  // namespace

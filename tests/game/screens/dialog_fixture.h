@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/graphics/animated_texture.h"
 #include "engine/graphics/texture.h"
@@ -67,5 +68,17 @@ protected:
 
     static bool Visible(TWindow* window) { return window && window->HasFlags(kWindowVisible); }
 
+    // From now on a probe under the modal window notes every frame the window manager draws.
+    void CountFrames() { modal->AddChild(new ProbeWindow("frame", frames_, TRect(0, 0, 1, 1)), true); }
+    // The frames drawn since the last call.
+    int FramesDrawn() {
+        int drawn = static_cast<int>(std::count(frames_.begin(), frames_.end(), "frame:draw"));
+        frames_.clear();
+        return drawn;
+    }
+
     TModalWindow* modal = nullptr;
+
+private:
+    std::vector<std::string> frames_;
 };

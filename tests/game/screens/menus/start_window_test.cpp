@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/screens/menus/start_window.h"
 #include "tests/game/screens/dialog_fixture.h"
@@ -87,6 +88,40 @@ TEST_F(StartWindowTest, WithoutLogoThePanelSlidesInAtOnceAndItsButtonShowsAtRest
         EXPECT_TRUE(start->GetBorder().GetEffect().IsVisible());
         delete start;
     }
+}
+
+// A frame is drawn only when something on it changed: the logo standing draws nothing, its fade and
+// the panel's slide draw every frame; at rest nothing is drawn until the pointer hovers a button (a
+// move over what does not answer it changes nothing: the pointer is the system's).
+TEST_F(StartWindowTest, OnlyFramesWhereSomethingChangedAreDrawn) {
+    CountFrames();
+    clsStart* start = MakeStart(", SponsorTime = 1000, SponsorFade = 320");
+    TButton* button = Create<TButton>(start, "{ name = 'other', x = 20, y = 20, w = 100, h = 40 }");
+    Step();
+    EXPECT_EQ(FramesDrawn(), 1) << "the first frame";
+    Steps(55);  // to 896 ms
+    EXPECT_EQ(FramesDrawn(), 0) << "the logo standing";
+    Steps(8);  // to 1024 ms: the fade has begun
+    FramesDrawn();
+    for (int step = 0; step < 15; ++step) {  // to 1264 ms
+        Step();
+        EXPECT_EQ(FramesDrawn(), 1) << "the fade and the slide, step " << step;
+    }
+    Steps(400);  // the panel at rest, its border run
+    ASSERT_TRUE(Visible(start->FindChild(clsStart::kStartButton)));
+    FramesDrawn();
+    Steps(60);
+    EXPECT_EQ(FramesDrawn(), 0) << "at rest";
+    MouseMove(700, 550);
+    Steps(3);
+    EXPECT_EQ(FramesDrawn(), 0) << "a move over nothing that answers it";
+    TPoint centre = Centre(button);
+    MouseMove(centre.x, centre.y);
+    Step();
+    EXPECT_EQ(FramesDrawn(), 1) << "the hover";
+    Steps(10);
+    EXPECT_EQ(FramesDrawn(), 0) << "the hover standing";
+    delete start;
 }
 
 }  // namespace

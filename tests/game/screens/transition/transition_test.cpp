@@ -185,4 +185,25 @@ TEST_F(TransitionTest, AStepThatIsNotPositiveIsWarnedAndTakenAsOneMillisecond) {
     }
 }
 
+// The panels draw a frame on every step while they move; the open screen asks for none.
+TEST_F(TransitionTest, AnOpenScreenDrawsNoFrameOfItsOwn) {
+    GetGameTables().transitionTimeStep = 100;
+    GetGameTables().transitionTimeEnd = 0;
+    CountFrames();
+    clsTransition::SetPrecededByClosing(true);
+    clsTransition* transition = MakeTransition();
+    ASSERT_EQ(transition->GetPhase(), clsTransition::Phase::kOpening);
+    Step();
+    FramesDrawn();
+    for (int step = 0; step < 25; ++step) {  // 400 of the 500 ms the panels take
+        Step();
+        EXPECT_EQ(FramesDrawn(), 1) << "step " << step;
+    }
+    Steps(20);
+    ASSERT_EQ(transition->GetPhase(), clsTransition::Phase::kOpen);
+    FramesDrawn();
+    Steps(30);
+    EXPECT_EQ(FramesDrawn(), 0);
+}
+
 }  // namespace
