@@ -240,6 +240,15 @@ public:
         });
         return area.width == width && area.height == height;
     }
+    // Waits until the window has the keyboard's focus.
+    bool Focused(Window window) {
+        return Await([&] {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(display_, &focus, &revert);
+            return focus == window;
+        });
+    }
     unsigned long Colour(int x, int y) { return PixelOnScreen(display_, x, y); }
     // Waits until the screen shows something other than black at the point.
     bool Drawn(int x, int y) {
@@ -294,8 +303,8 @@ protected:
         return false;
     }
     bool Activate() {
-        return std::system(("DISPLAY=" + desktop_->Name() + " xdotool windowactivate --sync " +
-                            std::to_string(window_)).c_str()) == 0;
+        std::system(("DISPLAY=" + desktop_->Name() + " xdotool windowactivate " + std::to_string(window_)).c_str());
+        return screen_->Focused(window_);
     }
     // Alt+Return, then the window's shape awaited: a window of the picture's size, or the whole screen.
     bool SwitchTo(bool fullScreen) {
