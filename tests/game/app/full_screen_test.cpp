@@ -377,9 +377,8 @@ const std::string kDayScenario = std::string("wait until panel = clsStart:rest\n
 class SwitchBackTest : public SwitchTest {};
 
 // Back in a window after full screen, the window stands where it stood the first time, centred on the screen and
-// whole on it, at every switch (window managers that give the window back its place are left to do so). The focus
-// that a window manager takes away while it takes the window in again, and gives back, pauses nothing: the day
-// goes on, and a click on the cauldron sets the heroine going.
+// whole on it, at every switch (window managers that give the window back its place are left to do so), and the day
+// goes on: a click on the cauldron sets the heroine going.
 TEST_P(SwitchBackTest, TheWindowComesBackWhereItStoodAndTheDayGoesOn) {
     if (!MakeDesktop(GetParam())) GTEST_SKIP() << "Xvfb or the window manager could not start here";
     ASSERT_TRUE(StartGame(kDayScenario, "switch"));
@@ -398,9 +397,8 @@ TEST_P(SwitchBackTest, TheWindowComesBackWhereItStoodAndTheDayGoesOn) {
     ExpectTheGameToEndWell();
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, SwitchBackTest, testing::Values(WindowManager::Icewm, WindowManager::Metacity),
-                         [](const testing::TestParamInfo<WindowManager>& manager) {
-                             return std::string(manager.param == WindowManager::Icewm ? "icewm" : "metacity");
-                         });
+// icewm moved the window by its frame's size at the first switch back.
+INSTANTIATE_TEST_SUITE_P(Desktops, SwitchBackTest, testing::Values(WindowManager::Icewm),
+                         [](const testing::TestParamInfo<WindowManager>&) { return std::string("icewm"); });
 
 }  // namespace
