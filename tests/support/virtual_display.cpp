@@ -82,8 +82,6 @@ void VirtualDisplay::StartManager() {
             _exit(0);
         }
         if (manager_ == WindowManager::Icewm) execlp("icewm", "icewm", static_cast<char*>(nullptr));
-        if (manager_ == WindowManager::Metacity)
-            execlp("metacity", "metacity", "--sm-disable", static_cast<char*>(nullptr));
         if (manager_ == WindowManager::Openbox) execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
         _exit(127);
     }

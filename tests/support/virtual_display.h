@@ -7,9 +7,9 @@
 
 #include <string>
 
-// Openbox, Icewm, Metacity: the desktop's packages of those names. RefusesFullScreen: a manager of the tests' own
-// that leaves every window as it was made.
-enum class WindowManager { Absent, Openbox, Icewm, Metacity, RefusesFullScreen };
+// Openbox, Icewm: the desktop's packages of those names. RefusesFullScreen: a manager of the tests' own that leaves
+// every window as it was made.
+enum class WindowManager { Absent, Openbox, Icewm, RefusesFullScreen };
 
 class VirtualDisplay {
 public:

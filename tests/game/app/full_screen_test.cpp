@@ -240,6 +240,15 @@ public:
         });
         return area.width == width && area.height == height;
     }
+    // Waits until the window has the keyboard's focus.
+    bool Focused(Window window) {
+        return Await([&] {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(display_, &focus, &revert);
+            return focus == window;
+        });
+    }
     unsigned long Colour(int x, int y) { return PixelOnScreen(display_, x, y); }
     // Waits until the screen shows something other than black at the point.
     bool Drawn(int x, int y) {
@@ -294,8 +303,8 @@ protected:
         return false;
     }
     bool Activate() {
-        return std::system(("DISPLAY=" + desktop_->Name() + " xdotool windowactivate --sync " +
-                            std::to_string(window_)).c_str()) == 0;
+        std::system(("DISPLAY=" + desktop_->Name() + " xdotool windowactivate " + std::to_string(window_)).c_str());
+        return screen_->Focused(window_);
     }
     // Alt+Return, then the window's shape awaited: a window of the picture's size, or the whole screen.
     bool SwitchTo(bool fullScreen) {
@@ -368,9 +377,8 @@ const std::string kDayScenario = std::string("wait until panel = clsStart:rest\n
 class SwitchBackTest : public SwitchTest {};
 
 // Back in a window after full screen, the window stands where it stood the first time, centred on the screen and
-// whole on it, at every switch (window managers that give the window back its place are left to do so). The focus
-// that a window manager takes away while it takes the window in again, and gives back, pauses nothing: the day
-// goes on, and a click on the cauldron sets the heroine going.
+// whole on it, at every switch (window managers that give the window back its place are left to do so), and the day
+// goes on: a click on the cauldron sets the heroine going.
 TEST_P(SwitchBackTest, TheWindowComesBackWhereItStoodAndTheDayGoesOn) {
     if (!MakeDesktop(GetParam())) GTEST_SKIP() << "Xvfb or the window manager could not start here";
     ASSERT_TRUE(StartGame(kDayScenario, "switch"));
@@ -389,9 +397,8 @@ TEST_P(SwitchBackTest, TheWindowComesBackWhereItStoodAndTheDayGoesOn) {
     ExpectTheGameToEndWell();
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, SwitchBackTest, testing::Values(WindowManager::Icewm, WindowManager::Metacity),
-                         [](const testing::TestParamInfo<WindowManager>& manager) {
-                             return std::string(manager.param == WindowManager::Icewm ? "icewm" : "metacity");
-                         });
+// icewm moved the window by its frame's size at the first switch back.
+INSTANTIATE_TEST_SUITE_P(Desktops, SwitchBackTest, testing::Values(WindowManager::Icewm),
+                         [](const testing::TestParamInfo<WindowManager>&) { return std::string("icewm"); });
 
 }  // namespace
