@@ -57,26 +57,17 @@ inline Tier TierOf(size_t size) {
 
 inline size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 
-void Poison(void* block, size_t size) {
 #ifdef HEAP_SANITIZED
-  ASAN_POISON_MEMORY_REGION(block, size);
+void Poison(void* block, size_t size) { ASAN_POISON_MEMORY_REGION(block, size); }
+void Unpoison(void* block, size_t size) { ASAN_UNPOISON_MEMORY_REGION(block, size); }
+void WatchForPointers(void* region, size_t size) { __lsan_register_root_region(region, size); }
+void StopWatching(void* region, size_t size) { __lsan_unregister_root_region(region, size); }
+#else
+void Poison(void*, size_t) {}
+void Unpoison(void*, size_t) {}
+void WatchForPointers(void*, size_t) {}
+void StopWatching(void*, size_t) {}
 #endif
-}
-void Unpoison(void* block, size_t size) {
-#ifdef HEAP_SANITIZED
-  ASAN_UNPOISON_MEMORY_REGION(block, size);
-#endif
-}
-void WatchForPointers(void* region, size_t size) {
-#ifdef HEAP_SANITIZED
-  __lsan_register_root_region(region, size);
-#endif
-}
-void StopWatching(void* region, size_t size) {
-#ifdef HEAP_SANITIZED
-  __lsan_unregister_root_region(region, size);
-#endif
-}
 
 // Anonymous memory, null when the system refuses it.
 void* Map(size_t size) {
