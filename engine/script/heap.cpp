@@ -57,26 +57,17 @@ inline Tier TierOf(size_t size) {
 
 inline size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 
-void Poison(void* block, size_t size) {
 #ifdef HEAP_SANITIZED
-  ASAN_POISON_MEMORY_REGION(block, size);
+void Poison(void* block, size_t size) { ASAN_POISON_MEMORY_REGION(block, size); }
+void Unpoison(void* block, size_t size) { ASAN_UNPOISON_MEMORY_REGION(block, size); }
+void WatchForPointers(void* region, size_t size) { __lsan_register_root_region(region, size); }
+void StopWatching(void* region, size_t size) { __lsan_unregister_root_region(region, size); }
+#else
+void Poison(void*, size_t) {}
+void Unpoison(void*, size_t) {}
+void WatchForPointers(void*, size_t) {}
+void StopWatching(void*, size_t) {}
 #endif
-}
-void Unpoison(void* block, size_t size) {
-#ifdef HEAP_SANITIZED
-  ASAN_UNPOISON_MEMORY_REGION(block, size);
-#endif
-}
-void WatchForPointers(void* region, size_t size) {
-#ifdef HEAP_SANITIZED
-  __lsan_register_root_region(region, size);
-#endif
-}
-void StopWatching(void* region, size_t size) {
-#ifdef HEAP_SANITIZED
-  __lsan_unregister_root_region(region, size);
-#endif
-}
 
 // Anonymous memory, null when the system refuses it.
 void* Map(size_t size) {
@@ -109,6 +100,7 @@ struct Heap::Page {
   uint32_t live;  // blocks handed out
   uint8_t sizeClass;
   bool listed;    // in its size's list of pages with room
+  bool shared;    // the page that serves every size (see Heap::TakeShared)
 };
 
 // The segment's header sits at its start, in its first page, whose blocks start after it.
@@ -212,7 +204,7 @@ void* Heap::Allocate(size_t size) {
 
 void Heap::Free(void* block, size_t size) {
   switch (TierOf(size)) {
-    case Tier::kSmall: FreeSmall(block); break;
+    case Tier::kSmall: FreeSmall(block, size); break;
     case Tier::kMiddle: std::free(block); break;
     case Tier::kLarge: FreeLarge(block); break;
   }
@@ -220,7 +212,10 @@ void Heap::Free(void* block, size_t size) {
 
 inline void* Heap::AllocateSmall(int sizeClass) {
   Page* page = withRoom_[sizeClass];
-  if (page == nullptr && (page = NewPage(sizeClass)) == nullptr) return nullptr;
+  if (page == nullptr) {
+    if (void* block = TakeShared(sizeClass)) return block;
+    if ((page = NewPage(sizeClass)) == nullptr) return nullptr;
+  }
   void* block;
   if (page->free) {
     block = page->free;
@@ -238,9 +233,13 @@ inline void* Heap::AllocateSmall(int sizeClass) {
   return block;
 }
 
-inline void Heap::FreeSmall(void* block) {
+inline void Heap::FreeSmall(void* block, size_t size) {
   Segment* segment = Segment::Of(block);
   Page* page = segment->PageOf(block);
+  if (page->shared) {
+    GiveShared(block, ClassOf(size));
+    return;
+  }
   Unpoison(block, sizeof(void*));
   *static_cast<void**>(block) = page->free;
   page->free = block;
@@ -256,6 +255,31 @@ inline void Heap::FreeSmall(void* block) {
     Link(withRoom_[page->sizeClass], page);
     page->listed = true;
   }
+}
+
+// A small state's blocks: the first page of its first segment is cut in order whatever the sizes asked for,
+// and its freed blocks wait in lists by size. Pages of one size each would leave a part-used 4 kB page per size
+// a state uses, a few dozen kB for a state of a few kB.
+[[gnu::noinline]] void* Heap::TakeShared(int sizeClass) {
+  void* block = spare_[sizeClass];
+  if (block) {
+    Unpoison(block, sizeof(void*));
+    spare_[sizeClass] = *static_cast<void**>(block);
+    return block;
+  }
+  if (segmentCount_ == 0 && !AddSegment()) return nullptr;  // the first segment brings the shared page
+  size_t size = kClassSize[sizeClass];
+  if (static_cast<size_t>(sharedEnd_ - sharedNext_) < size) return nullptr;
+  block = sharedNext_;
+  sharedNext_ += size;
+  return block;
+}
+
+void Heap::GiveShared(void* block, int sizeClass) {
+  Unpoison(block, sizeof(void*));
+  *static_cast<void**>(block) = spare_[sizeClass];
+  spare_[sizeClass] = block;
+  Poison(block, kClassSize[sizeClass]);
 }
 
 [[gnu::noinline]] Heap::Page* Heap::NewPage(int sizeClass) {
@@ -288,17 +312,25 @@ bool Heap::AddSegment() {
   Unpoison(region, sizeof(Segment));
   Segment* segment = new (region) Segment();
   Link(segments_, segment);
+  // The first segment's first page is the shared one, which is never free: the segment stays.
+  int first = 0;
+  if (segmentCount_ == 0) {
+    segment->pages[0].shared = true;
+    sharedNext_ = segment->PageStart(0);
+    sharedEnd_ = segment->PageEnd(0);
+    first = 1;
+  }
   segmentCount_++;
   // Pushed from the last, so that the first pages are handed out first.
-  for (int i = kPagesPerSegment - 1; i >= 0; i--) Link(freePages_, &segment->pages[i]);
-  segment->freePages = kPagesPerSegment;
-  freePageCount_ += kPagesPerSegment;
+  for (int i = kPagesPerSegment - 1; i >= first; i--) Link(freePages_, &segment->pages[i]);
+  segment->freePages = kPagesPerSegment - first;
+  freePageCount_ += kPagesPerSegment - first;
   return true;
 }
 
 void Heap::ReleaseSegment(Segment* segment) {
   for (Page& page : segment->pages) {
-    if (page.live == 0 && !page.listed) {
+    if (page.live == 0 && !page.listed && !page.shared) {
       Unlink(freePages_, &page);
       freePageCount_--;
     }

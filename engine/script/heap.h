@@ -2,7 +2,8 @@
 //
 // Small blocks (tables, strings, closures, upvalues, short vectors) are cut from 64 kB pages, each page serving
 // one block size; a freed block goes back to its page and is handed out again before fresh memory is touched,
-// and a page whose blocks are all free serves any size. The pages sit in 2 MB segments; from a state's second
+// and a page whose blocks are all free serves any size. A state's first 64 kB of small blocks share one page
+// whatever their sizes, so that a small state takes no more memory than malloc would give it. The pages sit in 2 MB segments; from a state's second
 // segment on, the system is asked to make them of 2 MB pages, so that a growing heap is faulted in once per
 // 2 MB rather than once per 4 kB (on a virtual machine a fault costs several microseconds, more than a
 // script spends on the memory it brings). What a collection frees stays with the heap for the allocations
@@ -42,7 +43,9 @@ class Heap {
 
   void* Resize(void* block, size_t oldsize, size_t size);
   void* AllocateSmall(int sizeClass);
-  void FreeSmall(void* block);
+  void FreeSmall(void* block, size_t size);
+  void* TakeShared(int sizeClass);
+  void GiveShared(void* block, int sizeClass);
   Page* NewPage(int sizeClass);
   bool AddSegment();
   void ReleaseSegment(Segment* segment);
@@ -53,6 +56,9 @@ class Heap {
   static constexpr int kClasses = 28;
   Page* withRoom_[kClasses] = {};  // per size: pages with a block to hand out
   Page* freePages_ = nullptr;      // pages serving no size yet
+  char* sharedNext_ = nullptr;     // the shared page's part never handed out
+  char* sharedEnd_ = nullptr;
+  void* spare_[kClasses] = {};     // per size: the shared page's freed blocks
   Segment* segments_ = nullptr;
   Large* large_ = nullptr;
   size_t freePageCount_ = 0;

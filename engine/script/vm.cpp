@@ -446,45 +446,28 @@ static int32_t bitop(OpCode op, lua_Number x, lua_Number y) {
     vmnext;              \
   }
 
-// Arithmetic on operands of known kinds: a number constant needs no test.
-#define arith_rr(op, event)                            \
-  {                                                    \
-    TObject* rb = REGB(i);                             \
-    TObject* rc = REGC(i);                             \
-    if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] { \
-      lua_Number nb, nc;                               \
-      REGNUM(rb, nb);                                  \
-      REGNUM(rc, nc);                                  \
-      setlast(nb op nc);                               \
-    }                                                  \
-    Protect(Arith(L, ra, rb, rc, event));              \
+// Arithmetic on operands of known kinds: a number constant needs no test. `numbers` tests the registers;
+// NB and NC set nb and nc.
+#define arith_known(op, event, RB, RC, numbers, NB, NC) \
+  {                                                     \
+    TObject* rb = RB(i);                                \
+    TObject* rc = RC(i);                                \
+    if (numbers) [[likely]] {                           \
+      lua_Number nb, nc;                                \
+      NB;                                               \
+      NC;                                               \
+      setlast(nb op nc);                                \
+    }                                                   \
+    Protect(Arith(L, ra, rb, rc, event));               \
   }
-#define arith_rn(op, event)                 \
-  {                                         \
-    TObject* rb = REGB(i);                  \
-    TObject* rc = NUMC(i);                  \
-    if (ttisnumber(rb)) [[likely]] {        \
-      lua_Number nb;                        \
-      REGNUM(rb, nb);                       \
-      setlast(nb op nvalue(rc));            \
-    }                                       \
-    Protect(Arith(L, ra, rb, rc, event));   \
-  }
-#define arith_nr(op, event)                 \
-  {                                         \
-    TObject* rb = NUMB(i);                  \
-    TObject* rc = REGC(i);                  \
-    if (ttisnumber(rc)) [[likely]] {        \
-      lua_Number nc;                        \
-      REGNUM(rc, nc);                       \
-      setlast(nvalue(rb) op nc);            \
-    }                                       \
-    Protect(Arith(L, ra, rb, rc, event));   \
-  }
-#define arith_variants(OP, op, event)                          \
-  vmcase(OP##_RR) arith_rr(op, event); vmbreak;               \
-  vmcase(OP##_RN) arith_rn(op, event); vmbreak;               \
-  vmcase(OP##_NR) arith_nr(op, event); vmbreak;
+#define arith_variants(OP, op, event)                                                                        \
+  vmcase(OP##_RR) arith_known(op, event, REGB, REGC, ttisnumber(rb) && ttisnumber(rc), REGNUM(rb, nb),      \
+                              REGNUM(rc, nc));                                                             \
+  vmbreak;                                                                                                 \
+  vmcase(OP##_RN) arith_known(op, event, REGB, NUMC, ttisnumber(rb), REGNUM(rb, nb), nc = nvalue(rc));      \
+  vmbreak;                                                                                                 \
+  vmcase(OP##_NR) arith_known(op, event, NUMB, REGC, ttisnumber(rc), nb = nvalue(rb), REGNUM(rc, nc));      \
+  vmbreak;
 
 // Order comparisons on operands of known kinds; anything but two numbers takes the general path.
 #define order_variant(name, op, compare, RB, RC, bothnumbers) \

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,7 +60,7 @@ TEST(ScriptHeap, BlocksKeepTheirContentsWhileTheyGrowAndShrinkThroughEverySize) 
 TEST(ScriptHeap, FreedMemoryServesTheNextAllocationsOfAnySize) {
   Heap heap;
   std::vector<void*> first;
-  for (int i = 0; i < 3000; i++) first.push_back(heap.Realloc(nullptr, 0, 64));
+  for (int i = 0; i < 5000; i++) first.push_back(heap.Realloc(nullptr, 0, 64));
   EXPECT_EQ(std::set<void*>(first.begin(), first.end()).size(), first.size()) << "every block is one of its own";
   for (void* block : first) heap.Realloc(block, 64, 0);
 
@@ -76,6 +77,20 @@ TEST(ScriptHeap, FreedMemoryServesTheNextAllocationsOfAnySize) {
     }
     for (void* block : again) heap.Realloc(block, size, 0);
   }
+}
+
+TEST(ScriptHeap, AFewBlocksOfManySizesShareOnePage) {
+  Heap heap;
+  std::vector<std::pair<void*, size_t>> blocks;
+  for (size_t size = 16; size <= 2048; size += 112) blocks.push_back({heap.Realloc(nullptr, 0, size), size});
+  auto pageOf = [](void* block) { return reinterpret_cast<uintptr_t>(block) & ~uintptr_t(0xffff); };
+  for (auto [block, size] : blocks) EXPECT_EQ(pageOf(block), pageOf(blocks[0].first)) << size;
+  // A freed one is handed out again for its size.
+  auto [block, size] = blocks[3];
+  heap.Realloc(block, size, 0);
+  blocks[3].first = heap.Realloc(nullptr, 0, size);
+  EXPECT_EQ(blocks[3].first, block);
+  for (auto [b, s] : blocks) heap.Realloc(b, s, 0);
 }
 
 TEST(ScriptHeap, TrimGivesBackOnlyWhollyFreeSegmentsBeyondWhatItKeeps) {
