@@ -11,6 +11,11 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 if(ALEMBRIA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizer tree links well over a hundred programs: lld links each in half the time of ld.
+  find_program(LLD_PROGRAM ld.lld)
+  if(LLD_PROGRAM)
+    add_link_options(-fuse-ld=lld)
+  endif()
 endif()
 
 # Adds every listed folder that has a CMakeLists.txt of its own.
