@@ -21,6 +21,8 @@ install_missing_packages() {
 # playing and testing rebuilds nothing.
 build_tree() {
   local folder=$1; shift
+  # CI starts from an empty cache, where ccache would only add its own work to every compile.
+  if [ "${CI:-}" = "true" ]; then export CCACHE_DISABLE=1; fi
   cmake -S "$root" -B "$root/$folder" -G Ninja "$@" >/dev/null
   cmake --build "$root/$folder" --parallel "$(nproc)"
 }
