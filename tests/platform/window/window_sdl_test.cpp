@@ -85,7 +85,9 @@ TEST_F(SdlWindowTest, OpensWithAUtf8TitleAndRoundTripsTheClipboard) {
     SDL_strlcpy(text.text.text, "é", sizeof text.text.text);
     SDL_PushEvent(&text);
     window->PostQuit();
-    EXPECT_TRUE(window->QuitWaiting());
+    uint32_t quitCode = 1;
+    EXPECT_TRUE(window->QuitWaiting(quitCode));
+    EXPECT_EQ(quitCode, 0u);
     std::vector<uint32_t> messages;
     platform::NativeEvent record;
     for (int i = 0; i < 500; ++i) {
