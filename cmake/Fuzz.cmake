@@ -8,8 +8,8 @@
 # with libFuzzer's coverage, so libFuzzer sees the paths taken through all of them.
 function(alembria_fuzz_target)
   cmake_parse_arguments(F "" "NAME;SOURCE;LIBRARY;CORPUS" "" ${ARGN})
-  add_executable(fuzz_replay_${F_NAME} ${F_SOURCE} ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
-  target_link_libraries(fuzz_replay_${F_NAME} PRIVATE ${F_LIBRARY})
+  add_executable(fuzz_replay_${F_NAME} ${F_SOURCE})
+  target_link_libraries(fuzz_replay_${F_NAME} PRIVATE ${F_LIBRARY} alembria_fuzz_replay_main)
   add_test(NAME fuzz_replay_${F_NAME} COMMAND fuzz_replay_${F_NAME} ${F_CORPUS})
   if(NOT ALEMBRIA_FUZZ)
     return()
