@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/window/picture_fit.h"
+#include "platform/window/session_bus.h"
 #include "platform/window/switch_focus.h"
 #include "platform/window/window_sdl.h"
 #include "platform/window/window_sdl_cursor.h"
@@ -581,7 +582,11 @@ bool IsDisplayAvailable() {
     if (IsInvisibleDriver(std::getenv("SDL_VIDEODRIVER"))) return false;
     DisplayProbeState& probe = GetDisplayProbeState();
     if (probe.videoHeld) return true;
-    if (!StartVideo()) return false;
+    {
+        // The probe is SDL's first start, early in the program.
+        NoSessionBusLaunch noLaunch;
+        if (!StartVideo()) return false;
+    }
     bool visible = !IsInvisibleDriver(SDL_GetCurrentVideoDriver());
     if (visible) {
         probe.videoHeld = true;  // the window opens on this connection instead of making a second one
