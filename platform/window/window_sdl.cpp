@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/window/picture_fit.h"
+#include "platform/window/session_bus.h"
 #include "platform/window/switch_focus.h"
 #include "platform/window/window_sdl.h"
 #include "platform/window/window_sdl_cursor.h"
@@ -159,6 +160,9 @@ private:
     // until this tick), nothing is drawn.
     uint32_t shapeAwaitedUntil_ = 0;
     bool frameShown_ = false;
+    // The display server shows the window black until it is drawn (an X server does): no black picture needs drawing
+    // before the first frame.
+    bool serverShowsBlack_ = false;
     bool serverLostNoted_ = false;
     std::deque<NativeEvent> records_;
     PendingFrame frame_;
@@ -202,7 +206,7 @@ bool SdlWindow::Create(const WindowOptions& options) {
     keepsPicture_ = std::strcmp(info.name, "software") == 0;
     pictureWidth_ = windowedWidth_ = options.width;
     pictureHeight_ = windowedHeight_ = options.height;
-    ShowBlackUntilDrawn(window_);
+    serverShowsBlack_ = ShowBlackUntilDrawn(window_);
     // The server tells each change of the window's shape, whoever made it.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     WatchServerConnection(window_);
@@ -491,6 +495,8 @@ void SdlWindow::ShowPendingFrame() {
         if (frame_.fresh) changed = TakeFrame();
         frame_.fresh = false;
     }
+    // Drawing black would clear the window's whole picture and send it to the server, at each change of its shape.
+    if (!texture_ && serverShowsBlack_) return;
     PictureFit fit = Fit();
     Box place{fit.X(), fit.Y(), fit.Width(), fit.Height()};
     bool whole = std::exchange(redraw_, false) || !keepsPicture_ || place.x != shownFit_.x || place.y != shownFit_.y ||
@@ -581,7 +587,11 @@ bool IsDisplayAvailable() {
     if (IsInvisibleDriver(std::getenv("SDL_VIDEODRIVER"))) return false;
     DisplayProbeState& probe = GetDisplayProbeState();
     if (probe.videoHeld) return true;
-    if (!StartVideo()) return false;
+    {
+        // The probe is SDL's first start, early in the program.
+        NoSessionBusLaunch noLaunch;
+        if (!StartVideo()) return false;
+    }
     bool visible = !IsInvisibleDriver(SDL_GetCurrentVideoDriver());
     if (visible) {
         probe.videoHeld = true;  // the window opens on this connection instead of making a second one
