@@ -93,6 +93,7 @@ public:
     void GetClientSize(int& width, int& height) const override;
     bool PollEvent(NativeEvent& event) override;
     void WaitForEvent(uint32_t timeoutMs) override;
+    void Wake() override;
     void Push(const NativeEvent& event) override { records_.push_back(event); }
     void PostQuit() override;
     bool QuitWaiting() override;
@@ -115,6 +116,8 @@ private:
     SdlInputState InputState() const;
     // Once the display server went away: the quit record, once.
     void NoteLostServer();
+    // Until a focus loss held back is due, or a frame held for the window's new shape may show without it.
+    uint32_t MsUntilOwnWork() const;
     void ShowPendingFrame();
     Box TakeFrame();  // with frame_.lock held; answers what changed
     void DrawFrame(const PictureFit& fit);
@@ -155,6 +158,7 @@ private:
     int cursorWidth_ = 0, cursorHeight_ = 0, cursorHotX_ = 0, cursorHotY_ = 0;
     double cursorScale_ = 1.0;
     uint32_t quitEventType_ = 0;
+    uint32_t wakeEventType_ = 0;  // ignored by PollEvent: it only ends a wait
     bool redraw_ = false;  // the window was uncovered: show the last frame again
     // After a switch the window manager may take a while to give the window its new shape: until it does (or
     // until this tick), nothing is drawn.
@@ -191,7 +195,8 @@ bool SdlWindow::Create(const WindowOptions& options) {
     if (!videoStarted_) {
         if (!TakeOrStartVideo()) return false;
         videoStarted_ = true;
-        quitEventType_ = SDL_RegisterEvents(1);
+        quitEventType_ = SDL_RegisterEvents(2);
+        wakeEventType_ = quitEventType_ + 1;
     }
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                options.width, options.height, SDL_WINDOW_SHOWN);
@@ -319,7 +324,23 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
 void SdlWindow::WaitForEvent(uint32_t timeoutMs) {
     ShowPendingFrame();
     NoteLostServer();
-    if (records_.empty() && videoStarted_) SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
+    if (records_.empty() && videoStarted_)
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(timeoutMs, MsUntilOwnWork())));
+}
+
+uint32_t SdlWindow::MsUntilOwnWork() const {
+    uint32_t now = SDL_GetTicks();
+    uint32_t soonest = switchFocus_.MsUntilDueLoss(now);
+    if (shapeAwaitedUntil_ != 0 && !SDL_TICKS_PASSED(now, shapeAwaitedUntil_))
+        soonest = std::min(soonest, shapeAwaitedUntil_ - now);
+    return soonest;
+}
+
+void SdlWindow::Wake() {
+    if (wakeEventType_ == 0) return;
+    SDL_Event wake{};
+    wake.type = wakeEventType_;
+    SDL_PushEvent(&wake);
 }
 
 void SdlWindow::PostQuit() {
