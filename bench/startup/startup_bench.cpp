@@ -1,8 +1,13 @@
 // Start-up time of the game: from starting its process to its first frame on the screen of a virtual
 // desktop (served as a window manager would: desktop_game.h). The game says "first frame shown" on its
-// standard output once the frame is on the window. Beside it, the whole run of the headless tool ui_run on a
-// script that ends at once, in processor time: its start and its exit. And what one frame costs the game to
-// put on a full screen of 1920 x 1080 beside one of its own 800 x 600.
+// standard output once the frame is on the window, and is stopped there: beside the wall time, its processor time
+// (all its threads, user and system) and its page faults up to that point, which hold on a busy machine too. Each
+// figure is the median of the runs. Beside it, the whole run of the headless tool ui_run on a script that ends at
+// once, in processor time: its start and its exit. And what one frame costs the game to put on a full screen of
+// 1920 x 1080 beside one of its own 800 x 600.
+//
+//   bench_startup [OTHER/alembria]    another build's game (its assets beside it) started in turn with this one:
+//                                     other_first_frame_ms, other_cpu_ms, other_page_faults
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,11 +18,13 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,12 +57,72 @@ bool WaitForFirstFrame(Display* display, int output) {
     return false;
 }
 
-// Only the start is measured: the game is stopped outright (SDL turns SIGTERM into a quit request, which the
-// game may answer with a question on screen).
-void StopGame(pid_t game) {
-    kill(game, SIGKILL);
-    waitpid(game, nullptr, 0);
+// What one start took: to the first frame on the screen, and the game's own processor time and page faults.
+struct StartCost {
+    double wallMs = 0;
+    double processorMs = 0;
+    double pageFaults = 0;
+};
+
+// User and system time together.
+double ProcessorMs(const rusage& usage) {
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 }
+
+// Only the start is measured: the game is stopped outright (SDL turns SIGTERM into a quit request, which the
+// game may answer with a question on screen); answers what it used up to then.
+rusage StopGame(pid_t game) {
+    kill(game, SIGKILL);
+    rusage usage{};
+    wait4(game, nullptr, 0, &usage);
+    return usage;
+}
+
+// Starts the game on the desktop and stops it at its first frame; nullopt when it showed none.
+std::optional<StartCost> MeasureStart(const std::string& game, Display* display, const std::string& displayName,
+                                      const fs::path& home) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return std::nullopt;
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = StartOnDesktop(game, {"--multiple"}, displayName, home, pipeEnds[1]);
+    close(pipeEnds[1]);
+    bool shown = child != 0 && WaitForFirstFrame(display, pipeEnds[0]);
+    std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    close(pipeEnds[0]);
+    if (!child) return std::nullopt;
+    rusage usage = StopGame(child);
+    if (!shown) return std::nullopt;
+    return StartCost{elapsed.count(), ProcessorMs(usage), static_cast<double>(usage.ru_minflt + usage.ru_majflt)};
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// A build's game and its starts, counted as prefix + first_frame_ms, cpu_ms, page_faults.
+struct Build {
+    std::string game;
+    std::string prefix;
+    std::vector<StartCost> starts;
+};
+
+void CountMedians(benchmark::State& state, const Build& build) {
+    std::vector<double> wall, processor, faults;
+    for (const StartCost& cost : build.starts) {
+        wall.push_back(cost.wallMs);
+        processor.push_back(cost.processorMs);
+        faults.push_back(cost.pageFaults);
+    }
+    state.counters[build.prefix + "first_frame_ms"] = Median(wall);
+    state.counters[build.prefix + "cpu_ms"] = Median(processor);
+    state.counters[build.prefix + "page_faults"] = Median(faults);
+}
+
+std::string gOtherGame;  // another build's game, started in turn with this one
 
 void StartUpToFirstFrame(benchmark::State& state) {
     VirtualDisplay desktop(1024, 768);
@@ -66,28 +133,23 @@ void StartUpToFirstFrame(benchmark::State& state) {
     }
     WatchDesktop(display);
     fs::path home = fs::temp_directory_path() / ("alembria-startup-" + std::to_string(getpid()));
-    double totalMs = 0;
-    for (auto _ : state) {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0) {
-            state.SkipWithError("no pipe");
-            break;
+    std::vector<Build> builds = {{ALEMBRIA_GAME, "", {}}};
+    if (!gOtherGame.empty()) builds.push_back({gOtherGame, "other_", {}});
+    for (size_t round = 0; state.KeepRunning(); ++round) {
+        // Which build starts first alternates, so that neither always finds the machine as the other left it.
+        for (size_t turn = 0; turn < builds.size(); ++turn) {
+            Build& build = builds[(round + turn) % builds.size()];
+            std::optional<StartCost> cost = MeasureStart(build.game, display, desktop.Name(), home);
+            if (!cost) {
+                state.SkipWithError("the game showed no frame");
+                break;
+            }
+            build.starts.push_back(*cost);
         }
-        auto start = std::chrono::steady_clock::now();
-        pid_t game = StartOnDesktop(ALEMBRIA_GAME, {"--multiple"}, desktop.Name(), home, pipeEnds[1]);
-        close(pipeEnds[1]);
-        bool shown = game != 0 && WaitForFirstFrame(display, pipeEnds[0]);
-        std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        if (game) StopGame(game);
-        close(pipeEnds[0]);
-        if (!shown) {
-            state.SkipWithError("the game showed no frame");
-            break;
-        }
-        state.SetIterationTime(elapsed.count());
-        totalMs += elapsed.count() * 1000;
+        if (builds.front().starts.size() <= round) break;
+        state.SetIterationTime(builds.front().starts.back().wallMs / 1000);
     }
-    state.counters["first_frame_ms"] = benchmark::Counter(totalMs / std::max<double>(1, state.iterations()));
+    for (const Build& build : builds) CountMedians(state, build);
     XCloseDisplay(display);
     fs::remove_all(home);
 }
@@ -101,7 +163,7 @@ double RunForProcessorTime(char** argv) {
     rusage usage{};
     if (posix_spawn(&child, argv[0], nullptr, nullptr, argv, environ) == 0) wait4(child, &status, 0, &usage);
     if (status != 0) return -1;
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return ProcessorMs(usage) / 1000;
 }
 
 // ui_run on a script that ends at once, interleaved with /bin/true: the cost of starting any process on this
@@ -180,4 +242,10 @@ BENCHMARK(FrameOnFullScreen)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (argc > 1) gOtherGame = fs::absolute(argv[1]).string();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -70,6 +70,9 @@ bool ReadPng(PngJob* job) {
     if (setjmp(png_jmpbuf(job->png))) return false;
     png_set_read_fn(job->png, job, ReadCallback);
     png_set_user_limits(job->png, kMaxImageSide, kMaxImageSide);
+    // Each chunk's CRC still finds a damaged file; the compressed stream's own checksum on top of it cost a sixth
+    // of a picture's decoding.
+    png_set_option(job->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(job->png, job->info);
     job->width = static_cast<int>(png_get_image_width(job->png, job->info));
     job->height = static_cast<int>(png_get_image_height(job->png, job->info));

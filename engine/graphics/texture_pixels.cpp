@@ -26,6 +26,15 @@ void Downsample(const platform::video::Surface& from, platform::video::Surface& 
     }
 }
 
+// One row of pixels packed into a surface's row (of Raw words), as WritePixels says.
+template <class Raw, class Pack>
+void WriteRow(const uint32_t* from, Raw* to, int columns, bool fresh, Pack pack) {
+    for (int x = 0; x < columns; ++x) {
+        Raw packed = static_cast<Raw>(pack(from[x]));
+        if (fresh ? packed != 0 : to[x] != packed) to[x] = packed;
+    }
+}
+
 }  // namespace
 
 bool TDxTextureData::SetPixels(int sourceWidth, int filter, const uint32_t* pixels) {
@@ -46,14 +55,20 @@ void TDxTextureData::WritePixels(platform::video::Surface& surface, int sourceWi
     if (platform::video::Failed(surface.Lock(nullptr, &bits, &pitch))) return;
     const platform::video::PixelFormat& format = surface.Format();
     uint32_t keep = (flags & kTextureAlpha) ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    // Where packing is a mask (the usual 32-bit formats) it takes no call per pixel.
+    uint32_t mask = platform::video::WholeChannelMask(format) & keep;
+    auto pack = [&](uint32_t argb) { return platform::video::PackColor(format, argb & keep); };
     int columns = std::min(sourceWidth, surface.Width());
-    if (format.bits == 16 || format.bits == 32) {
-        for (int y = 0; y < surface.Height(); ++y) {
-            const uint32_t* row = pixels + static_cast<size_t>(y) * sourceWidth;
-            for (int x = 0; x < columns; ++x) {
-                uint32_t packed = platform::video::PackColor(format, row[x] & keep);
-                if (fresh ? packed != 0 : surface.RawPixel(x, y) != packed) surface.SetRawPixel(x, y, packed);
-            }
+    for (int y = 0; y < surface.Height(); ++y) {
+        const uint32_t* from = pixels + static_cast<size_t>(y) * sourceWidth;
+        uint8_t* to = bits + static_cast<size_t>(y) * pitch;
+        if (mask != 0) {
+            WriteRow(from, reinterpret_cast<uint32_t*>(to), columns, fresh,
+                     [mask](uint32_t argb) { return argb & mask; });
+        } else if (format.bits == 32) {
+            WriteRow(from, reinterpret_cast<uint32_t*>(to), columns, fresh, pack);
+        } else if (format.bits == 16) {
+            WriteRow(from, reinterpret_cast<uint16_t*>(to), columns, fresh, pack);
         }
     }
     surface.Unlock();

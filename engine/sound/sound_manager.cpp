@@ -1,6 +1,7 @@
 #include "engine/sound/sound_manager.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/base/log.h"
 #include "engine/sound/ogg_source.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr uint32_t kServicePeriodMs = 500;
-constexpr uint32_t kThreadSleepMs = 50;
 
 template <typename List>
 std::shared_ptr<TSoundStream> TakeFirst(List& list, TSoundStream* stream) {
@@ -43,8 +43,12 @@ TSoundManager::TSoundManager() {
 
 TSoundManager::~TSoundManager() {
     Lock();
-    stop_ = true;
+    {
+        std::lock_guard<std::mutex> hold(stopLock_);
+        stop_ = true;
+    }
     Unlock();
+    stopped_.notify_all();
     if (thread_.joinable())
         thread_.join();
     shuttingDown_ = true;
@@ -81,13 +85,23 @@ bool TSoundManager::Init() {
 }
 
 void TSoundManager::ServiceThread() {
+    std::unique_lock<std::mutex> hold(stopLock_);
     while (!stop_) {
+        hold.unlock();
         Lock();
         if (!stop_)
             ServiceStreams(true);
+        uint32_t waitMs = platform::RealWaitMs(MsUntilService());
         Unlock();
-        platform::SleepMs(kThreadSleepMs);
+        hold.lock();
+        stopped_.wait_for(hold, std::chrono::milliseconds(waitMs), [this] { return stop_.load(); });
     }
+}
+
+// A pass services once more than kServicePeriodMs have passed since the last.
+uint32_t TSoundManager::MsUntilService() const {
+    uint32_t since = serviceClock_.GetTime();
+    return since > kServicePeriodMs ? 0 : kServicePeriodMs + 1 - since;
 }
 
 void TSoundManager::Lock() const {

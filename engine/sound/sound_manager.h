@@ -1,10 +1,12 @@
 // TSoundManager owns the sound device and every live stream. A service thread refills the
-// streams' buffers about twice a second; streams that finish there wait in a finished list until
-// the main thread destroys them (NotifyStreams), so sound bookkeeping only changes on the main
-// thread. One re-entrant lock ("TSoundManagerMutex") guards streams, sources and lists.
+// streams' buffers twice a second, sleeping in between; streams that finish there wait in a
+// finished list until the main thread destroys them (NotifyStreams), so sound bookkeeping only
+// changes on the main thread. One re-entrant lock ("TSoundManagerMutex") guards streams, sources
+// and lists.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -63,6 +65,8 @@ public:
 
 private:
     void ServiceThread();
+    // Milliseconds until the next service pass is due.
+    uint32_t MsUntilService() const;
     void ApplyStreamVolume(TSoundStream& stream);
 
     mutable std::recursive_mutex mutex_;  // "TSoundManagerMutex"
@@ -74,6 +78,8 @@ private:
     std::map<int, float> groups_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
+    std::mutex stopLock_;  // with stopped_: ends the service thread's sleep
+    std::condition_variable stopped_;
     TClock serviceClock_;
     bool ready_ = false;
     bool shuttingDown_ = false;

@@ -39,6 +39,7 @@ public:
     void ClearTasks() { tasks_.Clear(); }
     void RunTasks(int mode) { tasks_.Run(mode); }
     TTaskList& GetTaskList() { return tasks_; }
+    const TTaskList& GetTaskList() const { return tasks_; }
     TClock& GetClock() { return clock_; }
 
     TWindow* GetFocusWindow() const { return focusChild_; }

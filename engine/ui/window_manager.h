@@ -117,6 +117,7 @@ public:
     void CreateWindowScript() override;
     bool HasWindowScript() const override { return script_ != nullptr; }
     void Invalidate() override { redrawNeeded_ = true; }
+    uint32_t MsUntilDue() const override;
     bool IsPresentHeld() const override { return movie_; }
     bool IsInputBlocked() const override { return movieInput_; }
     bool SetStringTableMode(bool on) override;
@@ -144,6 +145,7 @@ private:
     bool CoversScreen(const TWindow* window) const;
     void RetargetMessagesInto(TWindow* window);
     bool IsFrameDue();
+    uint32_t MsUntilFrameDue() const;
     void DrawFrame();
     void DrawHoverFrame();
     bool NamesModal(const TWindow* window, const TString& nameOrId) const;

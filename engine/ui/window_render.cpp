@@ -1,5 +1,7 @@
 // Frames: paced on the application clock, drawn from the highest full-screen covering modal window
 // up to the top, with an optional render-target pass first.
+#include <algorithm>
+
 #include "engine/core/app/task.h"
 #include "engine/graphics/renderer.h"
 #include "engine/ui/modal_window.h"
@@ -7,13 +9,25 @@
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_spider.h"
 
-bool TWindowManager::IsFrameDue() {
+uint32_t TWindowManager::MsUntilFrameDue() const {
     bool foreground = host_->HasFocus() || host_->IsHosted();
     uint32_t interval = foreground ? kFrameIntervalMs : kBackgroundFrameIntervalMs;
-    uint32_t now = host_->GetTimer();
-    if (now - lastFrameTime_ < interval) return false;
-    lastFrameTime_ = now;
+    uint32_t since = host_->GetTimer() - lastFrameTime_;
+    return since < interval ? interval - since : 0;
+}
+
+bool TWindowManager::IsFrameDue() {
+    if (MsUntilFrameDue() > 0) return false;
+    lastFrameTime_ = host_->GetTimer();
     return true;
+}
+
+uint32_t TWindowManager::MsUntilDue() const {
+    if (!pending_.empty()) return 0;
+    uint32_t soonest = kNothingDue;
+    if (const auto* top = dynamic_cast<const TModalWindow*>(GetTopModal())) soonest = top->GetTaskList().MsUntilDue();
+    if (redrawNeeded_ && !movie_) soonest = std::min(soonest, MsUntilFrameDue());
+    return soonest;
 }
 
 void TWindowManager::RenderFrame() {

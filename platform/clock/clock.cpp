@@ -35,15 +35,9 @@ uint32_t TicksMs() {
   return TestClockOn() ? GetClockState().testTimeMs.load() : RealTicksMs();
 }
 
-void SleepMs(uint32_t ms) {
-  // The test clock stands still while a thread waits on it; a real millisecond keeps a thread
-  // that waits in a loop (the sound manager's) from taking a whole processor.
-  if (TestClockOn()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return;
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(RealWaitMs(ms))); }
+
+uint32_t RealWaitMs(uint32_t ms) { return TestClockOn() ? 1 : ms; }
 
 void SetTestClock(uint32_t ms) { GetClockState().testTimeMs = ms; }
 

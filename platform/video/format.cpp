@@ -43,9 +43,14 @@ uint32_t UnpackChannel(uint32_t raw, uint32_t mask) {
 
 }  // namespace
 
+uint32_t WholeChannelMask(const PixelFormat& f) {
+  bool inPlace = f.bits == 32 && f.red == 0x00FF0000 && f.green == 0x0000FF00 && f.blue == 0x000000FF &&
+                 (f.alpha == 0 || f.alpha == 0xFF000000);
+  return inPlace ? f.alpha | f.red | f.green | f.blue : 0;
+}
+
 uint32_t PackColor(const PixelFormat& f, uint32_t argb) {
-  if (f == kA8R8G8B8) return argb;
-  if (f == kX8R8G8B8) return argb & 0x00FFFFFF;
+  if (uint32_t mask = WholeChannelMask(f)) return argb & mask;
   return PackChannel(argb >> 24, f.alpha) | PackChannel((argb >> 16) & 0xFF, f.red) |
          PackChannel((argb >> 8) & 0xFF, f.green) | PackChannel(argb & 0xFF, f.blue);
 }

@@ -59,6 +59,9 @@ extern const PixelFormat kA1R5G5B5;
 
 // Raw pixel value of an 8-bit-per-channel colour 0xAARRGGBB: each channel truncated to its mask width.
 uint32_t PackColor(const PixelFormat& format, uint32_t argb);
+// For a 32-bit format whose 8-bit channels sit where 0xAARRGGBB has them (A8R8G8B8, X8R8G8B8) the mask that packs a
+// colour alone (PackColor is argb & mask); 0 for the other formats.
+uint32_t WholeChannelMask(const PixelFormat& format);
 // 0xAARRGGBB of a raw value: channels shifted back left; a format without alpha bits reads alpha 255.
 uint32_t UnpackColor(const PixelFormat& format, uint32_t raw);
 

@@ -29,4 +29,9 @@ bool SwitchFocus::TakeDueLoss(uint32_t nowMs) {
     return true;
 }
 
+uint32_t SwitchFocus::MsUntilDueLoss(uint32_t nowMs) const {
+    if (!lossHeld_) return UINT32_MAX;
+    return Switching(nowMs) ? kSettleMs - (nowMs - changedAt_) : 0;
+}
+
 }  // namespace platform

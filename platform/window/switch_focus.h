@@ -20,6 +20,8 @@ public:
     bool PassFocusChange(bool gained, uint32_t nowMs);
     // True once when a loss held back is due: the switch is over and the focus did not come back.
     bool TakeDueLoss(uint32_t nowMs);
+    // Milliseconds until the loss held back is due (0: now); UINT32_MAX when none is held.
+    uint32_t MsUntilDueLoss(uint32_t nowMs) const;
 
 private:
     bool Switching(uint32_t nowMs) const { return switching_ && nowMs - changedAt_ < kSettleMs; }

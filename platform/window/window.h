@@ -90,8 +90,10 @@ public:
     virtual void GetClientSize(int& width, int& height) const = 0;
     // Takes one waiting record; false when none is waiting.
     virtual bool PollEvent(NativeEvent& event) = 0;
-    // Waits up to timeoutMs for input.
+    // Waits up to timeoutMs for input or a Wake; less while the window has work of its own due sooner.
     virtual void WaitForEvent(uint32_t timeoutMs) = 0;
+    // Ends the WaitForEvent under way, or else the next one, at once. Any thread may call it.
+    virtual void Wake() = 0;
     // Queues a record behind the waiting ones, as a player's input (a scenario's steps).
     virtual void Push(const NativeEvent& event) = 0;
     // Queues the quit record; QuitWaiting tells whether one is queued and not yet taken, and its code.
@@ -129,7 +131,9 @@ public:
     bool DesktopSize(int& w, int& h) const override { return false; }
     void GetClientSize(int& w, int& h) const override { w = width; h = height; }
     bool PollEvent(NativeEvent& event) override;
-    void WaitForEvent(uint32_t timeoutMs) override {}
+    // Never blocks: tests move the clock themselves. Notes what it was asked.
+    void WaitForEvent(uint32_t timeoutMs) override { lastWaitMs = timeoutMs; }
+    void Wake() override { ++wakes; }
     void PostQuit() override;
     bool QuitWaiting(uint32_t& code) override;
     void SetTitle(const std::string& utf8) override { title = utf8; }
@@ -161,6 +165,8 @@ public:
     int mouseX = 0;
     int mouseY = 0;
     std::atomic<int> framesPresented{0};  // the present thread shows frames
+    std::atomic<int> wakes{0};            // and wakes the main thread
+    uint32_t lastWaitMs = 0;
     int cursorImagesSet = 0;
     int messageBoxes = 0;
     std::string title;

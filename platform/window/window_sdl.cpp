@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/window/picture_fit.h"
+#include "platform/window/session_bus.h"
 #include "platform/window/switch_focus.h"
 #include "platform/window/window_sdl.h"
 #include "platform/window/window_sdl_cursor.h"
@@ -92,6 +93,7 @@ public:
     void GetClientSize(int& width, int& height) const override;
     bool PollEvent(NativeEvent& event) override;
     void WaitForEvent(uint32_t timeoutMs) override;
+    void Wake() override;
     void Push(const NativeEvent& event) override { records_.push_back(event); }
     void PostQuit() override;
     bool QuitWaiting(uint32_t& code) override;
@@ -114,6 +116,8 @@ private:
     SdlInputState InputState() const;
     // Once the display server went away: the quit record, once.
     void NoteLostServer();
+    // Until a focus loss held back is due, or a frame held for the window's new shape may show without it.
+    uint32_t MsUntilOwnWork() const;
     void ShowPendingFrame();
     Box TakeFrame();  // with frame_.lock held; answers what changed
     void DrawFrame(const PictureFit& fit);
@@ -154,11 +158,15 @@ private:
     int cursorWidth_ = 0, cursorHeight_ = 0, cursorHotX_ = 0, cursorHotY_ = 0;
     double cursorScale_ = 1.0;
     uint32_t quitEventType_ = 0;
+    uint32_t wakeEventType_ = 0;  // ignored by PollEvent: it only ends a wait
     bool redraw_ = false;  // the window was uncovered: show the last frame again
     // After a switch the window manager may take a while to give the window its new shape: until it does (or
     // until this tick), nothing is drawn.
     uint32_t shapeAwaitedUntil_ = 0;
     bool frameShown_ = false;
+    // The display server shows the window black until it is drawn (an X server does): no black picture needs drawing
+    // before the first frame.
+    bool serverShowsBlack_ = false;
     bool serverLostNoted_ = false;
     std::deque<NativeEvent> records_;
     PendingFrame frame_;
@@ -187,7 +195,8 @@ bool SdlWindow::Create(const WindowOptions& options) {
     if (!videoStarted_) {
         if (!TakeOrStartVideo()) return false;
         videoStarted_ = true;
-        quitEventType_ = SDL_RegisterEvents(1);
+        quitEventType_ = SDL_RegisterEvents(2);
+        wakeEventType_ = quitEventType_ + 1;
     }
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                options.width, options.height, SDL_WINDOW_SHOWN);
@@ -202,7 +211,7 @@ bool SdlWindow::Create(const WindowOptions& options) {
     keepsPicture_ = std::strcmp(info.name, "software") == 0;
     pictureWidth_ = windowedWidth_ = options.width;
     pictureHeight_ = windowedHeight_ = options.height;
-    ShowBlackUntilDrawn(window_);
+    serverShowsBlack_ = ShowBlackUntilDrawn(window_);
     // The server tells each change of the window's shape, whoever made it.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     WatchServerConnection(window_);
@@ -315,7 +324,23 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
 void SdlWindow::WaitForEvent(uint32_t timeoutMs) {
     ShowPendingFrame();
     NoteLostServer();
-    if (records_.empty() && videoStarted_) SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
+    if (records_.empty() && videoStarted_)
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(timeoutMs, MsUntilOwnWork())));
+}
+
+uint32_t SdlWindow::MsUntilOwnWork() const {
+    uint32_t now = SDL_GetTicks();
+    uint32_t soonest = switchFocus_.MsUntilDueLoss(now);
+    if (shapeAwaitedUntil_ != 0 && !SDL_TICKS_PASSED(now, shapeAwaitedUntil_))
+        soonest = std::min(soonest, shapeAwaitedUntil_ - now);
+    return soonest;
+}
+
+void SdlWindow::Wake() {
+    if (wakeEventType_ == 0) return;
+    SDL_Event wake{};
+    wake.type = wakeEventType_;
+    SDL_PushEvent(&wake);
 }
 
 void SdlWindow::PostQuit() {
@@ -494,6 +519,8 @@ void SdlWindow::ShowPendingFrame() {
         if (frame_.fresh) changed = TakeFrame();
         frame_.fresh = false;
     }
+    // Drawing black would clear the window's whole picture and send it to the server, at each change of its shape.
+    if (!texture_ && serverShowsBlack_) return;
     PictureFit fit = Fit();
     Box place{fit.X(), fit.Y(), fit.Width(), fit.Height()};
     bool whole = std::exchange(redraw_, false) || !keepsPicture_ || place.x != shownFit_.x || place.y != shownFit_.y ||
@@ -584,7 +611,11 @@ bool IsDisplayAvailable() {
     if (IsInvisibleDriver(std::getenv("SDL_VIDEODRIVER"))) return false;
     DisplayProbeState& probe = GetDisplayProbeState();
     if (probe.videoHeld) return true;
-    if (!StartVideo()) return false;
+    {
+        // The probe is SDL's first start, early in the program.
+        NoSessionBusLaunch noLaunch;
+        if (!StartVideo()) return false;
+    }
     bool visible = !IsInvisibleDriver(SDL_GetCurrentVideoDriver());
     if (visible) {
         probe.videoHeld = true;  // the window opens on this connection instead of making a second one

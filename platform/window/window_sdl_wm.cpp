@@ -99,14 +99,16 @@ bool NoticedWindowSize(const SDL_SysWMmsg& notice, SDL_Window* window, int& widt
     return true;
 }
 
-void ShowBlackUntilDrawn(SDL_Window* window) {
+bool ShowBlackUntilDrawn(SDL_Window* window) {
     Display* display = nullptr;
     ::Window xwindow = None;
-    if (!X11Window(window, display, xwindow)) return;
+    if (!X11Window(window, display, xwindow)) return false;
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
     attributes.bit_gravity = ForgetGravity;  // a new size drops the old picture instead of keeping it in a corner
     XChangeWindowAttributes(display, xwindow, CWBackPixel | CWBitGravity, &attributes);
+    XClearWindow(display, xwindow);
+    return true;
 }
 
 void WatchServerConnection(SDL_Window* window) {

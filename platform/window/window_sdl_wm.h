@@ -16,9 +16,10 @@ bool ServerWindowSize(SDL_Window* window, int& width, int& height);
 // The size a notice from the display server gives the window when it is one of the window's new shape.
 bool NoticedWindowSize(const SDL_SysWMmsg& notice, SDL_Window* window, int& width, int& height);
 
-// Where the window grows or moves before its picture is drawn again (a switch between full screen and a window),
-// the server shows black rather than what the screen showed there before.
-void ShowBlackUntilDrawn(SDL_Window* window);
+// The server shows the window black until its picture is drawn: at once, and where the window grows or moves before
+// its picture is drawn again (a switch between full screen and a window) rather than what the screen showed there
+// before. False where the server is not an X server: the window is not black by itself there.
+bool ShowBlackUntilDrawn(SDL_Window* window);
 
 // From now on a display server that goes away (it ended, its connection broke) no longer ends the process,
 // as Xlib does by default with a message of its own: the connection goes quiet and ServerConnectionLost tells.

@@ -99,7 +99,7 @@ IDisplay* TApplication::GetDisplay() {
 void TApplication::CreateDisplay() {
     if (data_->display) return;
     data_->display = ::CreateDisplay();
-    if (data_->presentThread) data_->presentThread->SetDisplay(data_->display.get());
+    if (data_->presentThread) data_->presentThread->SetDisplay(data_->display.get(), data_->window.get());
 }
 
 TTaskList& TApplication::GetTaskList() {

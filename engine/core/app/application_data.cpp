@@ -31,8 +31,9 @@ TPresentThread::~TPresentThread() {
     Stop();
 }
 
-void TPresentThread::SetDisplay(IDisplay* display) {
+void TPresentThread::SetDisplay(IDisplay* display, platform::Window* window) {
     display_ = display;
+    window_ = window;
 }
 
 void TPresentThread::Stop() {
@@ -51,6 +52,8 @@ void TPresentThread::Loop() {
         IDisplay* display = display_;
         bool copied = display && display->IsPresentEnabled() && !windowSystem_->IsPresentHeld() &&
                       display->PresentPass();
+        platform::Window* window = window_;
+        if (copied && window) window->Wake();
         guard.lock();
         // Real time, not the application clock: tests that hold the clock still must not spin here.
         wake_.wait_for(guard, std::chrono::milliseconds(copied ? kCopiedSleepMs : kIdleSleepMs),

@@ -23,12 +23,14 @@ class TAssetManager;
 class TStringTable;
 class TTexture;
 
-// The present thread: while the display allows it, copies finished frames to the screen.
+// The present thread: while the display allows it, copies finished frames to the screen, and wakes the
+// main thread after each copy to show it there.
 class TPresentThread {
 public:
     explicit TPresentThread(const IWindowSystem* windowSystem);
     ~TPresentThread();  // stops and joins
-    void SetDisplay(IDisplay* display);
+    // The display copied from and the window whose main thread shows the copies; each may be null.
+    void SetDisplay(IDisplay* display, platform::Window* window);
     void Stop();
 
 private:
@@ -36,6 +38,7 @@ private:
 
     const IWindowSystem* windowSystem_;
     std::atomic<IDisplay*> display_{nullptr};
+    std::atomic<platform::Window*> window_{nullptr};
     std::mutex lock_;
     std::condition_variable wake_;
     bool stop_ = false;

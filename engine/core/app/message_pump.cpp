@@ -1,4 +1,5 @@
 // The message pump: one step per call, pending window state first, then at most one record.
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/core/app/application.h"
@@ -18,7 +19,10 @@ using platform::NativeEvent;
 
 constexpr uint32_t kClickGuardMs = 400;
 constexpr uint32_t kFirstCallWaitMs = 500;
-constexpr uint32_t kIdleWaitMs = 1;
+// The idle wait lasts until the next task or frame falls due, but at least a millisecond (work due on every pass
+// is done that often) and at most a tenth of a second: raise requests and a host's state can only be polled.
+constexpr uint32_t kShortestIdleWaitMs = 1;
+constexpr uint32_t kLongestIdleWaitMs = 100;
 
 int32_t MouseModifiers(const NativeEvent& record) {
     return (record.shift ? 1 : 0) | (record.control ? 2 : 0);
@@ -57,6 +61,7 @@ private:
     bool ReportHostState();
     bool ReportPendingState();
     void Idle();
+    uint32_t IdleWaitMs() const;
     void Translate(const NativeEvent& record);
     void TranslateMouse(const NativeEvent& record);
     void TranslateMove(const NativeEvent& record);
@@ -172,7 +177,12 @@ void PumpStep::Idle() {
     data_.taskList.Run(0);
     Fill(kEventIdle);
     display_->ShowCopiedFrame();
-    if (data_.window) data_.window->WaitForEvent(kIdleWaitMs);
+    if (data_.window) data_.window->WaitForEvent(IdleWaitMs());
+}
+
+uint32_t PumpStep::IdleWaitMs() const {
+    uint32_t due = std::min(data_.taskList.MsUntilDue(), data_.windowManager->MsUntilDue());
+    return std::clamp(due, kShortestIdleWaitMs, kLongestIdleWaitMs);
 }
 
 void PumpStep::Translate(const NativeEvent& record) {

@@ -69,6 +69,13 @@ bool TAnimTask::IsReady(int mode) {
     return static_cast<int32_t>(Now() - due_) >= 0;
 }
 
+uint32_t TAnimTask::MsUntilDue() const {
+    if (due_ == kUnscheduled) return kNothingDue;
+    int32_t left = static_cast<int32_t>(due_ - Now());
+    if (left <= 0) return 0;
+    return timeSource_ && timeSource_->IsPaused() ? kNothingDue : static_cast<uint32_t>(left);
+}
+
 bool TAnimTask::Run() {
     uint32_t now = Now();
     // Far behind (the game was stalled): run once from now instead of replaying the backlog.
@@ -126,6 +133,16 @@ void TTaskList::Run(int mode) {
     }
     running_ = false;
     ApplyDeferredChanges();
+}
+
+uint32_t TTaskList::MsUntilDue() const {
+    uint32_t soonest = kNothingDue;
+    for (const std::vector<TTask*>* list : {&tasks_, &added_}) {
+        for (const TTask* task : *list) {
+            if (!IsBeingRemoved(task)) soonest = std::min(soonest, task->MsUntilDue());
+        }
+    }
+    return soonest;
 }
 
 void TTaskList::ApplyDeferredChanges() {

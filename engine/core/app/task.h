@@ -8,11 +8,17 @@
 
 class TClock;
 
+// The time until due of work that only something from outside (input, a message, a call) makes ready.
+constexpr uint32_t kNothingDue = 0xFFFFFFFFu;
+
 class TTask {
 public:
     virtual ~TTask() = default;
     // Mode 1 asks the per-frame readiness; other modes the normal one.
     virtual bool IsReady(int mode) { return true; }
+    // Milliseconds until the normal readiness comes by time alone (0: now); kNothingDue when time alone
+    // never brings it.
+    virtual uint32_t MsUntilDue() const { return 0; }
     // False ends the task: the list takes it out and deletes it.
     virtual bool Run() = 0;
 };
@@ -37,6 +43,8 @@ public:
     const TClock* GetTimeSource() const { return timeSource_; }
 
     bool IsReady(int mode) override;
+    // Never due while unscheduled, nor while its clock stands short of the due time.
+    uint32_t MsUntilDue() const override;
     bool Run() override;
 
 protected:
@@ -65,6 +73,8 @@ public:
     // Hands the task back to the caller; false when it is not in the list.
     bool RemoveTask(TTask* task);
     void Run(int mode = 0);
+    // The soonest of its tasks' MsUntilDue; kNothingDue for an empty list.
+    uint32_t MsUntilDue() const;
     // Deletes every task (except those being removed) and empties the list.
     void Clear();
     bool Contains(const TTask* task) const;

@@ -2,7 +2,10 @@
 // supplies the real manager through SetWindowSystemFactory; until then a do-nothing one answers.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+
+#include "engine/core/app/task.h"
 
 class IWindowSystem {
 public:
@@ -16,6 +19,9 @@ public:
     // The main window is asked to close: stop a playing movie, then tell the window script.
     virtual void AbortMovie() {}
     virtual void NotifyClose() {}
+    // Milliseconds until an idle pass has work here by time alone (0: now): the top modal window's tasks, the
+    // next frame of a picture that changed, messages waiting; kNothingDue when only input can bring any.
+    virtual uint32_t MsUntilDue() const { return kNothingDue; }
     // While set, nothing is presented (a movie holds the screen).
     virtual bool IsPresentHeld() const { return false; }
     // While set, the message pump swallows mouse-button input.

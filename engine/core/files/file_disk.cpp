@@ -78,8 +78,14 @@ int32_t TDiskFileData::GetSize() {
 int32_t TDiskFileData::Tell() { return stream_ ? static_cast<int32_t>(ftell(stream_)) : -1; }
 
 int32_t TDiskFileData::Read(void* buffer, int32_t count) {
-    if (!stream_) return 0;
+    if (!stream_ || count <= 0) return 0;
     auto* out = static_cast<unsigned char*>(buffer);
+    if (!textMode_) {
+        // At once: byte by byte, reading a picture cost a fifth as much as decoding it.
+        size_t got = fread(out, 1, static_cast<size_t>(count), stream_);
+        if (got > 0) lastByte_ = out[got - 1];
+        return static_cast<int32_t>(got);
+    }
     int32_t stored = 0;
     while (stored < count) {
         int c = getc(stream_);

@@ -124,6 +124,37 @@ TEST_F(WindowManagerTest, FramesArePacedOnTheApplicationClock) {
     EXPECT_EQ(Frame(), (Lines{"w:draw"}));
 }
 
+// How long the message pump may wait before the manager has work by time alone.
+TEST_F(WindowManagerTest, MsUntilDueIsTheNextFrameAnimationOrMessage) {
+    Probe(screen, "w", TRect(0, 0, 10, 10));
+    Frame();
+    EXPECT_EQ(manager->MsUntilDue(), kNothingDue) << "at rest";
+
+    manager->Invalidate();
+    Advance(5);
+    EXPECT_EQ(manager->MsUntilDue(), 7u) << "the next frame";
+    windowHost.focus = false;
+    EXPECT_EQ(manager->MsUntilDue(), 195u) << "the next frame in the background";
+    windowHost.focus = true;
+    Advance(7);
+    EXPECT_EQ(Frame(), (Lines{"w:draw"}));
+
+    auto* animated = new CountingWindow();
+    PushDialog("page")->AddChild(animated, true);
+    animated->StartAnim(30, true, true);
+    Advance(12);
+    Frame();
+    EXPECT_EQ(manager->MsUntilDue(), 18u) << "the top modal window's animation";
+    PushDialog("dialog");
+    Advance(12);
+    Frame();
+    EXPECT_EQ(manager->MsUntilDue(), kNothingDue) << "the animation of a covered window waits";
+
+    manager->PostMessage(new TMessage(kCommandOnly, "later"));
+    EXPECT_EQ(manager->MsUntilDue(), 0u) << "a message waits for delivery";
+    Idle();
+}
+
 TEST_F(WindowManagerTest, AFullScreenCoveringModalWindowHidesTheWindowsBelow) {
     Probe(screen, "under", TRect(0, 0, 10, 10));
     TModalWindow* page = PushDialog("page");

@@ -250,9 +250,13 @@ public:
         });
     }
     unsigned long Colour(int x, int y) { return PixelOnScreen(display_, x, y); }
-    // Waits until the screen shows something other than black at the point.
-    bool Drawn(int x, int y) {
-        return Await([&] { return Colour(x, y) != 0; });
+    // Waits until the screen shows something other than black at the point of the window, taken where the window
+    // stands at each look: without a window manager the window gets its new size before its new place.
+    bool DrawnIn(Window window, int x, int y) {
+        return Await([&] {
+            ScreenArea area = AreaOf(window);
+            return Colour(area.x + x, area.y + y) != 0;
+        });
     }
 
 private:
@@ -340,8 +344,7 @@ TEST_P(PlacementTest, AfterAltReturnThePictureShowsAtItsNewPlace) {
     // Without a window manager the keyboard goes to the window under the pointer.
     ASSERT_EQ(MovePointer(*desktop_, kLaptopWidth / 2, kLaptopHeight / 2), 0);
     ASSERT_TRUE(SwitchTo(false));
-    ScreenArea window = screen_->AreaOf(window_);
-    ASSERT_TRUE(screen_->Drawn(window.x + 2, window.y + 300)) << "the start panel's edge never shows in " << window;
+    ASSERT_TRUE(screen_->DrawnIn(window_, 2, 300)) << "the start panel's edge never shows in " << screen_->AreaOf(window_);
     ASSERT_EQ(PressKeys(*desktop_, "alt+Return"), 0);
     const ScreenArea fullScreen{0, 0, kLaptopWidth, kLaptopHeight};
     int looks = 0;

@@ -8,24 +8,30 @@
 namespace platform::video {
 namespace {
 
+// Red and blue the other way round: 32 bits of 8-bit channels, yet not where 0xAARRGGBB has them.
+const PixelFormat kA8B8G8R8{32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
+
 TEST(PixelFormatTest, PacksByTruncationAndReadsBackByShifting) {
   struct Case {
     const PixelFormat* format;
     uint32_t argb, raw, readBack;
+    uint32_t wholeChannelMask;  // packing as a single AND, or 0
   };
   const Case cases[] = {
-      {&kA8R8G8B8, 0x80FF4020, 0x80FF4020, 0x80FF4020},
-      {&kX8R8G8B8, 0x80FF4020, 0x00FF4020, 0xFFFF4020},
-      {&kR5G6B5, 0x12FF8307, 0xFC00, 0xFFF88000},
-      {&kR5G6B5, 0xFF0F1F3F, 0x08E7, 0xFF081C38},
-      {&kA4R4G4B4, 0xFFFFFFFF, 0xFFFF, 0xF0F0F0F0},
-      {&kA4R4G4B4, 0xF7102030, 0xF123, 0xF0102030},
-      {&kA1R5G5B5, 0x7FFFFFFF, 0x7FFF, 0x00F8F8F8},
+      {&kA8R8G8B8, 0x80FF4020, 0x80FF4020, 0x80FF4020, 0xFFFFFFFF},
+      {&kX8R8G8B8, 0x80FF4020, 0x00FF4020, 0xFFFF4020, 0x00FFFFFF},
+      {&kR5G6B5, 0x12FF8307, 0xFC00, 0xFFF88000, 0},
+      {&kR5G6B5, 0xFF0F1F3F, 0x08E7, 0xFF081C38, 0},
+      {&kA4R4G4B4, 0xFFFFFFFF, 0xFFFF, 0xF0F0F0F0, 0},
+      {&kA4R4G4B4, 0xF7102030, 0xF123, 0xF0102030, 0},
+      {&kA1R5G5B5, 0x7FFFFFFF, 0x7FFF, 0x00F8F8F8, 0},
+      {&kA8B8G8R8, 0x80FF4020, 0x802040FF, 0x80FF4020, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.argb << " bits " << c.format->bits);
     EXPECT_EQ(PackColor(*c.format, c.argb), c.raw);
     EXPECT_EQ(UnpackColor(*c.format, c.raw), c.readBack);
+    EXPECT_EQ(WholeChannelMask(*c.format), c.wholeChannelMask);
   }
 }
 

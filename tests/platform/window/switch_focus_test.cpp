@@ -53,10 +53,25 @@ TEST(SwitchFocusTest, HoldsBackOnlyALossWhileTheWindowIsTakenInAgain) {
             case Step::kShape: focus.ShapeChanged(step.at); break;
             case Step::kLoss: EXPECT_EQ(focus.PassFocusChange(false, step.at), step.told); break;
             case Step::kGain: EXPECT_EQ(focus.PassFocusChange(true, step.at), step.told); break;
-            case Step::kLook: EXPECT_EQ(focus.TakeDueLoss(step.at), step.told); break;
+            case Step::kLook:
+                EXPECT_EQ(focus.MsUntilDueLoss(step.at) == 0, step.told);
+                EXPECT_EQ(focus.TakeDueLoss(step.at), step.told);
+                break;
             }
         }
     }
+}
+
+// The window's wait for input ends when the loss held back falls due.
+TEST(SwitchFocusTest, TellsHowLongALossIsHeldBack) {
+    SwitchFocus focus;
+    EXPECT_EQ(focus.MsUntilDueLoss(100), UINT32_MAX) << "none held";
+    focus.Switched(100);
+    focus.PassFocusChange(false, 150);
+    EXPECT_EQ(focus.MsUntilDueLoss(150), kSettle - 50);
+    focus.ShapeChanged(900);
+    EXPECT_EQ(focus.MsUntilDueLoss(1000), kSettle - 100);
+    EXPECT_EQ(focus.MsUntilDueLoss(900 + kSettle), 0u);
 }
 
 }  // namespace

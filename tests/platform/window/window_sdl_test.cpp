@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backend/backend.h"
@@ -105,6 +106,23 @@ TEST_F(SdlWindowTest, OpensWithAUtf8TitleAndRoundTripsTheClipboard) {
     }
     EXPECT_NE(std::find(messages.begin(), messages.end(), static_cast<uint32_t>(platform::kMsgQuit)), messages.end());
     EXPECT_NE(std::find(messages.begin(), messages.end(), static_cast<uint32_t>(platform::kMsgChar)), messages.end());
+}
+
+// Another thread ends the main thread's wait for input, whether its wake comes before the wait or during it,
+// and the wake is no quit.
+TEST_F(SdlWindowTest, AWakeFromAnotherThreadEndsTheWait) {
+    platform::UseBackends(platform::DetectBackends());
+    auto window = platform::CreateWindow();
+    ASSERT_TRUE(window->Create(platform::WindowOptions())) << SDL_GetError();
+    platform::NativeEvent record;
+    while (window->PollEvent(record)) {
+    }
+    for (int round = 0; round < 3; ++round) {
+        std::thread waker([&] { window->Wake(); });
+        window->WaitForEvent(UINT32_MAX);  // without the wake: no end
+        waker.join();
+        while (window->PollEvent(record)) EXPECT_NE(record.message, platform::kMsgQuit);
+    }
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ struct DisplayLog {
 } displayLog;
 
 std::atomic<int> presentPasses{0};
+std::atomic<bool> presentCopies{true};  // what each present pass answers: copied or not
 std::atomic<bool> displayAlive{false};
 
 class RecordingDisplay : public IDisplay {
@@ -46,7 +47,7 @@ public:
     bool PresentPass() override {
         if (!displayAlive) displayLog.presentedAfterDestruction = true;
         ++presentPasses;
-        return true;
+        return presentCopies;
     }
     bool SetDisplayMode(int width, int height, int flags) override {
         displayLog.modeWidth = width;
@@ -92,6 +93,7 @@ protected:
         fs::create_directories(folder_);
         displayLog = DisplayLog();
         presentPasses = 0;
+        presentCopies = true;
         presentHeld = false;
         rootScreens = 0;
         SetDisplayFactory(MakeRecordingDisplay);
@@ -273,6 +275,16 @@ TEST_F(MainWindowTest, PresentThreadRunsUntilTheDisplayGoes) {
     application_.reset();
     EXPECT_FALSE(displayAlive);
     EXPECT_FALSE(displayLog.presentedAfterDestruction);
+}
+
+// The main thread shows what the present thread copied: it is woken for that, and only for that.
+TEST_F(MainWindowTest, PresentThreadWakesTheMainThreadAfterACopy) {
+    presentCopies = false;
+    Start();
+    EXPECT_TRUE(WaitFor([] { return presentPasses > 1; }));
+    EXPECT_EQ(window_->wakes, 0);
+    presentCopies = true;
+    EXPECT_TRUE(WaitFor([&] { return window_->wakes > 0; }));
 }
 
 }  // namespace

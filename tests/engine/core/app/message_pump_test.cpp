@@ -412,6 +412,88 @@ TEST_F(MessagePumpTest, IdleStepRunsTheTaskList) {
     EXPECT_EQ(runs, 2);  // the task ended after its second run
 }
 
+// A timer on the application clock: counts its runs and ends after the first.
+class OneShotTimer : public TAnimTask {
+public:
+    explicit OneShotTimer(int& runs) : runs_(runs) {}
+
+protected:
+    bool Animate() override {
+        ++runs_;
+        return false;
+    }
+
+private:
+    int& runs_;
+};
+
+// A window system that has work due in a time the test sets.
+uint32_t windowSystemDueMs = kNothingDue;
+
+class ScheduledWindowSystem : public IWindowSystem {
+public:
+    uint32_t MsUntilDue() const override { return windowSystemDueMs; }
+};
+
+std::unique_ptr<IWindowSystem> MakeScheduledWindowSystem() { return std::make_unique<ScheduledWindowSystem>(); }
+
+// The idle step waits for input until the next task or frame falls due: within a millisecond and a tenth of
+// a second.
+TEST_F(MessagePumpTest, IdleWaitLastsUntilTheNextTaskOrWindowSystemWorkIsDue) {
+    struct Case {
+        const char* what;
+        uint32_t timerMs;  // kNothingDue: no timer
+        uint32_t windowSystemMs;
+        bool taskDueEveryPass;
+        uint32_t waitMs;
+    };
+    const Case cases[] = {
+        {"nothing due", kNothingDue, kNothingDue, false, 100},
+        {"a timer", 40, kNothingDue, false, 40},
+        {"a timer far ahead", 250, kNothingDue, false, 100},
+        {"the window system first", 40, 7, false, 7},
+        {"the timer first", 5, 7, false, 5},
+        {"a task due on every pass", 40, 7, true, 1},
+    };
+    SetWindowSystemFactory(MakeScheduledWindowSystem);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start();
+        int runs = 0;
+        if (c.timerMs != kNothingDue) {
+            auto* timer = new OneShotTimer(runs);
+            timer->Schedule(c.timerMs, false, true, false);
+            application_->AddTask(timer);
+        }
+        if (c.taskDueEveryPass) application_->AddTask(new IdleCounter(runs));
+        windowSystemDueMs = c.windowSystemMs;
+        TAppEvent event;
+        application_->ProcessMessages(event);
+        EXPECT_EQ(window_->lastWaitMs, c.waitMs);
+        application_.reset();
+    }
+    windowSystemDueMs = kNothingDue;
+    SetWindowSystemFactory(nullptr);
+}
+
+TEST_F(MessagePumpTest, ATimerFiresOnTheIdleStepAtItsTime) {
+    Start();
+    int runs = 0;
+    auto* timer = new OneShotTimer(runs);
+    timer->Schedule(40, false, true, false);
+    application_->AddTask(timer);
+    TAppEvent event;
+    application_->ProcessMessages(event);
+    platform::AdvanceTestClock(window_->lastWaitMs - 1);
+    application_->ProcessMessages(event);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(window_->lastWaitMs, 1u);
+    platform::AdvanceTestClock(1);
+    application_->ProcessMessages(event);
+    EXPECT_EQ(event.type, kEventIdle);
+    EXPECT_EQ(runs, 1);
+}
+
 struct SoundLog {
     int notifications = 0;
     std::vector<bool> switches;

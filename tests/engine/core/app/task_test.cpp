@@ -146,6 +146,33 @@ TEST_F(AnimTaskTest, DueTimeAcrossClockWrapAndTimeSources) {
     EXPECT_TRUE(onWindow.IsReady(0));
 }
 
+// What the message pump may sleep before the task is ready by time alone.
+TEST_F(AnimTaskTest, MsUntilDueCountsDownOnItsClock) {
+    CountingTask task;
+    EXPECT_EQ(task.MsUntilDue(), 0u) << "due at creation";
+    task.Schedule(40, false, true, false);
+    EXPECT_EQ(task.MsUntilDue(), 40u);
+    platform::AdvanceTestClock(25);
+    EXPECT_EQ(task.MsUntilDue(), 15u);
+    platform::AdvanceTestClock(30);
+    EXPECT_EQ(task.MsUntilDue(), 0u) << "late";
+    task.Unschedule();
+    EXPECT_EQ(task.MsUntilDue(), kNothingDue);
+
+    TClock windowClock;
+    windowClock.Start();
+    CountingTask onWindow(&windowClock);
+    onWindow.Schedule(30, false, true, false);
+    platform::AdvanceTestClock(10);
+    EXPECT_EQ(onWindow.MsUntilDue(), 20u);
+    windowClock.Pause();
+    EXPECT_EQ(onWindow.MsUntilDue(), kNothingDue) << "its clock stands short of the due time";
+    windowClock.Start();
+    platform::AdvanceTestClock(20);
+    windowClock.Pause();
+    EXPECT_EQ(onWindow.MsUntilDue(), 0u) << "due before its clock stopped";
+}
+
 // Records its runs in a shared log and can act on the list while it runs.
 class ScriptedTask : public TTask {
 public:
@@ -233,6 +260,27 @@ TEST_F(TaskListTest, RemovingAFinishedTaskDuringThePassFails) {
     list.AddTask(late);
     list.Run();
     EXPECT_EQ(list.Count(), 1u);
+}
+
+TEST_F(TaskListTest, MsUntilDueIsTheSoonestOfItsTasks) {
+    std::vector<std::string> log;
+    TTaskList list;
+    EXPECT_EQ(list.MsUntilDue(), kNothingDue) << "empty";
+    auto* later = new CountingTask();
+    later->Schedule(70, false, true, false);
+    auto* sooner = new CountingTask();
+    sooner->Schedule(20, false, true, false);
+    auto* idle = new CountingTask();
+    idle->Unschedule();
+    list.AddTask(later);
+    list.AddTask(sooner);
+    list.AddTask(idle);
+    EXPECT_EQ(list.MsUntilDue(), 20u);
+    ASSERT_TRUE(list.RemoveTask(sooner));
+    delete sooner;
+    EXPECT_EQ(list.MsUntilDue(), 70u);
+    list.AddTask(new ScriptedTask("plain", log));
+    EXPECT_EQ(list.MsUntilDue(), 0u) << "a plain task is ready on every pass";
 }
 
 TEST_F(TaskListTest, ClearDeletesOwnedAndPendingTasks) {

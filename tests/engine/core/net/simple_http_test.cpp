@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -114,6 +115,25 @@ TEST(HttpPerform, AWholeRequestIsBoundInTime) {
     server.Release();
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.error, 28) << outcome.message;  // the operation timed out
+}
+
+// libcurl, with the thirty-odd libraries under it, comes into a process with its first request, not with the
+// program: a fresh process (the test binary started anew) has none of it until then, and a request answers.
+TEST(HttpPerformDeathTest, LoadsTheHttpLibraryAtTheFirstRequest) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto loaded = [] { return dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD) != nullptr; };
+    EXPECT_EXIT(
+        {
+            bool atStart = loaded();
+            LoopbackServer server("answered");
+            platform::HttpRequest request;
+            request.url = server.Url();
+            std::atomic<bool> cancel{false};
+            bool answered = platform::HttpPerform(request, [](const char*, size_t) { return true; }, cancel).ok;
+            std::fprintf(stderr, "at start %d, answered %d, then %d\n", atStart, answered, loaded());
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "at start 0, answered 1, then 1");
 }
 
 TEST_F(SimpleHttpTest, UnwritableDownloadPathGivesStateThree) {
