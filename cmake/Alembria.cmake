@@ -47,6 +47,8 @@ function(alembria_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} alembria_test_main GTest::gtest Threads::Threads)
   target_compile_definitions(${T_NAME} PRIVATE ALEMBRIA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_precompile_headers(${T_NAME} REUSE_FROM alembria_test_main)
+  # The test files of a program are compiled a few at a time as one: the headers they share are read once.
+  set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON)
   gtest_discover_tests(${T_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
 endfunction()
 
