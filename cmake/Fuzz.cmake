@@ -8,7 +8,10 @@
 # with libFuzzer's coverage, so libFuzzer sees the paths taken through all of them.
 function(alembria_fuzz_target)
   cmake_parse_arguments(F "" "NAME;SOURCE;LIBRARY;CORPUS" "" ${ARGN})
-  add_executable(fuzz_replay_${F_NAME} ${F_SOURCE})
+  # The target's source is compiled once, for the replay and the libFuzzer binary alike.
+  add_library(fuzz_source_${F_NAME} OBJECT ${F_SOURCE})
+  target_link_libraries(fuzz_source_${F_NAME} PRIVATE ${F_LIBRARY})
+  add_executable(fuzz_replay_${F_NAME} $<TARGET_OBJECTS:fuzz_source_${F_NAME}>)
   target_link_libraries(fuzz_replay_${F_NAME} PRIVATE ${F_LIBRARY} alembria_fuzz_replay_main)
   add_test(NAME fuzz_replay_${F_NAME} COMMAND fuzz_replay_${F_NAME} ${F_CORPUS})
   if(NOT ALEMBRIA_FUZZ)
@@ -16,8 +19,7 @@ function(alembria_fuzz_target)
   endif()
   set(work ${CMAKE_CURRENT_BINARY_DIR}/found/${F_NAME})
   file(MAKE_DIRECTORY ${work})
-  add_executable(fuzz_${F_NAME} ${F_SOURCE})
-  target_compile_options(fuzz_${F_NAME} PRIVATE -fsanitize=fuzzer)
+  add_executable(fuzz_${F_NAME} $<TARGET_OBJECTS:fuzz_source_${F_NAME}>)
   target_link_options(fuzz_${F_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(fuzz_${F_NAME} PRIVATE ${F_LIBRARY})
   add_test(NAME fuzz_${F_NAME}
