@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into build-test/ (installing missing
-# Debian packages first) and runs the test suite. Arguments go to CTest: ./test.sh -R Xml
+# Debian packages first) and runs the test suite. Arguments go to CTest: ./test.sh -R core_files
 source "$(dirname "$0")/tools/build/common.sh"
 install_missing_packages
 build_sanitizer_tree

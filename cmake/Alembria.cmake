@@ -39,8 +39,10 @@ function(alembria_add_child_directories)
 endfunction()
 
 # alembria_test(NAME name SOURCES a.cpp ... LIBS lib ...)
-# One GoogleTest executable registered with CTest; tests run from their own build folder, headless
-# (the shared test main defaults SDL's video and audio drivers to "dummy").
+# One GoogleTest executable, registered with CTest as one test under its name: its tests run one after the
+# other in one process from its own build folder, headless (the shared test main defaults SDL's video and
+# audio drivers to "dummy"). A process a test would cost more than most tests take. GTEST_FILTER picks tests
+# within it; the output lists only the failures.
 function(alembria_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -49,7 +51,8 @@ function(alembria_test)
   target_precompile_headers(${T_NAME} REUSE_FROM alembria_test_main)
   # The test files of a program are compiled a few at a time as one: the headers they share are read once.
   set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON)
-  gtest_discover_tests(${T_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 1800)
 endfunction()
 
 find_package(Threads REQUIRED)
