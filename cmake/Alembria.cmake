@@ -11,6 +11,11 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 if(ALEMBRIA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizer tree links well over a hundred programs: lld links each in half the time of ld.
+  find_program(LLD_PROGRAM ld.lld)
+  if(LLD_PROGRAM)
+    add_link_options(-fuse-ld=lld)
+  endif()
 endif()
 
 # Adds every listed folder that has a CMakeLists.txt of its own.
@@ -34,41 +39,25 @@ function(alembria_add_child_directories)
 endfunction()
 
 # alembria_test(NAME name SOURCES a.cpp ... LIBS lib ...)
-# One GoogleTest executable registered with CTest; tests run from their own build folder, headless
-# (the shared test main defaults SDL's video and audio drivers to "dummy").
+# One GoogleTest executable, registered with CTest as one test under its name: its tests run one after the
+# other in one process from its own build folder, headless (the shared test main defaults SDL's video and
+# audio drivers to "dummy"). A process a test would cost more than most tests take. GTEST_FILTER picks tests
+# within it; the output lists only the failures.
 function(alembria_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} alembria_test_main GTest::gtest Threads::Threads)
   target_compile_definitions(${T_NAME} PRIVATE ALEMBRIA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${T_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+  target_precompile_headers(${T_NAME} REUSE_FROM alembria_test_main)
+  # The test files of a program are compiled a few at a time as one: the headers they share are read once.
+  set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON)
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 1800)
 endfunction()
 
 find_package(Threads REQUIRED)
 
-# alembria_fuzz_target(NAME name SOURCE file LIBRARY lib CORPUS folder)
-# A fuzz target over one library. Every build replays the seed corpus through it (fuzz_replay_<name>).
-# With ALEMBRIA_FUZZ (clang) it is the libFuzzer binary fuzz_<name>, run for ALEMBRIA_FUZZ_SECONDS on
-# its corpus under the label "fuzz", and the library is instrumented too.
-function(alembria_fuzz_target)
-  cmake_parse_arguments(F "" "NAME;SOURCE;LIBRARY;CORPUS" "" ${ARGN})
-  if(ALEMBRIA_FUZZ)
-    target_compile_options(${F_LIBRARY} PRIVATE -fsanitize=fuzzer-no-link)
-    set(work ${CMAKE_CURRENT_BINARY_DIR}/found/${F_NAME})
-    file(MAKE_DIRECTORY ${work})
-    add_executable(fuzz_${F_NAME} ${F_SOURCE})
-    target_compile_options(fuzz_${F_NAME} PRIVATE -fsanitize=fuzzer)
-    target_link_options(fuzz_${F_NAME} PRIVATE -fsanitize=fuzzer)
-    target_link_libraries(fuzz_${F_NAME} PRIVATE ${F_LIBRARY})
-    add_test(NAME fuzz_${F_NAME}
-      COMMAND fuzz_${F_NAME} -max_total_time=${ALEMBRIA_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 ${work} ${F_CORPUS})
-    set_tests_properties(fuzz_${F_NAME} PROPERTIES LABELS fuzz)
-  else()
-    add_executable(fuzz_replay_${F_NAME} ${F_SOURCE} ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
-    target_link_libraries(fuzz_replay_${F_NAME} PRIVATE ${F_LIBRARY})
-    add_test(NAME fuzz_replay_${F_NAME} COMMAND fuzz_replay_${F_NAME} ${F_CORPUS})
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Fuzz.cmake)
 
 # alembria_embed_file(<target> <input> <symbol> <header>): compiles the bytes of input into target as
 # <symbol>Data / <symbol>Size, declared in header.

@@ -96,9 +96,9 @@ public:
     virtual void Wake() = 0;
     // Queues a record behind the waiting ones, as a player's input (a scenario's steps).
     virtual void Push(const NativeEvent& event) = 0;
-    // Queues the quit record; QuitWaiting tells whether one is queued and not yet taken.
+    // Queues the quit record; QuitWaiting tells whether one is queued and not yet taken, and its code.
     virtual void PostQuit() = 0;
-    virtual bool QuitWaiting() = 0;
+    virtual bool QuitWaiting(uint32_t& code) = 0;
 
     virtual void SetTitle(const std::string& utf8) = 0;
     virtual bool HasFocus() const = 0;
@@ -135,7 +135,7 @@ public:
     void WaitForEvent(uint32_t timeoutMs) override { lastWaitMs = timeoutMs; }
     void Wake() override { ++wakes; }
     void PostQuit() override;
-    bool QuitWaiting() override;
+    bool QuitWaiting(uint32_t& code) override;
     void SetTitle(const std::string& utf8) override { title = utf8; }
     bool HasFocus() const override { return focused; }
     void Raise() override { ++raiseCount; }

@@ -30,8 +30,11 @@ void HeadlessWindow::PostQuit() {
     queue.push_back(quit);
 }
 
-bool HeadlessWindow::QuitWaiting() {
-    return std::any_of(queue.begin(), queue.end(), [](const NativeEvent& e) { return e.message == kMsgQuit; });
+bool HeadlessWindow::QuitWaiting(uint32_t& code) {
+    auto quit = std::find_if(queue.begin(), queue.end(), [](const NativeEvent& e) { return e.message == kMsgQuit; });
+    if (quit == queue.end()) return false;
+    code = quit->code;
+    return true;
 }
 
 bool HeadlessWindow::SetFullScreen(bool on) {

@@ -96,7 +96,7 @@ public:
     void Wake() override;
     void Push(const NativeEvent& event) override { records_.push_back(event); }
     void PostQuit() override;
-    bool QuitWaiting() override;
+    bool QuitWaiting(uint32_t& code) override;
     void SetTitle(const std::string& utf8) override;
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
     bool HasFocus() const override;
@@ -350,10 +350,13 @@ void SdlWindow::PostQuit() {
     SDL_PushEvent(&quit);
 }
 
-bool SdlWindow::QuitWaiting() {
+bool SdlWindow::QuitWaiting(uint32_t& code) {
     for (const NativeEvent& record : records_) {
-        if (record.message == kMsgQuit) return true;
+        if (record.message != kMsgQuit) continue;
+        code = record.code;
+        return true;
     }
+    code = 0;
     if (!videoStarted_) return false;
     SDL_PumpEvents();
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, quitEventType_, quitEventType_) > 0;

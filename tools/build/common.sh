@@ -21,6 +21,15 @@ install_missing_packages() {
 # playing and testing rebuilds nothing.
 build_tree() {
   local folder=$1; shift
+  # CI starts from an empty cache, where ccache would only add its own work to every compile.
+  if [ "${CI:-}" = "true" ]; then export CCACHE_DISABLE=1; fi
   cmake -S "$root" -B "$root/$folder" -G Ninja "$@" >/dev/null
   cmake --build "$root/$folder" --parallel "$(nproc)"
+}
+
+# The sanitizer tree of test.sh and of the fuzz run: clang builds it, so that the libFuzzer binaries link
+# the libraries the tests use, with a copy carrying libFuzzer's coverage of the library each one fuzzes.
+build_sanitizer_tree() {
+  build_tree build-test -DCMAKE_C_COMPILER="$(command -v clang)" -DCMAKE_CXX_COMPILER="$(command -v clang++)" \
+    -DCMAKE_BUILD_TYPE=Debug -DALEMBRIA_SANITIZE=ON -DALEMBRIA_TESTS=ON -DALEMBRIA_FUZZ=ON
 }

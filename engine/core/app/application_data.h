@@ -64,6 +64,7 @@ struct TPumpState {
     uint32_t clickGuardTime = 0;         // when a click activated the window
     bool minimized = false;
     bool lostWhileFullScreen = false;
+    bool displayLossSaid = false;        // the log said that the display server went away
     SurrogateJoiner surrogates;
 };
 

@@ -44,10 +44,6 @@ bool IsMouseButton(uint32_t message) {
     }
 }
 
-// The quit record of a display that went away is said in the log; the game then ends as on any quit.
-void NoteQuit(const NativeEvent& record) {
-    if (record.code == platform::kQuitDisplayLost) LogPrintf("The display server went away: the game ends");
-}
 
 bool IsPress(uint32_t message) {
     return message == platform::kMsgLeftDown || message == platform::kMsgRightDown ||
@@ -73,6 +69,7 @@ private:
     void TranslateSysKey(const NativeEvent& record);
     void TranslateChar(const NativeEvent& record);
     void ToggleFullScreen();
+    void NoteQuit(uint32_t code);
     void Fill(int32_t type, int32_t x = 0, int32_t y = 0, int32_t param = 0, int32_t extra = 0) {
         MakeAppEvent(event_, type, x, y, param, extra);
     }
@@ -121,7 +118,7 @@ bool PumpStep::ReportHostState() {
         NativeEvent record;
         if (!data_.window || !data_.window->PollEvent(record)) continue;
         if (record.message == platform::kMsgQuit) {
-            NoteQuit(record);
+            NoteQuit(record.code);
             Fill(kEventQuit);
             return true;
         }
@@ -136,7 +133,8 @@ bool PumpStep::ReportPendingState() {
         pump_.activationChanged = false;
         if (!pump_.active) display_->OnDeactivated();
         Fill(kEventActivation, 0, 0, pump_.active ? 1 : 0);
-    } else if (display_->IsUsable() && data_.window && data_.window->QuitWaiting()) {
+    } else if (uint32_t quitCode = 0; display_->IsUsable() && data_.window && data_.window->QuitWaiting(quitCode)) {
+        NoteQuit(quitCode);
         Fill(kEventQuit);
     } else if (pump_.active && display_->AreSurfacesLost()) {
         display_->Restore();
@@ -211,7 +209,7 @@ void PumpStep::Translate(const NativeEvent& record) {
     case platform::kMsgMouseMove: TranslateMove(record); break;
     case platform::kMsgPaint: Fill(kEventRepaint); break;
     case platform::kMsgQuit:
-        NoteQuit(record);
+        NoteQuit(record.code);
         Fill(kEventQuit);
         break;
     case platform::kMsgKeyDown: TranslateKeyDown(record); break;
@@ -288,6 +286,14 @@ void PumpStep::TranslateSysKey(const NativeEvent& record) {
         return;
     }
     Fill(kEventKeyDown, 0, 0, GameKeyCode(record.code), kKeyAlt | KeyModifiers(record));
+}
+
+// The quit record of a display that went away is said in the log, once (a waiting record may be reported
+// again until it is taken); the game then ends as on any quit.
+void PumpStep::NoteQuit(uint32_t code) {
+    if (code != platform::kQuitDisplayLost || pump_.displayLossSaid) return;
+    pump_.displayLossSaid = true;
+    LogPrintf("The display server went away: the game ends");
 }
 
 void PumpStep::ToggleFullScreen() {

@@ -5,6 +5,7 @@
 
 #include "engine/core/app/application.h"
 #include "engine/core/app/sound_service.h"
+#include "engine/core/base/byte_order.h"
 #include "platform/clock/clock.h"
 
 namespace {
@@ -41,11 +42,6 @@ ISoundManager* Sound() {
     if (Portal().sound) return Portal().sound;
     TApplication* application = TApplication::Instance();
     return application ? application->GetSoundManager() : nullptr;
-}
-
-uint32_t LittleEndianWord(const unsigned char* bytes) {
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
 void PostLoading(int percent) {
@@ -116,7 +112,7 @@ void TMsnZylomHandler::PostCall(const TString& text) {
     for (size_t at = 0; at < length; at += 8) {
         unsigned char group[8] = {};
         memcpy(group, text.CStr() + at, length - at < 8 ? length - at : 8);
-        portal.channel->Post(kHostMessage, LittleEndianWord(group), LittleEndianWord(group + 4));
+        portal.channel->Post(kHostMessage, ReadLe32(group), ReadLe32(group + 4));
     }
 }
 

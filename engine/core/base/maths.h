@@ -8,8 +8,10 @@ struct TVec2 {
     float x = 0.0f;
     float y = 0.0f;
 
+    // constexpr, so that the layout constants of a header are set before any code runs: one defined from
+    // another in a different file would otherwise depend on the order the files' constants are made in.
     TVec2() = default;
-    TVec2(float x, float y) : x(x), y(y) {}
+    constexpr TVec2(float x, float y) : x(x), y(y) {}
     explicit TVec2(const float* xy) : x(xy[0]), y(xy[1]) {}
 
     TVec2& operator+=(const TVec2& v) { x += v.x; y += v.y; return *this; }
@@ -114,7 +116,7 @@ struct TRect {
     int32_t bottom = 0;
 
     TRect() = default;
-    TRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
+    constexpr TRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
         : left(left), top(top), right(right), bottom(bottom) {}
 
     int32_t Width() const { return right - left; }

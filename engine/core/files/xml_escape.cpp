@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/base/byte_order.h"
 #include "engine/core/files/xml.h"
 
 namespace {
@@ -22,11 +23,6 @@ constexpr size_t kZxmlHeader = 12;
 // text the system reads comes near the absolute limit either.
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr uint32_t kMaxInflatedSize = 128u << 20;
-
-uint32_t ReadLe32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 // "&#<decimal>;" at text: the bytes it stands for; false for no such entity or a number that
 // names no character (NUL, refused or beyond Unicode).

@@ -10,7 +10,7 @@
 
 namespace {
 
-class Recorder : public TGameStateHandler {
+class StateRecorder : public TGameStateHandler {
 public:
     bool SetState(const TString& name, const TString& value) override {
         seen += std::string(name.CStr()) + "=" + value.CStr() + ";";
@@ -48,8 +48,8 @@ TEST_F(GameStateScriptTest, ScriptsReachTheBridge) {
     EXPECT_EQ(Run("return tostring(QueryJumpToMenu())"), "false");
     Run("_SetState('ignored', 'x')");
 
-    auto recorder = std::make_unique<Recorder>();
-    Recorder* seen = recorder.get();
+    auto recorder = std::make_unique<StateRecorder>();
+    StateRecorder* seen = recorder.get();
     TGameState::CreateInstance()->AddHandler(std::move(recorder));
     EXPECT_EQ(Run("return tostring(GetState('level', 3))"), "7");
     EXPECT_EQ(Run("return tostring(GetState('other', 3))"), "3");

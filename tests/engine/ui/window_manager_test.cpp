@@ -2,6 +2,7 @@
 
 #include "engine/graphics/texture.h"
 #include "engine/ui/modal_window.h"
+#include "tests/engine/ui/counting_window.h"
 #include "tests/engine/ui/ui_harness.h"
 
 namespace {
@@ -58,15 +59,6 @@ TEST_F(WindowManagerTest, DoPopModalPopsDownToTheNamedWindowAndReportsEachClosed
         Idle();
     }
 }
-
-class CountingWindow : public TWindow {
-public:
-    bool OnAnimate() override {
-        ++frames;
-        return true;
-    }
-    int frames = 0;
-};
 
 TEST_F(WindowManagerTest, ACoveredModalWindowsClockStopsUntilDoPopModalRestartsIt) {
     TModalWindow* page = PushDialog("page");

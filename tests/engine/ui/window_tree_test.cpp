@@ -7,6 +7,7 @@
 #include "engine/ui/modal_window.h"
 #include "engine/ui/window_anim.h"
 #include "platform/clock/clock.h"
+#include "tests/engine/ui/counting_window.h"
 
 namespace {
 
@@ -140,15 +141,6 @@ TEST(WindowTreeTest, LayersShowOneGroupOfChildrenAtATime) {
     layered.SelectLayer(2);
     EXPECT_EQ(shown(), "two ");
 }
-
-class CountingWindow : public TWindow {
-public:
-    bool OnAnimate() override {
-        ++frames;
-        return true;
-    }
-    int frames = 0;
-};
 
 // Animation tests read a stopped clock, so that no time passes between scheduling and running.
 class WindowAnimTest : public ::testing::Test {

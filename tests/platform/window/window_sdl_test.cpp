@@ -12,7 +12,15 @@
 #include "platform/window/window.h"
 #include "tests/support/virtual_display.h"
 
+// GCC names the address sanitizer with a macro, clang with a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define LEAKS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEAKS_CHECKED 1
+#endif
+#endif
+#ifdef LEAKS_CHECKED
 #include <sanitizer/lsan_interface.h>
 // SDL loads the X11 and D-Bus libraries at run time and unloads them again; what they keep is
 // reported as leaks of unknown modules. This test looks at the display, not at our allocations
@@ -78,7 +86,9 @@ TEST_F(SdlWindowTest, OpensWithAUtf8TitleAndRoundTripsTheClipboard) {
     SDL_strlcpy(text.text.text, "é", sizeof text.text.text);
     SDL_PushEvent(&text);
     window->PostQuit();
-    EXPECT_TRUE(window->QuitWaiting());
+    uint32_t quitCode = 1;
+    EXPECT_TRUE(window->QuitWaiting(quitCode));
+    EXPECT_EQ(quitCode, 0u);
     std::vector<uint32_t> messages;
     platform::NativeEvent record;
     for (int i = 0; i < 500; ++i) {

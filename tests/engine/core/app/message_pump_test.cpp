@@ -2,6 +2,7 @@
 // them, checked against the exact event sequence.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/backend/backend.h"
 #include "platform/clock/clock.h"
 #include "platform/window/window_sdl_input.h"
+#include "tests/game/data/log_capture.h"
 
 namespace {
 
@@ -589,6 +591,27 @@ TEST_F(MessagePumpTest, DisplayStateComesBeforeInput) {
     EXPECT_EQ(displayState.restores, 2);
     Run({Native(platform::kMsgActivateApp, 0)});
     EXPECT_EQ(displayState.deactivations, 1);
+    application_.reset();
+    SetDisplayFactory(nullptr);
+}
+
+// The quit record of a display server that went away waits in the window, and the game ends at the first quit
+// event, reported while the record waits: the log says why at once, and says it once.
+TEST_F(MessagePumpTest, TheDisplayServerGoingAwayIsSaidWithTheFirstQuit) {
+    displayState = DisplayState();
+    SetDisplayFactory(MakeScriptedDisplay);
+    LogCapture log;
+    Start();
+    application_->CreateDisplay();
+    window_->Push(Native(platform::kMsgQuit, platform::kQuitDisplayLost).native);
+    for (int step = 0; step < 2; ++step) {
+        TAppEvent event;
+        application_->ProcessMessages(event);
+        EXPECT_EQ(event.type, kEventQuit) << step;
+        std::vector<std::string> messages = log.Messages();
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), "The display server went away: the game ends"), 1)
+            << step;
+    }
     application_.reset();
     SetDisplayFactory(nullptr);
 }

@@ -94,7 +94,8 @@ TEST(TString, CopiesAreIndependent) {
     TString self("ab");
     self += self;
     EXPECT_STREQ(self.CStr(), "abab");
-    self = self;
+    const TString& same = self;
+    self = same;
     EXPECT_STREQ(self.CStr(), "abab");
 }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <fstream>
 #include <iterator>
@@ -8,6 +7,7 @@
 #include "engine/core/files/settings_file.h"
 #include "engine/core/files/stringtable.h"
 #include "tests/engine/core/files/file_fixture.h"
+#include "tests/engine/core/files/packed_xml.h"
 
 namespace {
 
@@ -24,18 +24,6 @@ std::string Workbook(const std::string& rows) {
 std::string Fixture(const std::string& name) {
     std::ifstream in(std::string(ALEMBRIA_SOURCE_DIR) + "/tests/engine/core/files/data/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Zxml(const std::string& text) {
-    uLongf size = compressBound(text.size());
-    std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.data()), text.size());
-    packed.resize(size);
-    uint32_t c = static_cast<uint32_t>(size), u = static_cast<uint32_t>(text.size());
-    std::string out = "ZXML";
-    out.append(reinterpret_cast<const char*>(&c), 4);
-    out.append(reinterpret_cast<const char*>(&u), 4);
-    return out + packed;
 }
 
 class StringTableTest : public FileLayerTest {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstring>
 
 #include "engine/core/files/xml.h"
 #include "tests/engine/core/files/file_fixture.h"
+#include "tests/engine/core/files/packed_xml.h"
 
 namespace {
 
@@ -12,19 +12,6 @@ std::unique_ptr<TXmlNode> Parse(const std::string& text) {
     auto root = std::make_unique<TXmlNode>();
     root->LoadText(text.data(), text.size());
     return root;
-}
-
-std::string Zxml(const std::string& text, int32_t statedCompressedDelta = 0, int32_t statedSizeDelta = 0) {
-    uLongf size = compressBound(text.size());
-    std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.data()), text.size());
-    packed.resize(size);
-    uint32_t c = static_cast<uint32_t>(size + statedCompressedDelta);
-    uint32_t u = static_cast<uint32_t>(text.size() + statedSizeDelta);
-    std::string out = "ZXML";
-    out.append(reinterpret_cast<const char*>(&c), 4);
-    out.append(reinterpret_cast<const char*>(&u), 4);
-    return out + packed;
 }
 
 TEST(XmlReader, TextIsJoinedWithSingleBlanks) {

@@ -10,11 +10,6 @@
 
 namespace {
 
-int Collect(lua_State*, const void* p, size_t size, void* data) {
-  static_cast<std::string*>(data)->append(static_cast<const char*>(p), size);
-  return 0;
-}
-
 // A main function answering 42 and a wide string.
 FunctionRecord AnswerFunction() {
   FunctionRecord f;
@@ -31,7 +26,7 @@ protected:
   std::string Dump(const std::string& source) {
     EXPECT_EQ(Load(source), 0);
     std::string chunk;
-    EXPECT_EQ(lua_dump(L, Collect, &chunk), 1);
+    EXPECT_EQ(lua_dump(L, CollectChunk, &chunk), 1);
     lua_pop(L, 1);
     return chunk;
   }

@@ -26,11 +26,6 @@ std::vector<std::string> CorpusSources() {
   return sources;
 }
 
-int Collect(lua_State*, const void* p, size_t size, void* data) {
-  static_cast<std::string*>(data)->append(static_cast<const char*>(p), size);
-  return 0;
-}
-
 using ScriptCompilerFuzzTest = ScriptTest;
 
 TEST_F(ScriptCompilerFuzzTest, MutatedSourcesCompileCleanlyAndPassTheChecker) {
@@ -58,7 +53,7 @@ TEST_F(ScriptCompilerFuzzTest, MutatedSourcesCompileCleanlyAndPassTheChecker) {
     if (status == 0) {
       compiled++;
       std::string chunk;
-      lua_dump(L, Collect, &chunk);
+      lua_dump(L, CollectChunk, &chunk);
       lua_pop(L, 1);
       ASSERT_EQ(luaL_loadbuffer(L, chunk.data(), chunk.size(), "=fuzz"), 0) << lua_tostring(L, -1) << "\n" << source;
     }

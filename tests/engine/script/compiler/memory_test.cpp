@@ -24,11 +24,6 @@ void* BudgetAlloc(void* ud, void* block, size_t oldsize, size_t newsize, int, in
   return std::realloc(block, newsize);
 }
 
-int Collect(lua_State*, const void* p, size_t size, void* data) {
-  static_cast<std::string*>(data)->append(static_cast<const char*>(p), size);
-  return 0;
-}
-
 const char kSource[] =
     "local t = {&4 &8 1, 2, 'three', L\"four\", x = {y = function(a, ...) return a .. arg.n end}}\n"
     "for i = 1, 10 do if i == 3 then continue end t[i] = function() return i end end\n"
@@ -72,7 +67,7 @@ TEST_F(ScriptMemoryTest, CompilingFailsCleanlyAtEveryAllocation) {
 TEST_F(ScriptMemoryTest, LoadingAChunkFailsCleanlyAtEveryAllocation) {
   ASSERT_EQ(Load(kSource), 0);
   std::string chunk;
-  lua_dump(L, Collect, &chunk);
+  lua_dump(L, CollectChunk, &chunk);
   lua_settop(L, 0);
   EXPECT_GT(LoadUnderBudgets(chunk), 10);
   ExpectUsable();

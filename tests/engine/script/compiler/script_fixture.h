@@ -8,6 +8,12 @@
 #include "engine/script/auxlib.h"
 #include "engine/script/lua.h"
 
+// A lua_dump writer that appends each piece of the chunk to the std::string given as data.
+inline int CollectChunk(lua_State*, const void* p, size_t size, void* data) {
+  static_cast<std::string*>(data)->append(static_cast<const char*>(p), size);
+  return 0;
+}
+
 class ScriptTest : public ::testing::Test {
 protected:
   void SetUp() override { L = lua_open(); }

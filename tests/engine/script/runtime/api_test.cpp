@@ -5,13 +5,9 @@
 #include <string>
 
 #include "engine/script/lua.h"
+#include "tests/engine/script/runtime/script_state.h"
 
 namespace {
-
-struct State {
-  lua_State* L = lua_open();
-  ~State() { lua_close(L); }
-};
 
 std::u16string WideAt(lua_State* L, int idx) {
   const lua_WChar* w = lua_towstring(L, idx);
@@ -19,7 +15,7 @@ std::u16string WideAt(lua_State* L, int idx) {
 }
 
 TEST(ScriptApi, StackManipulation) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   for (int i = 1; i <= 5; i++) lua_pushnumber(L, i);
   lua_remove(L, 2);   // 1 3 4 5
@@ -39,7 +35,7 @@ TEST(ScriptApi, StackManipulation) {
 }
 
 TEST(ScriptApi, PushesGrowTheStackWithoutCheckstack) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   for (int i = 0; i < 5000; i++) lua_pushnumber(L, i);
   EXPECT_EQ(lua_gettop(L), 5000);
@@ -48,7 +44,7 @@ TEST(ScriptApi, PushesGrowTheStackWithoutCheckstack) {
 }
 
 TEST(ScriptApi, RegistryIntegerKeysThroughPseudoIndices) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   lua_pushvalue(L, -40001);
   EXPECT_TRUE(lua_isnil(L, -1));
@@ -69,7 +65,7 @@ TEST(ScriptApi, RegistryIntegerKeysThroughPseudoIndices) {
 }
 
 TEST(ScriptApi, WideStringsAndConversions) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   const lua_WChar text[] = {'a', 0xE9, 'b', 0};
   lua_pushwstring(L, text);
@@ -94,7 +90,7 @@ TEST(ScriptApi, WideStringsAndConversions) {
 }
 
 TEST(ScriptApi, NumberConversionOfText) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   struct Case {
     const char* text;
@@ -132,7 +128,7 @@ TEST(ScriptApi, NumberConversionOfText) {
 }
 
 TEST(ScriptApi, WideAndPlainKeysAreDistinct) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   const lua_WChar key[] = {'k', 0};
   lua_newtable(L);
@@ -151,7 +147,7 @@ TEST(ScriptApi, WideAndPlainKeysAreDistinct) {
 }
 
 TEST(ScriptApi, PointerBoxesAndUserdata) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   int target = 0;
   lua_pushuserpointer(L, &target);
@@ -166,7 +162,7 @@ TEST(ScriptApi, PointerBoxesAndUserdata) {
 }
 
 TEST(ScriptApi, GetnCountsFieldNOrLargestKey) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   lua_newtable(L);
   lua_pushstring(L, "n");
@@ -192,7 +188,7 @@ TEST(ScriptApi, GetnCountsFieldNOrLargestKey) {
 }
 
 TEST(ScriptApi, TypeMetatablesServeIndexing) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   lua_newtable(L);
   lua_pushstring(L, "answer");
@@ -226,7 +222,7 @@ int ReadUpvalues(lua_State* L) {
 }
 
 TEST(ScriptApi, CClosureUpvalues) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   lua_pushnumber(L, 10);
   lua_pushstring(L, "up");
@@ -258,7 +254,7 @@ int Handler(lua_State* L) {
 }
 
 TEST(ScriptApi, CallsAndProtectedErrors) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   lua_pushcfunction(L, AddArgs);
   lua_pushnumber(L, 2);
@@ -311,7 +307,7 @@ int CpcallBody(lua_State* L) {
 }
 
 TEST(ScriptApi, CpcallPassesItsPointer) {
-  State s;
+  ScriptState s;
   int out = 0;
   EXPECT_EQ(lua_cpcall(s.L, CpcallBody, &out), 0);
   EXPECT_EQ(out, 7);
@@ -325,7 +321,7 @@ int Recurse(lua_State* L) {
 }
 
 TEST(ScriptApi, NestedCCallsStopWithCStackOverflow) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   lua_pushnil(L);
   lua_pushcclosure(L, Recurse, 1);
@@ -344,7 +340,7 @@ TEST(ScriptApi, NestedCCallsStopWithCStackOverflow) {
 }
 
 TEST(ScriptApi, ConcatMixesNumbersAndStrings) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   lua_pushstring(L, "a");
   lua_pushnumber(L, 1.5);
@@ -370,7 +366,7 @@ TEST(ScriptApi, ConcatMixesNumbersAndStrings) {
 }
 
 TEST(ScriptApi, NextTraversesAfterClearingFields) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   lua_newtable(L);
   for (int i = 0; i < 20; i++) {
@@ -402,7 +398,7 @@ TEST(ScriptApi, NextTraversesAfterClearingFields) {
 }
 
 TEST(ScriptApi, TableKeysNilAndNaNAreErrors) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   struct Case {
     bool nan;

@@ -5,15 +5,11 @@
 #include "engine/script/lua.h"
 #include "engine/script/state.h"
 #include "tests/engine/script/runtime/proto_builder.h"
+#include "tests/engine/script/runtime/script_state.h"
 
 namespace {
 
 using namespace script_test;
-
-struct State {
-  lua_State* L = lua_open();
-  ~State() { lua_close(L); }
-};
 
 int Yielder(lua_State* L) { return lua_yield(L, lua_gettop(L)); }
 
@@ -45,7 +41,7 @@ void Register(lua_State* L) {
 }
 
 TEST(ScriptCoroutine, YieldFromACFunctionAndResume) {
-  State s;
+  ScriptState s;
   Register(s.L);
   lua_State* co = lua_newthread(s.L);
   PushProto(co, CallGlobalThenAdd("yielder"));
@@ -64,7 +60,7 @@ TEST(ScriptCoroutine, YieldFromACFunctionAndResume) {
 }
 
 TEST(ScriptCoroutine, MainThreadResumesItself) {
-  State s;
+  ScriptState s;
   Register(s.L);
   PushProto(s.L, CallGlobalThenAdd("yielder"));
   ASSERT_EQ(lua_resume(s.L, 0), 0);
@@ -75,7 +71,7 @@ TEST(ScriptCoroutine, MainThreadResumesItself) {
 }
 
 TEST(ScriptCoroutine, ResumeAndYieldErrors) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   Register(L);
   struct Case {

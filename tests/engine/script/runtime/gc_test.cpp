@@ -9,15 +9,11 @@
 #include "engine/script/lualib.h"
 #include "engine/script/state.h"
 #include "tests/engine/script/runtime/proto_builder.h"
+#include "tests/engine/script/runtime/script_state.h"
 
 namespace {
 
 using namespace script_test;
-
-struct State {
-  lua_State* L = lua_open();
-  ~State() { lua_close(L); }
-};
 
 void Collect(lua_State* L) { lua_setgcthreshold(L, 0); }
 
@@ -32,7 +28,7 @@ void PushWeakTable(lua_State* L, const char* mode) {
 }
 
 TEST(ScriptGc, WeakValuesDropCollectedObjectsButKeepStrings) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   PushWeakTable(L, "v");
   lua_newtable(L);
@@ -52,7 +48,7 @@ TEST(ScriptGc, WeakValuesDropCollectedObjectsButKeepStrings) {
 }
 
 TEST(ScriptGc, WeakKeysKeepWideStringKeys) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   PushWeakTable(L, "k");
   const lua_WChar key[] = {'w', 'k', 0};
@@ -93,7 +89,7 @@ TEST(ScriptGc, FinalisersRunOnceForDeadUserdataAndAtClose) {
   std::vector<int> finalised;
   g_finalised = &finalised;
   {
-    State s;
+    ScriptState s;
     lua_State* L = s.L;
     for (int id = 1; id <= 3; id++) PushFinalisable(L, id);
     lua_pop(L, 2);  // 2 and 3 become garbage
@@ -108,7 +104,7 @@ TEST(ScriptGc, FinalisersRunOnceForDeadUserdataAndAtClose) {
 }
 
 TEST(ScriptGc, ReplacedTypeMetatableSurvives) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   lua_newtable(L);
   lua_pushstring(L, "marker");
@@ -123,7 +119,7 @@ TEST(ScriptGc, ReplacedTypeMetatableSurvives) {
 }
 
 TEST(ScriptGc, ThresholdZeroCollectsAtOnce) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   lua_setgcthreshold(L, 1 << 20);
   int before = lua_getgccount(L);
@@ -141,7 +137,7 @@ TEST(ScriptGc, ThresholdZeroCollectsAtOnce) {
 }
 
 TEST(ScriptGc, StressSwitchKeepsLiveDataIntact) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   luaE_setgcstress(L, true);
   lua_newtable(L);
@@ -174,7 +170,7 @@ TEST(ScriptGc, StressSwitchKeepsLiveDataIntact) {
 }
 
 TEST(ScriptGc, OpenUpvaluesOfDroppedClosuresAndDeadThreads) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   luaE_setgcstress(L, true);
   ProtoPlan get;
@@ -210,7 +206,7 @@ TEST(ScriptGc, OpenUpvaluesOfDroppedClosuresAndDeadThreads) {
 // Every object kind is freed with the size it was allocated with: the byte count returns to the same value
 // after the same garbage is made and collected again.
 TEST(ScriptGc, ByteCountDoesNotDrift) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   luaopen_base(L);
   luaopen_string(L);
@@ -260,7 +256,7 @@ int Allocate(lua_State* L) {
 }
 
 TEST(ScriptGc, MemoryFailureIsAnErrorValueAndTheStateStaysUsable) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   Budget budget{1000};
   luaE_setallocator(L, LimitedAlloc, &budget);
@@ -286,7 +282,7 @@ TEST(ScriptGc, AllocationFailureAnywhereIsRecoverable) {
       "table.sort(t, function(a, b) return a[1] > b[1] end) return table.concat({s, 'z'})";
   bool completed = false;
   for (int budget = 0; budget < 1600; budget += 5) {
-    State s;
+    ScriptState s;
     lua_State* L = s.L;
     luaopen_base(L);
     luaopen_string(L);

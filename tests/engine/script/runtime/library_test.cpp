@@ -9,16 +9,16 @@
 
 namespace {
 
-struct State {
+struct LibraryState {
   lua_State* L = lua_open();
-  explicit State(bool gcstress = false) {
+  explicit LibraryState(bool gcstress = false) {
     luaE_setgcstress(L, gcstress);
     luaopen_base(L);
     luaopen_string(L);
     luaopen_table(L);
     lua_settop(L, 0);
   }
-  ~State() { lua_close(L); }
+  ~LibraryState() { lua_close(L); }
 };
 
 // Runs a chunk and answers its first result as text ("error: " and the message on failure). Bytes are
@@ -51,7 +51,7 @@ struct Case {
 // Each case runs twice: normally and collecting at every check.
 void RunCases(const std::vector<Case>& cases) {
   for (bool gcstress : {false, true}) {
-    State s(gcstress);
+    LibraryState s(gcstress);
     for (const Case& c : cases) EXPECT_EQ(Eval(s.L, c.code), c.expected) << c.code << (gcstress ? " (gc stress)" : "");
   }
 }
@@ -159,7 +159,7 @@ TEST(ScriptBaseLibrary, IterationAndRawAccess) {
 }
 
 TEST(ScriptBaseLibrary, RegistryNamesThePerTypeTables) {
-  State s;
+  LibraryState s;
   lua_pushstring(s.L, "_wstring");
   lua_rawget(s.L, LUA_REGISTRYINDEX);
   lua_pushtypemetatable(s.L, LUA_TWSTRING);
@@ -178,7 +178,7 @@ TEST(ScriptBaseLibrary, RegistryNamesThePerTypeTables) {
 }
 
 TEST(ScriptBaseLibrary, PrintWritesWideTextAsUtf8) {
-  State s;
+  LibraryState s;
   testing::internal::CaptureStdout();
   EXPECT_EQ(Eval(s.L, "print(1, 'a\\0b', L\"\\233\\x4e2d\\xd800!\", nil, true) print()"), "nil");
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -341,7 +341,7 @@ TEST(ScriptLibraries, NumbersBeyondEveryIntegerRangeAreDefined) {
       "string.lualex('a', V)", "tonumber('10', V)", "error('x', V)", "getfenv(V)", "table.getn({n = V})",
       "table.setn({}, V)", "table.insert({1, 2}, V, 'x')", "table.remove({1, 2}, V)", "table.concat({1, 2}, ',', V, V)", "unpack({n = V})", "collectgarbage(V)",
       "V & 1, V | 1, V << 3, V >> 3, 1 << V, V ^ 3", "({})[V]"};
-  State s;
+  LibraryState s;
   for (const char* value : values) {
     for (std::string call : calls) {
       for (size_t at; (at = call.find('V')) != std::string::npos;) call.replace(at, 1, std::string("(") + value + ")");

@@ -5,13 +5,9 @@
 #include "engine/script/lua.h"
 #include "engine/script/state.h"
 #include "engine/script/table.h"
+#include "tests/engine/script/runtime/script_state.h"
 
 namespace {
-
-struct State {
-  lua_State* L = lua_open();
-  ~State() { lua_close(L); }
-};
 
 // A new table anchored on the stack.
 Table* NewTable(lua_State* L) {
@@ -30,7 +26,7 @@ bool InArray(Table* t, double key) {
 }
 
 TEST(ScriptTable, ArrayPartHoldsDenseIntegerKeys) {
-  State s;
+  ScriptState s;
   Table* t = NewTable(s.L);
   for (int i = 1; i <= 100; i++) SetNum(s.L, t, i, i);
   EXPECT_EQ(t->sizearray, 128);
@@ -47,7 +43,7 @@ TEST(ScriptTable, ArrayPartHoldsDenseIntegerKeys) {
 }
 
 TEST(ScriptTable, SparseKeysStayInTheHashPart) {
-  State s;
+  ScriptState s;
   Table* t = NewTable(s.L);
   SetNum(s.L, t, 1, 1);
   SetNum(s.L, t, 1000, 2);
@@ -63,7 +59,7 @@ TEST(ScriptTable, SparseKeysStayInTheHashPart) {
 }
 
 TEST(ScriptTable, TraversalSurvivesClearingAndRehashKeepsEverything) {
-  State s;
+  ScriptState s;
   Table* t = NewTable(s.L);
   for (int i = 1; i <= 500; i++) SetNum(s.L, t, i * 3.5, i);
   int count = 0;

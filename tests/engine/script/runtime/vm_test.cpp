@@ -8,15 +8,11 @@
 #include "engine/script/lualib.h"
 #include "engine/script/object.h"
 #include "tests/engine/script/runtime/proto_builder.h"
+#include "tests/engine/script/runtime/script_state.h"
 
 namespace {
 
 using namespace script_test;
-
-struct State {
-  lua_State* L = lua_open();
-  ~State() { lua_close(L); }
-};
 
 // Runs the prototype protected; returns the status, results (or the message) on the stack.
 int RunProto(lua_State* L, const ProtoPlan& plan, int nresults = 1) {
@@ -57,7 +53,7 @@ TEST(ScriptVm, BitOperatorsAndExclusiveOr) {
       {OP_BAND, 1e300, -1, 0},
       {OP_BOR, -2.5, 0, -2},
   };
-  State s;
+  ScriptState s;
   for (const Case& c : cases) {
     ASSERT_EQ(RunProto(s.L, Binary(c.op, c.a, c.b)), 0) << lua_tostring(s.L, -1);
     EXPECT_EQ(lua_tonumber(s.L, -1), c.result) << c.op << " " << c.a << " " << c.b;
@@ -66,7 +62,7 @@ TEST(ScriptVm, BitOperatorsAndExclusiveOr) {
 }
 
 TEST(ScriptVm, BitOperatorsRejectStringsAndNameTheOperand) {
-  State s;
+  ScriptState s;
   EXPECT_EQ(ErrorOf(s.L, Binary(OP_BAND, std::string("5"), 1.0)),
             "test:1: attempt to perform arithmetic on a string value");
   // The first operand that is not a number as it stands is named, here the local in register 1.
@@ -83,7 +79,7 @@ int FakePow(lua_State* L) {
 }
 
 TEST(ScriptVm, PowOnConvertibleTextCallsTheGlobalPowFunction) {
-  State s;
+  ScriptState s;
   EXPECT_EQ(ErrorOf(s.L, Binary(OP_POW, std::string("5"), 3.0)),
             "test:1: `__pow' (`^' operator) is not a function");
   lua_register(s.L, "__pow", FakePow);
@@ -95,7 +91,7 @@ TEST(ScriptVm, PowOnConvertibleTextCallsTheGlobalPowFunction) {
 }
 
 TEST(ScriptVm, ArithmeticCoercesTextIncludingWide) {
-  State s;
+  ScriptState s;
   ASSERT_EQ(RunProto(s.L, Binary(OP_ADD, Wide{u"0x10"}, std::string(" 2 "))), 0);
   EXPECT_EQ(lua_tonumber(s.L, -1), 18);
   lua_pop(s.L, 1);
@@ -104,7 +100,7 @@ TEST(ScriptVm, ArithmeticCoercesTextIncludingWide) {
 }
 
 TEST(ScriptVm, WideConcatenation) {
-  State s;
+  ScriptState s;
   ProtoPlan plan;
   plan.k = {Wide{u"ab"}, 12.0, Wide{u""}};
   plan.code = {ABx(OP_LOADK, 0, 0), ABx(OP_LOADK, 1, 1), ABx(OP_LOADK, 2, 2), ABx(OP_LOADK, 3, 0),
@@ -143,7 +139,7 @@ TEST(ScriptVm, NumericForLoop) {
       {1.0, std::string("3"), 1.0, 6},
       {0.5, 2.0, 0.5, 5},
   };
-  State s;
+  ScriptState s;
   for (const Case& c : cases) {
     ASSERT_EQ(RunProto(s.L, NumericFor(c.init, c.limit, c.step)), 0) << lua_tostring(s.L, -1);
     EXPECT_EQ(lua_tonumber(s.L, -1), c.sum);
@@ -152,7 +148,7 @@ TEST(ScriptVm, NumericForLoop) {
 }
 
 TEST(ScriptVm, NumericForLoopMessages) {
-  State s;
+  ScriptState s;
   // The prologue subtracts the step, so a bad initial value already fails there; FORLOOP checks the rest.
   EXPECT_EQ(ErrorOf(s.L, NumericFor(1.0, std::string("x"), 1.0)), "test:8: `for' limit must be a number");
   EXPECT_EQ(ErrorOf(s.L, NumericFor(1.0, 2.0, Nil{})), "test:5: attempt to perform arithmetic on a nil value");
@@ -174,7 +170,7 @@ int Next(lua_State* L) {
 }
 
 TEST(ScriptVm, GenericForOverATableUsesGlobalNext) {
-  State s;
+  ScriptState s;
   lua_register(s.L, "next", Next);
   ProtoPlan plan;
   plan.k = {0.0, 10.0, 20.0, 30.0};
@@ -194,7 +190,7 @@ int StringLen(lua_State* L) {
 }
 
 TEST(ScriptVm, NonTableIndexingGoesThroughTypeSlots) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   lua_newtable(L);
   lua_pushstring(L, "len");
@@ -231,7 +227,7 @@ TEST(ScriptVm, NonTableIndexingGoesThroughTypeSlots) {
 }
 
 TEST(ScriptVm, IndexHandlerLoopsStop) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   lua_newtable(L);  // t
   lua_newtable(L);  // mt
@@ -250,7 +246,7 @@ TEST(ScriptVm, IndexHandlerLoopsStop) {
 }
 
 TEST(ScriptVm, ErrorMessagesNameVariables) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   lua_newtable(L);
   lua_pushstring(L, "t");
@@ -272,7 +268,7 @@ TEST(ScriptVm, ErrorMessagesNameVariables) {
 }
 
 TEST(ScriptVm, ComparisonMessages) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   lua_pushstring(L, "co");
   lua_newthread(L);
@@ -342,7 +338,7 @@ bool Compares(OpCode op, Kind kind, int a, int b) {
 
 // op A b c; jmp +2; return "stepped"; return "jumped": the jump is taken when the comparison answers A.
 TEST(ScriptVm, EveryComparisonTakesOrStepsOverItsJump) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   luaopen_base(L);
   ASSERT_EQ(lua_dostring(L, kMetaSetup), 0);
@@ -380,7 +376,7 @@ TEST(ScriptVm, EveryComparisonTakesOrStepsOverItsJump) {
 // test r0 r1 C; jmp +1; r0 = "stepped"; return r0: the jump is taken, with r1 copied to r0, when r1's truth
 // is C.
 TEST(ScriptVm, TestCopiesAndJumpsOnTheOtherTruth) {
-  State s;
+  ScriptState s;
   struct Case {
     int c;
     Constant value;
@@ -417,7 +413,7 @@ ProtoPlan Recursive(bool tail) {
 }
 
 TEST(ScriptVm, CallDepthStopsWithStackOverflowAndTailCallsDoNot) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   for (int round = 0; round < 2; round++) {  // the limit holds again after an overflow
     lua_pushstring(L, "n");
@@ -444,7 +440,7 @@ TEST(ScriptVm, CallDepthStopsWithStackOverflowAndTailCallsDoNot) {
 }
 
 TEST(ScriptVm, ClosuresShareUpvaluesAndKeepThemAfterClosing) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   ProtoPlan inc;
   inc.nups = 1;
@@ -472,7 +468,7 @@ TEST(ScriptVm, ClosuresShareUpvaluesAndKeepThemAfterClosing) {
 }
 
 TEST(ScriptVm, TableSizeLimits) {
-  State s;
+  ScriptState s;
   ProtoPlan huge;
   huge.code = {ABC(OP_NEWTABLE, 0, 0, 25), ABC(OP_RETURN, 0, 2, 0)};
   EXPECT_EQ(ErrorOf(s.L, huge), "test:1: table overflow");
@@ -484,7 +480,7 @@ TEST(ScriptVm, TableSizeLimits) {
 }
 
 TEST(ScriptVm, VarargFunctionsGetArgTable) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   ProtoPlan plan;
   plan.numparams = 1;
@@ -508,7 +504,7 @@ int AppendChunk(lua_State*, const void* p, size_t size, void* out) {
 
 // The interpreter runs a copy of a function's code of its own; the code a dump writes stays as compiled.
 TEST(ScriptVm, RunningAFunctionLeavesItsCodeAsCompiled) {
-  State s;
+  ScriptState s;
   lua_State* L = s.L;
   static const char kChunk[] =
       "local x, s = 1, 0 for i = 1, 10 do x = x * 2 + 1 if x < i or 3 <= x then s = s - x + i end end return s";

@@ -87,7 +87,7 @@ TEST_F(OptionsTest, OpeningShowsTheStoredSettingsAndAppliesTheVolumes) {
     game->CreateNewUser("Ann");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto store = [this](const char* key, int value) {
+        auto store = [](const char* key, int value) {
             TPrefsDB(true).SetValue(key, value < 0 ? TString() : TString::Format("%d", value), 0, true);
         };
         store("soundlevel", c.soundLevel);

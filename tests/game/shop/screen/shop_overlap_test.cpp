@@ -195,19 +195,19 @@ protected:
         TSpriteState none;
         for (int i = 0; i < clsShopGame::kPlaceCount; ++i) {
             const clsShopGame::CustomerPlace& place = shop->GetPlace(i);
-            TPoint point(static_cast<int>(place.customerSpot.x), static_cast<int>(place.customerSpot.y));
+            TPoint point{static_cast<int>(place.customerSpot.x), static_cast<int>(place.customerSpot.y)};
             clsClient* customer = place.customer;
             pieces.push_back({std::string("the ") + customer->GetLook().kindId + " at place " + std::to_string(i), point,
                               customer->GetBody()->GetFrameworkSprite()->HitTest(point, none, 1, -1),
                               [customer] { customer->Draw(); }});
             clsAnimatedSprite* money = place.moneyItem;
-            TPoint spot(static_cast<int>(place.serviceSpot.x), static_cast<int>(place.serviceSpot.y));
+            TPoint spot{static_cast<int>(place.serviceSpot.x), static_cast<int>(place.serviceSpot.y)};
             pieces.push_back({"the money at place " + std::to_string(i), spot, SpriteRectContains(money, spot),
                               [money] { money->Draw(); }});
         }
         for (const auto& box : shop->GetMagicBoxes()) {
             int id = box->GetIngredientId();
-            TPoint point(static_cast<int>(kMagicBoxColumns[id / 5]), static_cast<int>(kMagicBoxRows[id % 5]));
+            TPoint point{static_cast<int>(kMagicBoxColumns[id / 5]), static_cast<int>(kMagicBoxRows[id % 5])};
             clsMagicBox* drawn = box.get();
             pieces.push_back({"ingredient box " + std::to_string(id), point, box->HitTest(point), [drawn] { drawn->Draw(); }});
         }
@@ -215,7 +215,7 @@ protected:
         for (int spot = 0; spot < clsShelf::kSpots; ++spot) {
             clsObjectRequired* potion = shelf->GetSpotItem(spot);
             TVec2 at = shelf->GetSpotSprite(spot)->GetPosition();
-            TPoint point(static_cast<int>(at.x), static_cast<int>(at.y));
+            TPoint point{static_cast<int>(at.x), static_cast<int>(at.y)};
             int found = -1;
             pieces.push_back({"the potion in drawer " + std::to_string(spot), point,
                               potion && shelf->FindSpotAt(point, found) && found == spot, [potion] { potion->Draw(); }});
@@ -223,7 +223,7 @@ protected:
         for (size_t i = 0; i < shop->GetCauldrons().size(); ++i) {
             clsCauldron* cauldron = shop->GetCauldrons()[i].get();
             const TRect& mouth = cauldron->GetMouthZone();
-            TPoint point((mouth.left + mouth.right) / 2, (mouth.top + mouth.bottom) / 2);
+            TPoint point{(mouth.left + mouth.right) / 2, (mouth.top + mouth.bottom) / 2};
             pieces.push_back({"the mouth of cauldron " + std::to_string(i), point, mouth.Contains(point),
                               [cauldron] { cauldron->Draw(); }});
         }
@@ -237,7 +237,7 @@ protected:
         charm->SetTexture(charm->GetSceneTexture("items/charms/charm4"));
         charm->SetPositionV(kCharmPosition);
         charm->Update(0.0f);
-        TPoint medallion(static_cast<int>(kCharmPosition.x), static_cast<int>(kCharmPosition.y) + 4);
+        TPoint medallion{static_cast<int>(kCharmPosition.x), static_cast<int>(kCharmPosition.y) + 4};
         return {"the charm", medallion, true, [charm] { charm->Draw(); }};
     }
 
@@ -372,7 +372,7 @@ protected:
             std::map<clsBasicObject*, std::vector<TPoint>> taken;
             for (size_t k = 0; k < whole.size(); ++k) {
                 if (!shown[i][k]) continue;
-                TPoint point(static_cast<int>(k % kSampledColumns) * kSampleStep, static_cast<int>(k / kSampledColumns) * kSampleStep);
+                TPoint point{static_cast<int>(k % kSampledColumns) * kSampleStep, static_cast<int>(k / kSampledColumns) * kSampleStep};
                 shop->OnMouseMove(point);
                 clsBasicObject* hovered = shop->GetHoverObject();
                 int taker = indexOf(hovered);
@@ -390,7 +390,7 @@ protected:
                               << ")) where a click goes to " << nameOf(object);
             }
         }
-        shop->OnMouseMove(TPoint(0, 0));
+        shop->OnMouseMove(TPoint{0, 0});
     }
 
     // Around the plant (its picture's and its balloon's rectangles), no click reaches it where nothing of
@@ -403,7 +403,7 @@ protected:
         TRect balloon = plant.GetHoverSprite()->GetFrameworkSprite()->GetRect(none, -1);
         std::vector<TPoint> taken;
         for (size_t k = 0; k < onBlack.size(); ++k) {
-            TPoint point(static_cast<int>(k % kSampledColumns) * kSampleStep, static_cast<int>(k / kSampledColumns) * kSampleStep);
+            TPoint point{static_cast<int>(k % kSampledColumns) * kSampleStep, static_cast<int>(k / kSampledColumns) * kSampleStep};
             bool near = body.Contains(point.x, point.y) || balloon.Contains(point.x, point.y);
             if (!near || ChannelDifference(onBlack[k], onWhite[k]) <= 128) continue;
             shop->OnMouseMove(point);
@@ -413,7 +413,7 @@ protected:
             ADD_FAILURE() << "day " << day << ": the plant takes the clicks at " << taken.size() * kSampleStep * kSampleStep
                           << " px where it does not show (e.g. (" << taken[taken.size() / 2].x << ", "
                           << taken[taken.size() / 2].y << "))";
-        shop->OnMouseMove(TPoint(0, 0));
+        shop->OnMouseMove(TPoint{0, 0});
     }
 
     std::unique_ptr<TSoundManager> sound;
@@ -465,7 +465,8 @@ TEST_F(ShopOverlapTest, EveryKindsPatienceBarShowsWholeAtEveryPlace) {
         {"Witch", [](clsGameInterface* shop, clsObjectRequired* wish) -> clsClient* { return new clsWitch(shop, wish, false); }},
     };
     const TRect screen(0, 0, kWidth, kHeight);
-    for (const auto& [kind, make] : kinds) {
+    for (const auto& [name, make] : kinds) {
+        const char* kind = name;  // a plain variable: the lambdas below capture it
         ASSERT_NO_FATAL_FAILURE(GiveEverything(11));
         Open(11);
         for (int i = 0; i < clsShopGame::kPlaceCount; ++i)
