@@ -30,6 +30,14 @@ build_tree() {
 # The sanitizer tree of test.sh and of the fuzz run: clang builds it, so that the libFuzzer binaries link
 # the libraries the tests use, with a copy carrying libFuzzer's coverage of the library each one fuzzes.
 build_sanitizer_tree() {
-  build_tree build-test -DCMAKE_C_COMPILER="$(command -v clang)" -DCMAKE_CXX_COMPILER="$(command -v clang++)" \
+  local folder=build-test cxx
+  cxx=$(command -v clang++)
+  # A tree another compiler made starts afresh: CMake would drop its cache, and the options given here with it,
+  # and build the first time without the sanitizers.
+  local cache="$root/$folder/CMakeCache.txt"
+  if [ -f "$cache" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=$cxx\$" "$cache"; then
+    rm -rf "$cache" "$root/$folder/CMakeFiles"
+  fi
+  build_tree "$folder" -DCMAKE_C_COMPILER="$(command -v clang)" -DCMAKE_CXX_COMPILER="$cxx" \
     -DCMAKE_BUILD_TYPE=Debug -DALEMBRIA_SANITIZE=ON -DALEMBRIA_TESTS=ON -DALEMBRIA_FUZZ=ON
 }
