@@ -44,7 +44,6 @@ bool IsMouseButton(uint32_t message) {
     }
 }
 
-
 bool IsPress(uint32_t message) {
     return message == platform::kMsgLeftDown || message == platform::kMsgRightDown ||
            message == platform::kMsgMiddleDown || message == platform::kMsgExtraDown;

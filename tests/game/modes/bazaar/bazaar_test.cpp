@@ -39,7 +39,6 @@ struct SetUpCase {
 
 void PrintTo(const SetUpCase& c, std::ostream* os) { *os << c.name; }
 
-
 const SetUpCase kSetUpCases[] = {
     {"FreshPlayerBeforeThePhoenix", 0, 4, {1, 0, 0}, 1, 1, 0, 0,
      "1:2:1@300,353$15@360,353 0:2:1@459.6,489.6$20@461.5,543.9 0:1:1@567.8,489.6$10@573.4,543.9 "
