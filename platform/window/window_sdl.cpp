@@ -173,9 +173,9 @@ private:
 };
 
 SdlWindow::~SdlWindow() {
-    // A display server that went away took the window with it. Closing SDL's connections to it would end the
-    // process (Xlib's way with a broken connection that no handler of ours watches).
-    if (serverLostNoted_) return;
+    // A display server that went away took the window with it, and SDL would wait for its answers forever.
+    NoteLostServer();
+    if (serverLostNoted_ || (window_ && !WithdrawWindow(window_))) return;
     if (cursor_) SDL_FreeCursor(cursor_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -376,7 +376,8 @@ bool SdlWindow::HasFocus() const {
 
 void SdlWindow::Raise() {
     if (!window_) return;
-    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)
+        CallWaitingOnServer([this] { SDL_RestoreWindow(window_); });
     SDL_RaiseWindow(window_);
 }
 
@@ -411,14 +412,14 @@ void SdlWindow::CoverDesktop() {
     int display = SDL_GetWindowDisplayIndex(window_);
     if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &desktop) != 0) return;
     coveringDesktop_ = true;
-    SDL_SetWindowBordered(window_, SDL_FALSE);
+    CallWaitingOnServer([this] { SDL_SetWindowBordered(window_, SDL_FALSE); });
     SDL_SetWindowPosition(window_, desktop.x, desktop.y);
     SDL_SetWindowSize(window_, desktop.w, desktop.h);
 }
 
 void SdlWindow::LeaveDesktop() {
     coveringDesktop_ = false;
-    SDL_SetWindowBordered(window_, SDL_TRUE);
+    CallWaitingOnServer([this] { SDL_SetWindowBordered(window_, SDL_TRUE); });
     SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }

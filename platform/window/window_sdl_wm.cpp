@@ -1,6 +1,8 @@
 #include "platform/window/window_sdl_wm.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -29,8 +31,17 @@ int NoteConnectionLost(Display*) {
     return 0;
 }
 
-// In place of Xlib's exit: the game ends as on a quit.
-void KeepRunning(Display*, void*) {}
+bool& WaitingInSdl() {
+    static bool waiting = false;  // main thread only, as every SDL window call
+    return waiting;
+}
+
+// In place of Xlib's exit: the game ends as on a quit, unless SDL waits for an answer that will never come.
+void KeepRunning(Display*, void*) {
+    if (!WaitingInSdl()) return;
+    std::fputs("alembria: the display server went away while the window waited for it\n", stderr);
+    std::_Exit(1);
+}
 
 // The window a _NET_SUPPORTING_WM_CHECK property on `owner` names, or None.
 ::Window SupportingWindow(Display* display, ::Window owner, Atom check) {
@@ -125,6 +136,25 @@ bool ServerConnectionLost(SDL_Window* window) {
     // Reading what the server sent finds a connection it closed; SDL reads only when it has events to wait for.
     if (!ConnectionLost() && X11Window(window, display, xwindow)) XEventsQueued(display, QueuedAfterReading);
     return ConnectionLost();
+}
+
+bool WithdrawWindow(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (!ConnectionLost() && X11Window(window, display, xwindow)) {
+        // The sync reads the server's notice of the unmapping: SDL's wait finds it queued, whenever the connection
+        // breaks after it.
+        XWithdrawWindow(display, xwindow, DefaultScreen(display));
+        XSync(display, False);
+    }
+    return !ConnectionLost();
+}
+
+void CallWaitingOnServer(const std::function<void()>& call) {
+    if (ConnectionLost()) return;
+    WaitingInSdl() = true;
+    call();
+    WaitingInSdl() = false;
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 // what it made of the window.
 #pragma once
 
+#include <functional>
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
@@ -25,5 +27,15 @@ bool ShowBlackUntilDrawn(SDL_Window* window);
 // as Xlib does by default with a message of its own: the connection goes quiet and ServerConnectionLost tells.
 void WatchServerConnection(SDL_Window* window);
 bool ServerConnectionLost(SDL_Window* window);
+
+// Takes the window off the screen and waits for the server's answer here, where a connection that breaks ends the
+// wait: SDL waits for that answer when it destroys a shown window, and on a broken connection its wait never ends.
+// False when the connection is lost.
+bool WithdrawWindow(SDL_Window* window);
+
+// Makes an SDL call that waits for the server in a loop of its own (showing or bordering the window), which a
+// broken connection never ends: not at all once the connection is lost, and a connection that breaks during the call
+// ends the process, as Xlib does by default.
+void CallWaitingOnServer(const std::function<void()>& call);
 
 }  // namespace platform

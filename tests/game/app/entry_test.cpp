@@ -349,6 +349,15 @@ protected:
     virtual std::vector<std::string> Arguments() { return {}; }
     // Waits for the game to end; answers its exit code.
     int GameEnd() { return WaitForGame(std::exchange(game_, 0), kHangGuardMs); }
+    // Waits for the game at its first screens, its first frame shown; false if it never comes.
+    bool FirstFrameShown() {
+        for (auto start = std::chrono::steady_clock::now();
+             ReadFile(root_ / "said.txt").find("first frame shown") == std::string::npos;) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kHangGuardMs)) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
 
     VirtualDisplay desktop_{800, 600};
     Display* display_ = nullptr;
@@ -379,12 +388,7 @@ TEST_P(SignalledGameTest, ASignalEndsTheGameAsItsQuitDoes) {
 // The X server goes away under the game (a desktop session ends, a remote display drops): the game ends as its
 // Quit ends it, says why in its log, and leaves neither a message of the X library nor its raise socket behind.
 TEST_F(DesktopGameTest, TheDisplayServerGoingAwayEndsTheGameAsItsQuitDoes) {
-    // The game at its first screens, its first frame shown.
-    for (auto start = std::chrono::steady_clock::now();
-         ReadFile(root_ / "said.txt").find("first frame shown") == std::string::npos;) {
-        ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kHangGuardMs));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    ASSERT_TRUE(FirstFrameShown());
     XCloseDisplay(std::exchange(display_, nullptr));
     desktop_.StopServer();
     EXPECT_EQ(GameEnd(), 0);
@@ -396,9 +400,37 @@ TEST_F(DesktopGameTest, TheDisplayServerGoingAwayEndsTheGameAsItsQuitDoes) {
     EXPECT_FALSE(fs::exists(userFolder_ / "game.lock.sock"));
 }
 
+// A desktop session that ends signals its programs and stops its X server at once. Once the game shows its first
+// screens it ends on the signal as its Quit ends it; while it opens its window it may also end as the X library ends
+// a program whose server went away. Either way no wait on the server gone holds it up.
+class SessionEndTest : public DesktopGameTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(SessionEndTest, ASignalAsTheDisplayServerGoesEndsTheGame) {
+    bool started = GetParam();
+    if (started) ASSERT_TRUE(FirstFrameShown());
+    XCloseDisplay(std::exchange(display_, nullptr));
+    kill(game_, SIGTERM);
+    desktop_.StopServer();
+    int end = GameEnd();
+    if (!started) {
+        EXPECT_TRUE(end == 0 || end == 1) << end;
+        return;
+    }
+    EXPECT_EQ(end, 0);
+    std::string log = ReadFile(log_);
+    EXPECT_NE(log.find("[PLAYLOG] Alembria: LevelsFailed: 0"), std::string::npos) << log;
+    std::string said = ReadFile(root_ / "said.txt");
+    EXPECT_EQ(said.find("X server"), std::string::npos) << said;
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, SignalledGameTest, testing::Values(SIGTERM, SIGINT),
                          [](const testing::TestParamInfo<int>& signal) {
                              return std::string(signal.param == SIGTERM ? "SIGTERM" : "SIGINT");
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Moments, SessionEndTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& shown) {
+                             return std::string(shown.param ? "FirstFrameShown" : "Starting");
                          });
 
 // A scenario played on the desktop: its clicks reach the game through the real window, its waits follow the game
