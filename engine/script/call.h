@@ -21,7 +21,7 @@ void luaD_growCI(lua_State* L);
 // already collected): extra arguments are dropped, missing ones and the other registers are nil. The
 // stack must have room for the frame. Inline, as every call from the interpreter goes through it.
 inline void luaD_openLuaFrame(lua_State* L, StkId func, Proto* p, int nresults) {
-  const Instruction* code = luaV_fastcode(L, p);
+  const ExecInstruction* code = luaV_fastcode(L, p);
   if (!p->is_vararg) {
     StkId lastparam = func + 1 + p->numparams;
     if (L->top > lastparam) L->top = lastparam;

@@ -376,6 +376,8 @@ static int32_t bitop(OpCode op, lua_Number x, lua_Number y) {
 #define RKB(i) (ISK(GETARG_B(i)) ? k + (GETARG_B(i) - MAXSTACK) : base + GETARG_B(i))
 #define RKC(i) (ISK(GETARG_C(i)) ? k + (GETARG_C(i) - MAXSTACK) : base + GETARG_C(i))
 #define KBx(i) (k + GETARG_Bx(i))
+// A register or constant at a byte offset that the running instruction gives (ExecInstruction).
+#define OPERAND(from, offset) reinterpret_cast<TObject*>(reinterpret_cast<char*>(from) + (offset))
 // Runs an operation that may raise an error, call out or move the stack.
 #define Protect(...)  \
   {                   \
@@ -397,9 +399,10 @@ static int32_t bitop(OpCode op, lua_Number x, lua_Number y) {
 #define vmcase(op) L_##op:
 #define vmnext                          \
   {                                     \
-    i = *pc++;                          \
-    ra = RA(i);                         \
-    goto* disptab[GET_OPCODE(i) & 63];  \
+    i = pc->i;                          \
+    ra = OPERAND(base, pc->a);          \
+    pc++;                               \
+    goto* disptab[pc[-1].op];           \
   }
 #define vmbreak         \
   {                     \
@@ -413,7 +416,7 @@ static int32_t bitop(OpCode op, lua_Number x, lua_Number y) {
 // instruction is predicted instead of waiting on the comparison, as a conditional move on pc would.
 #define takejump                \
   {                             \
-    pc += GETARG_sBx(*pc) + 1;  \
+    pc += GETARG_sBx(pc->i) + 1;  \
     vmbreak;                    \
   }
 #define condjump(taken) \
@@ -423,11 +426,12 @@ static int32_t bitop(OpCode op, lua_Number x, lua_Number y) {
     vmbreak;            \
   }
 
-// Operands of the interpreter's own opcodes, whose kinds are known: a register, or a constant that is a number.
-#define REGB(i) (base + GETARG_B(i))
-#define REGC(i) (base + GETARG_C(i))
-#define NUMB(i) (k + (GETARG_B(i) - MAXSTACK))
-#define NUMC(i) (k + (GETARG_C(i) - MAXSTACK))
+// Operands of the interpreter's own opcodes, whose kinds are known: a register, or a constant that is a number,
+// at the byte offset the running instruction gives.
+#define REGB(i) OPERAND(base, pc[-1].b)
+#define REGC(i) OPERAND(base, pc[-1].c)
+#define NUMB(i) OPERAND(k, pc[-1].b)
+#define NUMC(i) OPERAND(k, pc[-1].c)
 
 // A register operand's number, from the machine register while it holds the slot's value (see vmbreak). Two
 // separate branches rather than one selection: the arithmetic must not wait for the load it can skip.
@@ -520,7 +524,7 @@ reentry:
   LClosure* cl = &clvalue(ci_func(ci))->l;
   StkId base = L->base;
   TObject* k = cl->p->k;
-  const Instruction* pc = ci->savedpc;
+  const ExecInstruction* pc = ci->savedpc;
   Instruction i;
   StkId ra;
   StkId lastslot = nullptr;  // the last arithmetic result's slot while `last` holds its value (see vmbreak)
@@ -538,7 +542,7 @@ precall:
     case PCR_YIELD: return nullptr;
   }
   vmbreak;
-  vmcase(OP_MOVE) setobj(ra, RB(i)); vmbreak;
+  vmcase(OP_MOVE) setobj(ra, REGB(i)); vmbreak;
   vmcase(OP_LOADK) setobj(ra, KBx(i)); vmbreak;
   vmcase(OP_LOADBOOL)
     setbvalue(ra, GETARG_B(i) != 0);
@@ -846,11 +850,11 @@ precall:
     Protect(ncl = luaF_newLclosure(L, nup, &cl->g));
     ncl->l.p = p;
     for (int j = 0; j < nup; j++, pc++) {
-      if (GET_OPCODE(*pc) == OP_GETUPVAL) {
-        ncl->l.upvals[j] = cl->upvals[GETARG_B(*pc)];
+      if (GET_OPCODE(pc->i) == OP_GETUPVAL) {
+        ncl->l.upvals[j] = cl->upvals[GETARG_B(pc->i)];
       } else {
         ci->savedpc = pc;
-        ncl->l.upvals[j] = luaF_findupval(L, base + GETARG_B(*pc));
+        ncl->l.upvals[j] = luaF_findupval(L, base + GETARG_B(pc->i));
       }
     }
     setclvalue(RA(i), ncl);
