@@ -773,6 +773,17 @@ precall:
     if (L->openupval && L->openupval->v >= base) luaF_close(L, base);
     if (reinterpret_cast<char*>(ci) - reinterpret_cast<char*>(L->base_ci) == entryOffset) return ra;
     int wanted = ci->nresults;
+    if (wanted >= 0 && wanted < b) {
+      // As many values as the caller wants, or more: its state comes from its frame, which this loop runs.
+      for (int j = 0; j < wanted; j++) setobj(base - 1 + j, ra + j);
+      L->ci = --ci;
+      L->base = base = ci->base;
+      L->top = ci->top;
+      cl = &clvalue(ci_func(ci))->l;
+      k = cl->p->k;
+      pc = ci->savedpc;
+      vmbreak;
+    }
     luaD_poscall(L, wanted, ra);
     if (wanted >= 0) L->top = L->ci->top;
     goto reentry;
