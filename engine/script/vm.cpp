@@ -554,7 +554,12 @@ precall:
     while (rb >= ra);
     vmbreak;
   }
-  vmcase(OP_GETUPVAL) setobj(ra, cl->upvals[GETARG_B(i)]->v); vmbreak;
+  vmcase(OP_GETUPVAL) {
+    const TObject* v = cl->upvals[GETARG_B(i)]->v;
+    if (ttisnumber(v)) setlast(nvalue(v));  // for arithmetic that follows, as an arithmetic result is
+    setobj(ra, v);
+    vmbreak;
+  }
   vmcase(OP_GETGLOBAL) {
     TObject* rb = KBx(i);
     const TObject* v;
@@ -577,7 +582,16 @@ precall:
     vmbreak;
   }
   vmcase(OP_SETGLOBAL) Protect(luaV_settable(L, &cl->g, KBx(i), ra)); vmbreak;
-  vmcase(OP_SETUPVAL) setobj(cl->upvals[GETARG_B(i)]->v, ra); vmbreak;
+  vmcase(OP_SETUPVAL) {
+    // An upvalue is never a register of the running function: the value at hand stays valid.
+    TObject* v = cl->upvals[GETARG_B(i)]->v;
+    if (ra == lastslot) {
+      setnvalue(v, last);
+    } else {
+      setobj(v, ra);
+    }
+    vmnext;
+  }
   vmcase(OP_SETTABLE) {
     TObject* rb = RKB(i);
     if (ttistable(ra)) {
