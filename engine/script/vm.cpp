@@ -737,6 +737,7 @@ precall:
   vmcase(OP_CALL) {
     int b = GETARG_B(i);
     if (b != 0) L->top = ra + b;
+    StkId top = L->top;  // at hand for the frame opened below
     ci->savedpc = pc;
     nresults = GETARG_C(i) - 1;
     // The common call, a Lua function with fixed parameters and room on the stack, opens its frame here and
@@ -744,8 +745,8 @@ precall:
     if (ttisfunction(ra) && !clvalue(ra)->c.isC) {
       LClosure* callee = &clvalue(ra)->l;
       Proto* p = callee->p;
-      if (!p->is_vararg && L->stack_last - L->top > p->maxstacksize) {
-        luaD_openLuaFrame(L, ra, p, nresults);
+      if (!p->is_vararg && L->stack_last - top > p->maxstacksize) {
+        luaD_openLuaFrame(L, ra, top, p, nresults);
         ci = L->ci;
         cl = callee;
         base = ra + 1;
@@ -783,11 +784,10 @@ precall:
   }
   vmcase(OP_RETURN) {
     int b = GETARG_B(i);
-    if (b != 0) L->top = ra + b - 1;
     if (L->openupval && L->openupval->v >= base) luaF_close(L, base);
-    if (reinterpret_cast<char*>(ci) - reinterpret_cast<char*>(L->base_ci) == entryOffset) return ra;
+    bool toentry = reinterpret_cast<char*>(ci) - reinterpret_cast<char*>(L->base_ci) == entryOffset;
     int wanted = ci->nresults;
-    if (wanted >= 0 && wanted < b) {
+    if (!toentry && wanted >= 0 && wanted < b) {
       // As many values as the caller wants, or more: its state comes from its frame, which this loop runs.
       for (int j = 0; j < wanted; j++) setobj(base - 1 + j, ra + j);
       L->ci = --ci;
@@ -798,6 +798,8 @@ precall:
       pc = ci->savedpc;
       vmbreak;
     }
+    if (b != 0) L->top = ra + b - 1;
+    if (toentry) return ra;
     luaD_poscall(L, wanted, ra);
     if (wanted >= 0) L->top = L->ci->top;
     goto reentry;
