@@ -46,8 +46,19 @@ OpCode specialise(const Proto* p, Instruction i) {
 ExecInstruction execinstruction(const Proto* p, Instruction i) {
   OpCode op = specialise(p, i);
   SET_OPCODE(i, op);
-  return {i, static_cast<lu_byte>(op), static_cast<uint16_t>(GETARG_A(i) * sizeof(TObject)),
-          offsetof_operand(GETARG_B(i)), offsetof_operand(GETARG_C(i))};
+  ExecInstruction e{};
+  e.i = i;
+  e.op = static_cast<lu_byte>(op);
+  e.a = static_cast<uint16_t>(GETARG_A(i) * sizeof(TObject));
+  bool chunkop = op < NUM_OPCODES;  // the copy's own opcodes have operands B and C
+  if (chunkop && getOpMode(op) == iAsBx) {
+    e.jump = GETARG_sBx(i) * static_cast<int32_t>(sizeof(ExecInstruction));
+  } else if (chunkop && testOpMode(op, OpModeK)) {
+    e.kbx = static_cast<uint32_t>(GETARG_Bx(i) * sizeof(TObject));
+  } else {
+    e.rk = {offsetof_operand(GETARG_B(i)), offsetof_operand(GETARG_C(i))};
+  }
+  return e;
 }
 
 }  // namespace

@@ -375,9 +375,12 @@ static int32_t bitop(OpCode op, lua_Number x, lua_Number y) {
 #define RB(i) (base + GETARG_B(i))
 #define RKB(i) (ISK(GETARG_B(i)) ? k + (GETARG_B(i) - MAXSTACK) : base + GETARG_B(i))
 #define RKC(i) (ISK(GETARG_C(i)) ? k + (GETARG_C(i) - MAXSTACK) : base + GETARG_C(i))
-#define KBx(i) (k + GETARG_Bx(i))
 // A register or constant at a byte offset that the running instruction gives (ExecInstruction).
 #define OPERAND(from, offset) reinterpret_cast<TObject*>(reinterpret_cast<char*>(from) + (offset))
+#define KBx(i) OPERAND(k, pc[-1].kbx)
+// The instruction that a jump of `length` bytes from `from` reaches.
+#define JUMP(from, length) \
+  reinterpret_cast<const ExecInstruction*>(reinterpret_cast<const char*>(from) + (length))
 // Runs an operation that may raise an error, call out or move the stack.
 #define Protect(...)  \
   {                   \
@@ -416,7 +419,7 @@ static int32_t bitop(OpCode op, lua_Number x, lua_Number y) {
 // instruction is predicted instead of waiting on the comparison, as a conditional move on pc would.
 #define takejump                \
   {                             \
-    pc += GETARG_sBx(pc->i) + 1;  \
+    pc = JUMP(pc + 1, pc->jump);  \
     vmbreak;                    \
   }
 #define condjump(taken) \
@@ -428,10 +431,10 @@ static int32_t bitop(OpCode op, lua_Number x, lua_Number y) {
 
 // Operands of the interpreter's own opcodes, whose kinds are known: a register, or a constant that is a number,
 // at the byte offset the running instruction gives.
-#define REGB(i) OPERAND(base, pc[-1].b)
-#define REGC(i) OPERAND(base, pc[-1].c)
-#define NUMB(i) OPERAND(k, pc[-1].b)
-#define NUMC(i) OPERAND(k, pc[-1].c)
+#define REGB(i) OPERAND(base, pc[-1].rk.b)
+#define REGC(i) OPERAND(base, pc[-1].rk.c)
+#define NUMB(i) OPERAND(k, pc[-1].rk.b)
+#define NUMC(i) OPERAND(k, pc[-1].rk.c)
 
 // A register operand's number, from the machine register while it holds the slot's value (see vmbreak). Two
 // separate branches rather than one selection: the arithmetic must not wait for the load it can skip.
@@ -689,7 +692,7 @@ precall:
     setobj(RA(i), base + b);
     vmbreak;
   }
-  vmcase(OP_JMP) pc += GETARG_sBx(i); vmbreak;
+  vmcase(OP_JMP) pc = JUMP(pc, pc[-1].jump); vmbreak;
   vmcase(OP_EQ) {
     TObject* rb = RKB(i);
     TObject* rc = RKC(i);
@@ -817,7 +820,7 @@ precall:
     lua_Number limit = nvalue(ra + 1);
     if (lastslot == ra) lastslot = nullptr;
     if (step > 0 ? idx <= limit : idx >= limit) {
-      pc += GETARG_sBx(i);
+      pc = JUMP(pc, pc[-1].jump);
       setnvalue(ra, idx);
       vmnext;
     }
@@ -851,7 +854,7 @@ precall:
       setobj(ra + 1, ra);
       Protect(setobj(RA(i), luaH_getstr(hvalue(gt(L)), luaS_newliteral(L, "next"))));
     }
-    pc += GETARG_sBx(i);
+    pc = JUMP(pc, pc[-1].jump);
     vmbreak;
   vmcase(OP_SETLIST)
   vmcase(OP_SETLISTO) {
