@@ -394,18 +394,18 @@ static int32_t bitop(OpCode op, lua_Number x, lua_Number y) {
 //
 // Arithmetic hands its result to the next instruction in a machine register as well as in its register slot:
 // a chain of operations then waits for no slot written just before to be read back. `lastslot` names the slot
-// while its value is `last`: from the arithmetic that wrote it until any instruction but arithmetic and the
-// numeric for loop (which writes only its own A register, and forgets the value when that is the slot) runs.
-// Those end with vmnext; every other handler ends with vmbreak, which forgets the value. Setting `last` there
-// too tells the compiler that no value needs keeping across the calls of those handlers, so it stays in a
-// machine register.
+// while its value is `last`: from the arithmetic (or the read of a number from an upvalue) that wrote it until
+// any instruction runs but arithmetic, the numeric for loop (which writes only its own A register, and forgets
+// the value when that is the slot) and a store to an upvalue (which writes no register). Those end with vmnext;
+// every other handler ends with vmbreak, which forgets the value. Setting `last` there too tells the compiler
+// that no value needs keeping across the calls of those handlers, so it stays in a machine register.
 #define vmcase(op) L_##op:
-#define vmnext                          \
-  {                                     \
-    i = pc->i;                          \
-    ra = OPERAND(base, pc->a);          \
-    pc++;                               \
-    goto* disptab[pc[-1].op];           \
+#define vmnext                 \
+  {                            \
+    i = pc->i;                 \
+    ra = OPERAND(base, pc->a); \
+    pc++;                      \
+    goto* disptab[pc[-1].op];  \
   }
 #define vmbreak         \
   {                     \
@@ -417,10 +417,10 @@ static int32_t bitop(OpCode op, lua_Number x, lua_Number y) {
 // The end of a test: the instruction after it is always a jump (the bytecode checker makes sure), taken when
 // `taken` holds and stepped over otherwise. Each outcome dispatches on its own, so fetching the next
 // instruction is predicted instead of waiting on the comparison, as a conditional move on pc would.
-#define takejump                \
-  {                             \
-    pc = JUMP(pc + 1, pc->jump);  \
-    vmbreak;                    \
+#define takejump                 \
+  {                              \
+    pc = JUMP(pc + 1, pc->jump); \
+    vmbreak;                     \
   }
 #define condjump(taken) \
   {                     \
@@ -559,7 +559,7 @@ precall:
   }
   vmcase(OP_GETUPVAL) {
     const TObject* v = cl->upvals[GETARG_B(i)]->v;
-    if (ttisnumber(v)) setlast(nvalue(v));  // for arithmetic that follows, as an arithmetic result is
+    if (ttisnumber(v)) setlast(nvalue(v));  // at hand for arithmetic that follows, as a result of arithmetic
     setobj(ra, v);
     vmbreak;
   }
