@@ -181,7 +181,7 @@ PrecallResult luaD_precall(lua_State* L, StkId func, int nresults) {
     Proto* p = cl->l.p;
     if (p->is_vararg) adjust_varargs(L, p->numparams, func + 1);
     luaD_checkstack(L, p->maxstacksize);  // both may move the stack
-    luaD_openLuaFrame(L, restorestack(L, funcr), p, nresults);
+    luaD_openLuaFrame(L, restorestack(L, funcr), L->top, p, nresults);
     return PCR_LUA;
   }
   luaD_checkstack(L, LUA_MINSTACK);

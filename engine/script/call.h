@@ -17,25 +17,24 @@ void luaD_checkpush(lua_State* L);
 // Grows the frame array when it is full; "stack overflow" past the call limit.
 void luaD_growCI(lua_State* L);
 
-// Opens the frame of the Lua function at func, whose arguments lie above it (a vararg function's
-// already collected): extra arguments are dropped, missing ones and the other registers are nil. The
-// stack must have room for the frame. Inline, as every call from the interpreter goes through it.
-inline void luaD_openLuaFrame(lua_State* L, StkId func, Proto* p, int nresults) {
-  const Instruction* code = luaV_fastcode(L, p);
-  if (!p->is_vararg) {
-    StkId lastparam = func + 1 + p->numparams;
-    if (L->top > lastparam) L->top = lastparam;
-  }
+// Opens the frame of the Lua function at func, whose arguments lie above it up to `top`, the stack top (a
+// vararg function's already collected): extra arguments are dropped, missing ones and the other registers are
+// nil. The stack must have room for the frame. Inline, as every call from the interpreter goes through it.
+inline void luaD_openLuaFrame(lua_State* L, StkId func, StkId top, Proto* p, int nresults) {
+  const ExecInstruction* code = luaV_fastcode(L, p);
+  StkId base = func + 1;
+  StkId frametop = base + p->maxstacksize;
+  if (!p->is_vararg && top > base + p->numparams) top = base + p->numparams;
   if (L->ci + 1 == L->end_ci) luaD_growCI(L);
   CallInfo* ci = ++L->ci;
-  L->base = ci->base = func + 1;
-  ci->top = L->base + p->maxstacksize;
+  L->base = ci->base = base;
+  ci->top = frametop;
   ci->savedpc = code;
   ci->tailcalls = 0;
   ci->state = CI_SAVEDPC;
   ci->nresults = nresults;
-  while (L->top < ci->top) setnilvalue(L->top++);
-  L->top = ci->top;
+  while (top < frametop) setnilvalue(top++);
+  L->top = frametop;
 }
 
 // Outcome of starting a call.

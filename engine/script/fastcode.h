@@ -1,7 +1,8 @@
 // The interpreter's own copy of a function's code. Arithmetic and order comparisons whose operands are known
 // when the function is first called (registers, or constants that are numbers) get opcodes of their own past
 // the ones a chunk may hold, so that their handlers neither tell registers from constants nor test a constant's
-// type at run time. The function's code itself stays as it was compiled or loaded: dumps, listings and the
+// type at run time. Each instruction of the copy comes with its opcode and operands taken apart
+// (ExecInstruction). The function's code itself stays as it was compiled or loaded: dumps, listings and the
 // debug information read it; a frame's saved position indexes both alike.
 #pragma once
 
@@ -31,6 +32,6 @@ enum FastOpCode {
   OP_INVALID = 63  // any opcode no chunk may hold
 };
 
-const Instruction* luaV_makefastcode(lua_State* L, Proto* p);
+const ExecInstruction* luaV_makefastcode(lua_State* L, Proto* p);
 // The interpreter's code of `p`, made at its first call (raises the memory error when it cannot be made).
-inline const Instruction* luaV_fastcode(lua_State* L, Proto* p) { return p->exec ? p->exec : luaV_makefastcode(L, p); }
+inline const ExecInstruction* luaV_fastcode(lua_State* L, Proto* p) { return p->exec ? p->exec : luaV_makefastcode(L, p); }

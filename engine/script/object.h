@@ -125,10 +125,28 @@ struct LocVar {
   int endpc;    // first instruction where the variable is dead
 };
 
+// One instruction of the interpreter's copy of a function's code (fastcode.h): the instruction, with its opcode
+// and operands taken apart, so that dispatching it and finding its operands takes no decoding. Operands that
+// name registers or constants are byte offsets, from the frame's base for a register and from the constants
+// for a constant; a jump is a length in bytes.
+struct ExecInstruction {
+  Instruction i;
+  lu_byte op;
+  uint16_t a;  // A's register
+  union {
+    struct {
+      uint16_t b;  // B's register or constant, where it names one
+      uint16_t c;  // C's, likewise
+    } rk;
+    uint32_t kbx;  // the constant that Bx names, where it names one
+    int32_t jump;  // sBx, from the instruction after this one
+  };
+};
+
 struct Proto : GCObject {
   TObject* k;          // constants
   Instruction* code;
-  Instruction* exec;   // the interpreter's copy of the code (fastcode.h), made at the first call
+  ExecInstruction* exec;  // the interpreter's copy of the code (fastcode.h), made at the first call
   Proto** p;           // nested prototypes
   int* lineinfo;       // source line of each instruction
   LocVar* locvars;

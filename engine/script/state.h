@@ -29,7 +29,7 @@ struct CallInfo {
   StkId base;   // first register; the function sits just below it
   StkId top;    // frame limit
   int state;
-  const Instruction* savedpc;  // Lua frames: next instruction
+  const ExecInstruction* savedpc;  // Lua frames: next instruction
   int nresults;                // results the caller wants (LUA_MULTRET for all)
   int tailcalls;               // tail calls lost in this frame
 };

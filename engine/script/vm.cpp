@@ -375,7 +375,12 @@ static int32_t bitop(OpCode op, lua_Number x, lua_Number y) {
 #define RB(i) (base + GETARG_B(i))
 #define RKB(i) (ISK(GETARG_B(i)) ? k + (GETARG_B(i) - MAXSTACK) : base + GETARG_B(i))
 #define RKC(i) (ISK(GETARG_C(i)) ? k + (GETARG_C(i) - MAXSTACK) : base + GETARG_C(i))
-#define KBx(i) (k + GETARG_Bx(i))
+// A register or constant at a byte offset that the running instruction gives (ExecInstruction).
+#define OPERAND(from, offset) reinterpret_cast<TObject*>(reinterpret_cast<char*>(from) + (offset))
+#define KBx(i) OPERAND(k, pc[-1].kbx)
+// The instruction that a jump of `length` bytes from `from` reaches.
+#define JUMP(from, length) \
+  reinterpret_cast<const ExecInstruction*>(reinterpret_cast<const char*>(from) + (length))
 // Runs an operation that may raise an error, call out or move the stack.
 #define Protect(...)  \
   {                   \
@@ -389,17 +394,18 @@ static int32_t bitop(OpCode op, lua_Number x, lua_Number y) {
 //
 // Arithmetic hands its result to the next instruction in a machine register as well as in its register slot:
 // a chain of operations then waits for no slot written just before to be read back. `lastslot` names the slot
-// while its value is `last`: from the arithmetic that wrote it until any instruction but arithmetic and the
-// numeric for loop (which writes only its own A register, and forgets the value when that is the slot) runs.
-// Those end with vmnext; every other handler ends with vmbreak, which forgets the value. Setting `last` there
-// too tells the compiler that no value needs keeping across the calls of those handlers, so it stays in a
-// machine register.
+// while its value is `last`: from the arithmetic (or the read of a number from an upvalue) that wrote it until
+// any instruction runs but arithmetic, the numeric for loop (which writes only its own A register, and forgets
+// the value when that is the slot) and a store to an upvalue (which writes no register). Those end with vmnext;
+// every other handler ends with vmbreak, which forgets the value. Setting `last` there too tells the compiler
+// that no value needs keeping across the calls of those handlers, so it stays in a machine register.
 #define vmcase(op) L_##op:
-#define vmnext                          \
-  {                                     \
-    i = *pc++;                          \
-    ra = RA(i);                         \
-    goto* disptab[GET_OPCODE(i) & 63];  \
+#define vmnext                 \
+  {                            \
+    i = pc->i;                 \
+    ra = OPERAND(base, pc->a); \
+    pc++;                      \
+    goto* disptab[pc[-1].op];  \
   }
 #define vmbreak         \
   {                     \
@@ -411,10 +417,10 @@ static int32_t bitop(OpCode op, lua_Number x, lua_Number y) {
 // The end of a test: the instruction after it is always a jump (the bytecode checker makes sure), taken when
 // `taken` holds and stepped over otherwise. Each outcome dispatches on its own, so fetching the next
 // instruction is predicted instead of waiting on the comparison, as a conditional move on pc would.
-#define takejump                \
-  {                             \
-    pc += GETARG_sBx(*pc) + 1;  \
-    vmbreak;                    \
+#define takejump                 \
+  {                              \
+    pc = JUMP(pc + 1, pc->jump); \
+    vmbreak;                     \
   }
 #define condjump(taken) \
   {                     \
@@ -423,11 +429,12 @@ static int32_t bitop(OpCode op, lua_Number x, lua_Number y) {
     vmbreak;            \
   }
 
-// Operands of the interpreter's own opcodes, whose kinds are known: a register, or a constant that is a number.
-#define REGB(i) (base + GETARG_B(i))
-#define REGC(i) (base + GETARG_C(i))
-#define NUMB(i) (k + (GETARG_B(i) - MAXSTACK))
-#define NUMC(i) (k + (GETARG_C(i) - MAXSTACK))
+// Operands of the interpreter's own opcodes, whose kinds are known: a register, or a constant that is a number,
+// at the byte offset the running instruction gives.
+#define REGB(i) OPERAND(base, pc[-1].rk.b)
+#define REGC(i) OPERAND(base, pc[-1].rk.c)
+#define NUMB(i) OPERAND(k, pc[-1].rk.b)
+#define NUMC(i) OPERAND(k, pc[-1].rk.c)
 
 // A register operand's number, from the machine register while it holds the slot's value (see vmbreak). Two
 // separate branches rather than one selection: the arithmetic must not wait for the load it can skip.
@@ -520,7 +527,7 @@ reentry:
   LClosure* cl = &clvalue(ci_func(ci))->l;
   StkId base = L->base;
   TObject* k = cl->p->k;
-  const Instruction* pc = ci->savedpc;
+  const ExecInstruction* pc = ci->savedpc;
   Instruction i;
   StkId ra;
   StkId lastslot = nullptr;  // the last arithmetic result's slot while `last` holds its value (see vmbreak)
@@ -538,7 +545,7 @@ precall:
     case PCR_YIELD: return nullptr;
   }
   vmbreak;
-  vmcase(OP_MOVE) setobj(ra, RB(i)); vmbreak;
+  vmcase(OP_MOVE) setobj(ra, REGB(i)); vmbreak;
   vmcase(OP_LOADK) setobj(ra, KBx(i)); vmbreak;
   vmcase(OP_LOADBOOL)
     setbvalue(ra, GETARG_B(i) != 0);
@@ -550,7 +557,12 @@ precall:
     while (rb >= ra);
     vmbreak;
   }
-  vmcase(OP_GETUPVAL) setobj(ra, cl->upvals[GETARG_B(i)]->v); vmbreak;
+  vmcase(OP_GETUPVAL) {
+    const TObject* v = cl->upvals[GETARG_B(i)]->v;
+    if (ttisnumber(v)) setlast(nvalue(v));  // at hand for arithmetic that follows, as a result of arithmetic
+    setobj(ra, v);
+    vmbreak;
+  }
   vmcase(OP_GETGLOBAL) {
     TObject* rb = KBx(i);
     const TObject* v;
@@ -573,7 +585,16 @@ precall:
     vmbreak;
   }
   vmcase(OP_SETGLOBAL) Protect(luaV_settable(L, &cl->g, KBx(i), ra)); vmbreak;
-  vmcase(OP_SETUPVAL) setobj(cl->upvals[GETARG_B(i)]->v, ra); vmbreak;
+  vmcase(OP_SETUPVAL) {
+    // An upvalue is never a register of the running function: the value at hand stays valid.
+    TObject* v = cl->upvals[GETARG_B(i)]->v;
+    if (ra == lastslot) {
+      setnvalue(v, last);
+    } else {
+      setobj(v, ra);
+    }
+    vmnext;
+  }
   vmcase(OP_SETTABLE) {
     TObject* rb = RKB(i);
     if (ttistable(ra)) {
@@ -671,7 +692,7 @@ precall:
     setobj(RA(i), base + b);
     vmbreak;
   }
-  vmcase(OP_JMP) pc += GETARG_sBx(i); vmbreak;
+  vmcase(OP_JMP) pc = JUMP(pc, pc[-1].jump); vmbreak;
   vmcase(OP_EQ) {
     TObject* rb = RKB(i);
     TObject* rc = RKC(i);
@@ -719,6 +740,7 @@ precall:
   vmcase(OP_CALL) {
     int b = GETARG_B(i);
     if (b != 0) L->top = ra + b;
+    StkId top = L->top;  // at hand for the frame opened below
     ci->savedpc = pc;
     nresults = GETARG_C(i) - 1;
     // The common call, a Lua function with fixed parameters and room on the stack, opens its frame here and
@@ -726,8 +748,8 @@ precall:
     if (ttisfunction(ra) && !clvalue(ra)->c.isC) {
       LClosure* callee = &clvalue(ra)->l;
       Proto* p = callee->p;
-      if (!p->is_vararg && L->stack_last - L->top > p->maxstacksize) {
-        luaD_openLuaFrame(L, ra, p, nresults);
+      if (!p->is_vararg && L->stack_last - top > p->maxstacksize) {
+        luaD_openLuaFrame(L, ra, top, p, nresults);
         ci = L->ci;
         cl = callee;
         base = ra + 1;
@@ -765,10 +787,22 @@ precall:
   }
   vmcase(OP_RETURN) {
     int b = GETARG_B(i);
-    if (b != 0) L->top = ra + b - 1;
     if (L->openupval && L->openupval->v >= base) luaF_close(L, base);
-    if (reinterpret_cast<char*>(ci) - reinterpret_cast<char*>(L->base_ci) == entryOffset) return ra;
+    bool toentry = reinterpret_cast<char*>(ci) - reinterpret_cast<char*>(L->base_ci) == entryOffset;
     int wanted = ci->nresults;
+    if (!toentry && wanted >= 0 && wanted < b) {
+      // As many values as the caller wants, or more: its state comes from its frame, which this loop runs.
+      for (int j = 0; j < wanted; j++) setobj(base - 1 + j, ra + j);
+      L->ci = --ci;
+      L->base = base = ci->base;
+      L->top = ci->top;
+      cl = &clvalue(ci_func(ci))->l;
+      k = cl->p->k;
+      pc = ci->savedpc;
+      vmbreak;
+    }
+    if (b != 0) L->top = ra + b - 1;
+    if (toentry) return ra;
     luaD_poscall(L, wanted, ra);
     if (wanted >= 0) L->top = L->ci->top;
     goto reentry;
@@ -786,7 +820,7 @@ precall:
     lua_Number limit = nvalue(ra + 1);
     if (lastslot == ra) lastslot = nullptr;
     if (step > 0 ? idx <= limit : idx >= limit) {
-      pc += GETARG_sBx(i);
+      pc = JUMP(pc, pc[-1].jump);
       setnvalue(ra, idx);
       vmnext;
     }
@@ -820,7 +854,7 @@ precall:
       setobj(ra + 1, ra);
       Protect(setobj(RA(i), luaH_getstr(hvalue(gt(L)), luaS_newliteral(L, "next"))));
     }
-    pc += GETARG_sBx(i);
+    pc = JUMP(pc, pc[-1].jump);
     vmbreak;
   vmcase(OP_SETLIST)
   vmcase(OP_SETLISTO) {
@@ -846,11 +880,11 @@ precall:
     Protect(ncl = luaF_newLclosure(L, nup, &cl->g));
     ncl->l.p = p;
     for (int j = 0; j < nup; j++, pc++) {
-      if (GET_OPCODE(*pc) == OP_GETUPVAL) {
-        ncl->l.upvals[j] = cl->upvals[GETARG_B(*pc)];
+      if (GET_OPCODE(pc->i) == OP_GETUPVAL) {
+        ncl->l.upvals[j] = cl->upvals[GETARG_B(pc->i)];
       } else {
         ci->savedpc = pc;
-        ncl->l.upvals[j] = luaF_findupval(L, base + GETARG_B(*pc));
+        ncl->l.upvals[j] = luaF_findupval(L, base + GETARG_B(pc->i));
       }
     }
     setclvalue(RA(i), ncl);

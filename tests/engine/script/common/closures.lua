@@ -124,3 +124,24 @@ local function chars(str)
   end, str, 0
 end
 for pos, ch in chars("abc") do print(pos, ch) end
+
+-- Upvalues in arithmetic: a number read and written back, a register reused for another value before it is
+-- stored, a table with "__add", and results beyond what the caller wants dropped
+local acc = 1
+local function bump(d) acc = acc * 2 + d return acc end
+local function reuse(d, v) local tmp = acc + d tmp = v acc = tmp return acc end
+local function glue(d) local tmp = acc - d tmp = "s" .. d acc = tmp return acc end
+print(bump(1), bump(0.5), reuse(1, "x"), acc)
+acc = 7
+print(glue(2), acc)
+local boxed = setmetatable({}, { __add = function(a, b) return "added " .. b end })
+local function addboxed(x) return boxed + x end
+local num = 5
+local function addnum(x) local r = num + x num = r return num, r end
+print(addboxed(1), addnum(2), addnum("3"))
+local function many() return acc, 2, 3 end
+local keep1, keep2 = "k1", "k2"
+local one = many()
+local a1, a2 = many()
+many()
+print(keep1, keep2, one, a1, a2)
