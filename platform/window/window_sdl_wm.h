@@ -23,8 +23,9 @@ bool NoticedWindowSize(const SDL_SysWMmsg& notice, SDL_Window* window, int& widt
 // before. False where the server is not an X server: the window is not black by itself there.
 bool ShowBlackUntilDrawn(SDL_Window* window);
 
-// From now on a display server that goes away (it ended, its connection broke) no longer ends the process,
-// as Xlib does by default with a message of its own: the connection goes quiet and ServerConnectionLost tells.
+// From now on a display server that goes away (it ended, its connection broke) no longer ends the process, as Xlib
+// does by default with a message of its own (but within CallWaitingOnServer): the connection goes quiet and
+// ServerConnectionLost tells.
 void WatchServerConnection(SDL_Window* window);
 bool ServerConnectionLost(SDL_Window* window);
 
