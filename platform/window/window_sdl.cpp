@@ -174,7 +174,6 @@ private:
 
 SdlWindow::~SdlWindow() {
     // A display server that went away took the window with it, and SDL would wait for its answers forever.
-    NoteLostServer();
     if (serverLostNoted_ || (window_ && !WithdrawWindow(window_))) return;
     if (cursor_) SDL_FreeCursor(cursor_);
     if (texture_) SDL_DestroyTexture(texture_);
