@@ -59,6 +59,7 @@ struct PendingFrame {
     int width = 0;
     int height = 0;
     bool fresh = false;
+    bool black = true;  // no pixel lit
     Box changed;  // what changed since the window last took the frame
 };
 
@@ -496,15 +497,18 @@ void SdlWindow::CaptureMouse(bool on) {
 void SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int pitchBytes) {
     if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 4) return;
     std::lock_guard guard(frame_.lock);
-    if (width != frame_.width || height != frame_.height) {
+    bool resized = width != frame_.width || height != frame_.height;
+    if (resized) {
         frame_.pixels.assign(static_cast<size_t>(width) * height, 0);
         frame_.changed = {0, 0, width, height};
     }
+    bool lit = false;  // a row differs from the frame before (black in a fresh buffer)
     for (int row = 0; row < height; ++row) {
         const auto* source = reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(row) * pitchBytes;
-        CopyRow(reinterpret_cast<const uint32_t*>(source), &frame_.pixels[static_cast<size_t>(row) * width], width, row,
-                frame_.changed);
+        lit |= CopyRow(reinterpret_cast<const uint32_t*>(source), &frame_.pixels[static_cast<size_t>(row) * width],
+                       width, row, frame_.changed);
     }
+    frame_.black = (resized || frame_.black) && !lit;
     frame_.width = width;
     frame_.height = height;
     frame_.fresh = true;
@@ -513,14 +517,17 @@ void SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int 
 void SdlWindow::ShowPendingFrame() {
     if (!window_ || (shapeAwaitedUntil_ != 0 && !SDL_TICKS_PASSED(SDL_GetTicks(), shapeAwaitedUntil_))) return;
     Box changed;
+    bool black = false;
     {
         std::lock_guard guard(frame_.lock);
         if (!frame_.fresh && !redraw_) return;
         if (frame_.fresh) changed = TakeFrame();
         frame_.fresh = false;
+        black = frame_.black;
     }
-    // Drawing black would clear the window's whole picture and send it to the server, at each change of its shape.
-    if (!texture_ && serverShowsBlack_) return;
+    // Drawing black would clear the window's whole picture and send it to the server, at each change of its shape;
+    // so would a black frame (the display's first, as it is made) before the game's first.
+    if (serverShowsBlack_ && (!texture_ || (!frameShown_ && black))) return;
     PictureFit fit = Fit();
     Box place{fit.X(), fit.Y(), fit.Width(), fit.Height()};
     bool whole = std::exchange(redraw_, false) || !keepsPicture_ || place.x != shownFit_.x || place.y != shownFit_.y ||

@@ -125,4 +125,25 @@ TEST_F(SdlWindowTest, AWakeFromAnotherThreadEndsTheWait) {
     }
 }
 
+// A black frame before the first with something in it (the display's own, made with it) is not drawn: the window
+// shows the server's black meanwhile, and the first frame said to be shown is the first the game drew.
+TEST_F(SdlWindowTest, TheFirstFrameShownIsTheFirstWithSomethingInIt) {
+    platform::UseBackends(platform::DetectBackends());
+    auto window = platform::CreateWindow();
+    ASSERT_TRUE(window->Create(platform::WindowOptions())) << SDL_GetError();
+    // What the window says on its standard output as it takes a frame and passes its events.
+    auto present = [&](const std::vector<uint32_t>& frame) {
+        testing::internal::CaptureStdout();
+        window->PresentFrame(frame.data(), 800, 600, 800 * 4);
+        platform::NativeEvent record;
+        while (window->PollEvent(record)) {
+        }
+        return testing::internal::GetCapturedStdout();
+    };
+    std::vector<uint32_t> frame(800 * 600, 0);
+    EXPECT_EQ(present(frame), "");
+    frame[300 * 800 + 400] = 0x00336699u;
+    EXPECT_EQ(present(frame), "first frame shown\n");
+}
+
 }  // namespace
