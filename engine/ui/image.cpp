@@ -23,10 +23,7 @@ int32_t ScaledExtent(int texels, float scale) {
 
 }  // namespace
 
-TImage::TImage() {
-    SetClassFlags(kWindowInTargetPass, true);
-    SetFlags(GetFlags() | kWindowCovers);
-}
+TImage::TImage() { SetClassFlags(kWindowInTargetPass, true); }
 
 TImage::~TImage() = default;
 
@@ -48,7 +45,6 @@ void TImage::Init(TWindowStyle& style) {
     rotate_ = style.GetBool("rotate", false);
 
     int options = (alpha ? TTexture::kAlphaOn : 0) | (mipmap ? TTexture::kMipmap : 0);
-    if (alpha) SetFlags(GetFlags() & ~kWindowCovers);
     std::shared_ptr<TTexture> texture;
     if (!image.IsEmpty() && !mask.IsEmpty()) {
         texture = TTexture::GetWithOptions(image, mask, options);
@@ -68,6 +64,7 @@ void TImage::SetTexture(const std::shared_ptr<TTexture>& texture, float scale) {
     texture_ = texture;
     scale_ = scale;
     FitToTexture();
+    UpdateCovering();
     Invalidate();
 }
 
@@ -81,9 +78,13 @@ void TImage::FitToTexture() {
 
 void TImage::SetAlpha(float alpha) {
     alpha_ = alpha;
-    bool covers = alpha == 1.0f && texture_ && !texture_->HasAlpha();
-    SetFlags(covers ? (GetFlags() | kWindowCovers) : (GetFlags() & ~kWindowCovers));
+    UpdateCovering();
     Invalidate();
+}
+
+void TImage::UpdateCovering() {
+    bool covers = alpha_ == 1.0f && texture_ && !texture_->HasAlpha();
+    SetFlags(covers ? (GetFlags() | kWindowCovers) : (GetFlags() & ~kWindowCovers));
 }
 
 void TImage::SetFlip(uint32_t flip) {

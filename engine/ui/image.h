@@ -32,7 +32,7 @@ public:
     const std::shared_ptr<TTexture>& GetTexture() const { return texture_; }
     bool HasTexture() const { return texture_ != nullptr; }
     float GetScale() const { return scale_; }
-    // The window covers what lies below only at full opacity with a picture without alpha.
+    // Opacity; below 1 the window no longer covers what lies below it.
     void SetAlpha(float alpha);
     float GetAlpha() const { return alpha_; }
     void SetFlip(uint32_t flip);
@@ -43,6 +43,8 @@ public:
 
 private:
     void FitToTexture();
+    // The window covers what lies below only at full opacity with a picture without alpha.
+    void UpdateCovering();
 
     std::shared_ptr<TTexture> texture_;
     float scale_ = 1.0f;

@@ -155,6 +155,8 @@ protected:
     void SetClassFlags(uint32_t bits, bool on) { flags_ = on ? (flags_ | bits) : (flags_ & ~bits); }
 
 private:
+    // The child is shown, opaque, and covers this whole window: what lies behind it is not drawn.
+    bool Hides(const TWindow& child) const;
     friend class TWindowAnim;
 
     bool HandleOwnEvent(const TAppEvent& event);

@@ -17,12 +17,28 @@ bool TWindow::DrawTree(int mode) {
 
     renderer->PushClipRect(clip);
     Draw();
-    // Back to front, so that the front child ends on top. A child's drawing may change the list.
+    // Back to front, so that the front child ends on top; what lies behind a child that covers the whole window is
+    // not drawn. A child's drawing may change the list.
     std::vector<TWindow*> children = children_;
-    for (auto child = children.rbegin(); child != children.rend(); ++child) {
-        if (!((*child)->flags_ & kWindowModal)) (*child)->DrawTree(mode);
+    size_t shown = children.size();
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (Hides(*children[i])) {
+            shown = i + 1;
+            break;
+        }
+    }
+    for (size_t i = shown; i-- > 0;) {
+        if (!(children[i]->flags_ & kWindowModal)) children[i]->DrawTree(mode);
     }
     PostDraw();
     renderer->PopClipRect();
     return true;
+}
+
+bool TWindow::Hides(const TWindow& child) const {
+    uint32_t opaqueShown = kWindowCovers | kWindowVisible;
+    if ((child.flags_ & (opaqueShown | kWindowModal)) != opaqueShown) return false;
+    TRect cover = child.GetGlobalRect(), whole = GetGlobalRect();
+    return cover.left <= whole.left && cover.top <= whole.top && cover.right >= whole.right &&
+           cover.bottom >= whole.bottom;
 }

@@ -49,8 +49,9 @@ TEST_F(ImageTest, CoversBelowOnlyWhenOpaqueThrough) {
     TImage* plank = Create<TImage>(dialog, "{ image = 'pics/plank.png' }");
     TImage* glass = Create<TImage>(dialog, "{ image = 'pics/glass.png' }");
     TImage* loadedWithAlpha = Create<TImage>(dialog, "{ image = 'pics/plank.png', alpha = true }");
+    TImage* empty = Create<TImage>(dialog, "{ w = 100, h = 40 }");
     EXPECT_TRUE(plank->HasFlags(kWindowCovers | kWindowInTargetPass));
-    EXPECT_FALSE(loadedWithAlpha->HasFlags(kWindowCovers));
+    for (TImage* image : {glass, loadedWithAlpha, empty}) EXPECT_FALSE(image->HasFlags(kWindowCovers));
 
     plank->SetAlpha(0.99f);
     EXPECT_FALSE(plank->HasFlags(kWindowCovers));

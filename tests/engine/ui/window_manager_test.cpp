@@ -161,6 +161,26 @@ TEST_F(WindowManagerTest, AFullScreenCoveringModalWindowHidesTheWindowsBelow) {
     EXPECT_EQ(Frame(), (Lines{"under:draw", "cover:draw"}));
 }
 
+// Within a window, the children behind one that covers it whole are not drawn, those in front of it are; once it
+// covers no more (moved, or no longer opaque), all of them are.
+TEST_F(WindowManagerTest, ACoveringChildHidesTheChildrenBehindIt) {
+    TModalWindow* page = PushDialog("page", TRect(100, 100, 300, 300));
+    Probe(page, "behind", TRect(0, 0, 50, 50));
+    ProbeWindow* cover = Probe(page, "cover", TRect(0, 0, 200, 200));
+    Probe(page, "front", TRect(10, 10, 20, 20));
+    cover->SetFlags(cover->GetFlags() | kWindowCovers);
+    EXPECT_EQ(Frame(), (Lines{"cover:draw", "front:draw"}));
+
+    cover->MoveTo(10, 0);
+    Advance(12);
+    EXPECT_EQ(Frame(), (Lines{"behind:draw", "cover:draw", "front:draw"}));
+
+    cover->MoveTo(0, 0);
+    cover->SetFlags(cover->GetFlags() & ~kWindowCovers);
+    Advance(12);
+    EXPECT_EQ(Frame(), (Lines{"behind:draw", "cover:draw", "front:draw"}));
+}
+
 TEST_F(WindowManagerTest, TheScreenClearsOnlyWhileOnTopUnlessAlwaysClear) {
     const uint32_t red = 0xFF0000, green = 0x00FF00;
     screen->SetBackground(1, 0, 0, 1);
