@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "engine/core/base/log.h"
+#include "engine/graphics/deferred_decoding.h"
 #include "engine/graphics/display_host.h"
 #include "engine/graphics/device_display.h"
 #include "engine/graphics/renderer.h"
@@ -83,7 +84,10 @@ void TPlatform::EndDraw(bool present) {
             TRenderer::Get()->SetFrameTexture(frame);
         }
     }
-    if (present && !host.WindowManagerSuspended() && platform::video::Succeeded(r)) r = d.context->UpdateFrame();
+    if (present && !host.WindowManagerSuspended() && platform::video::Succeeded(r)) {
+        r = d.context->UpdateFrame();
+        DeferPictureDecoding(false);  // the first frame is out: pictures loaded from now on are decoded at once
+    }
     if (r == platform::video::kSurfaceLost) {
         LogPrintf("TPlatform::EndDraw: DDERR_SURFACELOST on UpdateFrame or EndScene");
         d.Restore();

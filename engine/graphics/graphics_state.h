@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "engine/core/app/task.h"
@@ -11,6 +12,7 @@
 #include "engine/graphics/texture_display.h"
 
 class TPlatform;
+class TDxTextureData;
 class TRenderer;
 class TTexture;
 
@@ -34,6 +36,10 @@ struct GraphicsState {
     std::unique_ptr<TRenderer> renderer;
     int liveSprites = 0;
     std::shared_ptr<TTexture> hitTarget;  // the pixel hit test's 4 x 4 target, dropped with the last sprite
+
+    // Pictures read to their size before the first frame, their pixels still to decode (deferred_decoding.h).
+    bool decodingDeferred = false;
+    std::deque<TDxTextureData*> deferredPictures;
 
     // Animated sprites without a running application: their task list and random numbers.
     TTaskList animationTasks;

@@ -72,7 +72,11 @@ bool DecodePng(const TString& fileName, TDecodedImage* image);
 bool DecodeJpeg(const TString& fileName, TDecodedImage* image);
 bool DecodeJpeg2000(const TString& fileName, TDecodedImage* image);
 
+// A PNG's size and alpha from its header, its pixels left empty: false as DecodePng for a header it would refuse.
+bool ReadPngHeader(const TString& fileName, TDecodedImage* image);
+
 // The same over any byte source.
 bool DecodePng(TImageSource& source, TDecodedImage* image);
+bool ReadPngHeader(TImageSource& source, TDecodedImage* image);
 bool DecodeJpeg(TImageSource& source, TDecodedImage* image);
 bool DecodeJpeg2000(TImageSource& source, TDecodedImage* image);

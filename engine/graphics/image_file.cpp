@@ -50,6 +50,10 @@ bool DecodePng(const TString& fileName, TDecodedImage* image) {
     return DecodeFile(fileName, image, DecodePng);
 }
 
+bool ReadPngHeader(const TString& fileName, TDecodedImage* image) {
+    return DecodeFile(fileName, image, ReadPngHeader);
+}
+
 bool DecodeJpeg(const TString& fileName, TDecodedImage* image) {
     return DecodeFile(fileName, image, DecodeJpeg);
 }

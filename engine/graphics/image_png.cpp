@@ -20,6 +20,7 @@ struct PngJob {
     int height = 0;
     int side = 0;
     bool hasAlpha = false;
+    bool headerOnly = false;  // the size and alpha, no pixels
 };
 
 void ReadCallback(png_structp png, png_bytep data, png_size_t length) {
@@ -80,17 +81,17 @@ bool ReadPng(PngJob* job) {
     SetTransforms(job);
     if (png_get_rowbytes(job->png, job->info) != static_cast<size_t>(job->width) * 4)
         png_error(job->png, "unexpected row layout");
+    if (job->headerOnly) return true;
     AllocateBuffer(job);
     png_read_image(job->png, job->rows);
     png_read_end(job->png, nullptr);
     return true;
 }
 
-}  // namespace
-
-bool DecodePng(TImageSource& source, TDecodedImage* image) {
+bool ReadPngFrom(TImageSource& source, TDecodedImage* image, bool headerOnly) {
     PngJob job;
     job.source = &source;
+    job.headerOnly = headerOnly;
     job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorExit, QuietWarning);
     if (job.png) job.info = png_create_info_struct(job.png);
     bool ok = job.info && ReadPng(&job);
@@ -104,3 +105,9 @@ bool DecodePng(TImageSource& source, TDecodedImage* image) {
     image->hasAlpha = job.hasAlpha;
     return true;
 }
+
+}  // namespace
+
+bool DecodePng(TImageSource& source, TDecodedImage* image) { return ReadPngFrom(source, image, false); }
+
+bool ReadPngHeader(TImageSource& source, TDecodedImage* image) { return ReadPngFrom(source, image, true); }

@@ -6,6 +6,7 @@
 #include "engine/core/app/display_service.h"
 #include "engine/core/app/window_system_service.h"
 #include "engine/graphics/display_host.h"
+#include "engine/graphics/deferred_decoding.h"
 #include "engine/graphics/device_display.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/renderer.h"
@@ -63,8 +64,10 @@ private:
 
 class TRenderDisplay : public IDisplay {
 public:
-    TRenderDisplay() : platform_(TPlatform::Create()) {}
+    // Pictures its first frame does not show are decoded after it.
+    TRenderDisplay() : platform_(TPlatform::Create()) { DeferPictureDecoding(true); }
     ~TRenderDisplay() override {
+        DeferPictureDecoding(false);
         TRenderer::Destroy();
         TPlatform::Destroy();
     }
@@ -106,6 +109,7 @@ public:
     bool IsPresentEnabled() const override { return platform_->IsPresentEnabled(); }
     bool PresentPass() override { return platform_->Present(-1, -1).first != -1; }
     void ShowCopiedFrame() override { platform_->GetContext()->ShowFrontBuffer(); }
+    bool DecodeDeferredPicture() override { return ::DecodeDeferredPicture(); }
 
 private:
     const TPlatformData& Data() const { return *platform_->Data(); }

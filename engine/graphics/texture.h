@@ -10,6 +10,7 @@
 #include "engine/graphics/texture_data.h"
 
 class TColor;
+struct TDecodedImage;
 struct TSpriteState;
 
 class TTexture : public TAsset {
@@ -71,6 +72,9 @@ private:
 // picture is over 1024 pixels without "slow"; true also when the surface could not be made (it is
 // then made by a later restore).
 bool LoadTextureData(TTextureData* data, TString name, TString maskName);
+// The pixels of the picture the data was loaded from, when its loading read only its size; false, and a log
+// line, when its file no longer decodes to that size.
+bool DecodeTexturePicture(const TTextureData& data, TDecodedImage* image);
 
 // Registers the "png" and "jpg" kinds of the asset map.
 void RegisterTextureAssetKinds();

@@ -2,9 +2,11 @@
 #include "engine/graphics/texture_data.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/files/file.h"
 #include "engine/core/base/log.h"
+#include "engine/graphics/deferred_decoding.h"
 #include "engine/graphics/display_surfaces.h"
 #include "engine/graphics/texture.h"
 #include "engine/graphics/texture_display.h"
@@ -58,6 +60,7 @@ TDxTextureData::~TDxTextureData() { Release(); }
 void TDxTextureData::Release() {
     lockBuffer_.reset();
     locked_ = false;
+    if (std::exchange(pixelsWaiting_, false)) RemoveDeferredPicture(this);
     if (!surface_) return;
     surface_->AttachZBuffer(nullptr);
     GetTextureDisplay().AddTextureMemory(-countedBytes_);
@@ -191,6 +194,7 @@ void TDxTextureData::AttachDepthBuffer() {
 }
 
 void TDxTextureData::Clear() {
+    DecodeWaitingPixels();
     if (!surface_) return;
     if (surface_->ColorFill(nullptr, 0) == platform::video::kSurfaceLost) {
         surface_->Restore();
@@ -200,6 +204,8 @@ void TDxTextureData::Clear() {
 
 bool TDxTextureData::Blit(TTextureData& source, const TRect& sourceRect, int x, int y) {
     auto* from = dynamic_cast<TDxTextureData*>(&source);
+    DecodeWaitingPixels();
+    if (from) from->DecodeWaitingPixels();
     if (!surface_ || !from || !from->surface_) return false;
     platform::video::Rect src{sourceRect.left, sourceRect.top, sourceRect.right, sourceRect.bottom};
     platform::video::Rect dst{x, y, x + src.Width(), y + src.Height()};

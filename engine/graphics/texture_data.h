@@ -36,6 +36,9 @@ public:
     // pitch in pixels.
     virtual bool Lock(uint32_t** pixels, int* pitch) = 0;
     virtual void Unlock() = 0;
+    // The picture loaded into the surface was read to its size only: its pixels are decoded from its file when
+    // they are first needed.
+    virtual void PutOffPixels() = 0;
 
     TString fileName;
     TString maskName;  // empty when the picture has no separate mask
@@ -59,11 +62,20 @@ public:
     void Clear() override;
     bool Lock(uint32_t** pixels, int* pitch) override;
     void Unlock() override;
+    void PutOffPixels() override;
+    // Decodes the picture now if its decoding was put off.
+    void DecodeWaitingPixels() {
+        if (pixelsWaiting_) DecodePutOffPixels();
+    }
 
     // Converts the surface's top-left width x height pixels into dest (row length width).
     bool GetPixels(int width, int height, uint32_t* dest);
 
-    const std::shared_ptr<platform::video::Surface>& GetSurface() const { return surface_; }
+    // The surface, with its picture in it.
+    const std::shared_ptr<platform::video::Surface>& GetSurface() {
+        DecodeWaitingPixels();
+        return surface_;
+    }
     int GetMipCount() const { return mipCount_; }
 
 private:
@@ -73,6 +85,7 @@ private:
     void WritePixels(platform::video::Surface& surface, int width, const uint32_t* pixels);
     void FillMipLevels(int filter);
     void RestoreFromFiles();
+    void DecodePutOffPixels();
 
     std::shared_ptr<platform::video::Surface> surface_;
     int mipCount_ = 0;  // -1 when the levels are made from the top level
@@ -80,6 +93,7 @@ private:
     int64_t countedBytes_ = 0;
     std::unique_ptr<uint32_t[]> lockBuffer_;  // null while locked directly
     bool locked_ = false;
+    bool pixelsWaiting_ = false;  // in the list of deferred_decoding.h
 };
 
 // The display handler's texture-data factory.

@@ -5,6 +5,7 @@
 #include "engine/core/base/config.h"
 #include "engine/core/files/file.h"
 #include "engine/core/base/log.h"
+#include "engine/graphics/deferred_decoding.h"
 #include "engine/graphics/image_decode.h"
 #include "engine/graphics/texture.h"
 #include "engine/graphics/texture_display.h"
@@ -61,6 +62,25 @@ void MergeMask(TDecodedImage* image, const TDecodedImage& mask) {
     for (size_t i = 0; i < count; ++i) to[4 * i + 3] = from[4 * i + 2];
 }
 
+// False, with a log line naming the file, when it did not decode.
+bool Decoded(bool read, const TString& name) {
+    if (!read) LogPrintf("Failed to decode picture %s", name.CStr());  // a damaged file: say which
+    return read;
+}
+
+// The picture with its mask merged.
+bool ReadPicture(const TString& name, const TString& maskName, TDecodedImage* image) {
+    if (!Decoded(DecodeByName(name, image), name)) return false;
+    if (maskName.IsEmpty()) return true;
+    TDecodedImage mask;
+    if (!DecodeByName(maskName, &mask)) {
+        if (FileExists(maskName)) LogPrintf("Failed to decode picture %s", maskName.CStr());
+        return false;
+    }
+    MergeMask(image, mask);
+    return true;
+}
+
 bool LoadResolved(TTextureData* data, const TString& name, TString maskName) {
     if (!maskName.IsEmpty() && !FileExists(maskName)) {
         if (FileExists(maskName + ".png")) maskName += ".png";
@@ -68,21 +88,12 @@ bool LoadResolved(TTextureData* data, const TString& name, TString maskName) {
     }
     bool isJpeg = name.Find(".png") < 0 && name.Find(".jpg") >= 0;
     if (isJpeg) FindAutomaticMask(data, name, &maskName);
+    bool putOff = IsPictureDecodingDeferred() && maskName.IsEmpty() && name.Find(".png") >= 0;
 
     TDecodedImage image;
-    if (!DecodeByName(name, &image)) {
-        LogPrintf("Failed to decode picture %s", name.CStr());  // a damaged file: say which
-        return false;
-    }
+    bool read = putOff ? Decoded(ReadPngHeader(name, &image), name) : ReadPicture(name, maskName, &image);
+    if (!read) return false;
     if (!isJpeg && (data->flags & kTextureAlphaByImage)) SetAlphaFlag(data, image.hasAlpha);
-    if (!maskName.IsEmpty()) {
-        TDecodedImage mask;
-        if (!DecodeByName(maskName, &mask)) {
-            if (FileExists(maskName)) LogPrintf("Failed to decode picture %s", maskName.CStr());
-            return false;
-        }
-        MergeMask(&image, mask);
-    }
 
     // The picture's own size: an animation sheet padded to powers of two would be up to three quarters empty.
     bool square = !(data->flags & kTextureSimple) && GetTextureDisplay().RequiresSquareTextures();
@@ -99,7 +110,9 @@ bool LoadResolved(TTextureData* data, const TString& name, TString maskName) {
     data->imageHeight = image.height;
     data->borderX = (static_cast<int>(data->width) - image.width) / 2;
     data->borderY = (static_cast<int>(data->height) - image.height) / 2;
-    if (created) data->SetPixels(image.side, 0, image.pixels.get());
+    if (!created) return true;
+    if (putOff) data->PutOffPixels();
+    else data->SetPixels(image.side, 0, image.pixels.get());
     return true;
 }
 
@@ -111,5 +124,12 @@ bool LoadTextureData(TTextureData* data, TString name, TString maskName) {
     if (HasPictureExtension(name)) return false;
     for (const char* extension : {".png", ".jpg", ".jp2"})
         if (LoadTextureData(data, name + extension, maskName)) return true;
+    return false;
+}
+
+bool DecodeTexturePicture(const TTextureData& data, TDecodedImage* image) {
+    if (!ReadPicture(data.fileName, data.maskName, image)) return false;
+    if (image->width == data.imageWidth && image->height == data.imageHeight) return true;
+    LogPrintf("Picture %s changed its size since it was read", data.fileName.CStr());
     return false;
 }

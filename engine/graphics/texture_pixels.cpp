@@ -2,6 +2,9 @@
 #include <algorithm>
 
 #include "engine/graphics/texture_data.h"
+#include "engine/graphics/deferred_decoding.h"
+#include "engine/graphics/image_decode.h"
+#include "engine/graphics/texture.h"
 
 namespace {
 
@@ -38,6 +41,7 @@ void WriteRow(const uint32_t* from, Raw* to, int columns, bool fresh, Pack pack)
 }  // namespace
 
 bool TDxTextureData::SetPixels(int sourceWidth, int filter, const uint32_t* pixels) {
+    DecodeWaitingPixels();
     if (!surface_ || !pixels || sourceWidth <= 0) return false;
     WritePixels(*surface_, sourceWidth, pixels);
     if (madeByUtility_) FillMipLevels(filter);
@@ -74,12 +78,27 @@ void TDxTextureData::WritePixels(platform::video::Surface& surface, int sourceWi
     surface.Unlock();
 }
 
+void TDxTextureData::PutOffPixels() {
+    if (pixelsWaiting_) return;
+    pixelsWaiting_ = true;
+    AddDeferredPicture(this);
+}
+
+// A picture that no longer decodes as its size was read stays blank (its loading logged why).
+void TDxTextureData::DecodePutOffPixels() {
+    pixelsWaiting_ = false;
+    RemoveDeferredPicture(this);
+    TDecodedImage image;
+    if (DecodeTexturePicture(*this, &image)) SetPixels(image.side, 0, image.pixels.get());
+}
+
 void TDxTextureData::FillMipLevels(int filter) {
     for (platform::video::Surface* level = surface_.get(); level->NextMipLevel(); level = level->NextMipLevel().get())
         Downsample(*level, *level->NextMipLevel(), filter != 0);
 }
 
 bool TDxTextureData::GetPixels(int w, int h, uint32_t* dest) {
+    DecodeWaitingPixels();
     if (!surface_ || surface_->IsLost() != platform::video::kOk) return false;
     int rows = std::min(h, surface_->Height()), columns = std::min(w, surface_->Width());
     for (int y = 0; y < rows; ++y)
@@ -88,6 +107,7 @@ bool TDxTextureData::GetPixels(int w, int h, uint32_t* dest) {
 }
 
 bool TDxTextureData::Lock(uint32_t** pixels, int* pitch) {
+    DecodeWaitingPixels();
     if (!surface_ || locked_ || lockBuffer_) return false;
     if (surface_->Format() == platform::video::kA8R8G8B8) {
         uint8_t* bits = nullptr;

@@ -57,6 +57,9 @@ public:
     // Hands the window what the present thread has copied since the last frame was shown; a frame
     // drawn while the game then waits still reaches the screen. Runs on the main thread.
     virtual void ShowCopiedFrame() {}
+    // Idle time: decodes one of the pictures whose decoding was put off until after the first frame; false when
+    // none waits.
+    virtual bool DecodeDeferredPicture() { return false; }
 };
 
 using DisplayFactory = std::unique_ptr<IDisplay> (*)();

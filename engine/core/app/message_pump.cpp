@@ -175,8 +175,10 @@ void PumpStep::Idle() {
     if (data_.soundManager) data_.soundManager->NotifyStreams();
     data_.taskList.Run(0);
     Fill(kEventIdle);
+    // A picture whose decoding was put off at the start takes the time the game would wait, one a pass.
+    bool decoded = display_->DecodeDeferredPicture();
     display_->ShowCopiedFrame();
-    if (data_.window) data_.window->WaitForEvent(IdleWaitMs());
+    if (data_.window) data_.window->WaitForEvent(decoded ? 0 : IdleWaitMs());
 }
 
 uint32_t PumpStep::IdleWaitMs() const {

@@ -12,14 +12,16 @@
 #include "engine/core/base/config.h"
 #include "engine/core/files/file.h"
 #include "engine/core/base/log.h"
+#include "engine/graphics/deferred_decoding.h"
+#include "engine/graphics/graphics_state.h"
 #include "tests/engine/graphics/image_fixtures.h"
 #include "tests/engine/graphics/texture_test_display.h"
 
 namespace {
 
 // A pixel of the texture's surface as 0xAARRGGBB; 0 without a surface.
-uint32_t Argb(const TTexture& texture, int x, int y) {
-    const auto& surface = static_cast<const TDxTextureData&>(texture.GetTextureData()).GetSurface();
+uint32_t Argb(TTexture& texture, int x, int y) {
+    const auto& surface = static_cast<TDxTextureData&>(texture.GetTextureData()).GetSurface();
     return surface ? surface->Pixel(x, y) : 0;
 }
 
@@ -33,6 +35,7 @@ protected:
         LogInit(folder_.c_str());
     }
     void TearDown() override {
+        DeferPictureDecoding(false);
         for (const std::string& name : names_) RegisterMemoryFile(name.c_str(), nullptr, 0);
         ClearConfig();
         SetAssetManager(nullptr);
@@ -68,6 +71,12 @@ protected:
             for (int x = 0; x < w; ++x) samples.push_back(uint16_t((x * 16) & 0xFF));
         AddFile(name, WritePng(MakePng(w, h, PNG_COLOR_TYPE_GRAY, 8, samples)));
     }
+    // Puts a new file in the place of an old one.
+    void ReplaceFile(const std::string& name, Bytes bytes) {
+        files_.push_back(std::move(bytes));
+        RegisterMemoryFile(name.c_str(), files_.back().data(), files_.back().size());
+    }
+    static size_t WaitingPictures() { return GetGraphicsState().deferredPictures.size(); }
     std::string Log() {
         std::ifstream in(folder_ / "logfile.txt", std::ios::binary);
         std::stringstream text;
@@ -312,6 +321,88 @@ TEST_F(TextureTest, TexturesLoadedBeforeTheDisplayAreMadeByTheFirstRestore) {
     manager_.RestoreAll();
     ASSERT_NE(data.GetSurface(), nullptr);
     EXPECT_EQ(Argb(*early, 99, 59), 0xFF633B40u);
+}
+
+// Before the first frame a PNG is read to its size; its pixels come when first drawn, read or copied, or else
+// in turn (the oldest first) from idle time. A JPEG, a picture with a mask, and anything loaded once the
+// decoding is no longer put off are decoded at once.
+TEST_F(TextureTest, PutOffPicturesDecodeWhenFirstNeededOrInTurn) {
+    AddRgbPng("pics/wide.png", 1000, 300);
+    AddRgbaPng("pics/glass.png", 20, 10, 0x80);
+    AddRgbaPng("pics/tile.png", 8, 8, 0xC0);
+    AddJpeg("pics/dog.jpg", 8, 8);
+    AddMask("pics/dog_mask.png", 8, 8);
+    DeferPictureDecoding(true);
+    auto wide = TTexture::Get("pics/wide.png");
+    auto glass = TTexture::Get("pics/glass.png");
+    auto tile = TTexture::Get("pics/tile.png");
+    auto dog = TTexture::GetWithOptions("pics/dog.jpg", TString("pics/dog_mask"), TTexture::kAlphaOn);
+    ASSERT_TRUE(wide && glass && tile && dog);
+    EXPECT_EQ(WaitingPictures(), 3u);
+    EXPECT_EQ(wide->GetWidth(), 1000);
+    EXPECT_EQ(wide->GetTextureData().height, 300u);
+    EXPECT_FALSE(wide->HasAlpha());
+    EXPECT_TRUE(glass->HasAlpha());
+
+    auto target = TTexture::CreateRenderTarget(16, 16, true);
+    ASSERT_TRUE(target->CopyFrom(*tile, TRect(), 0, 0));
+    EXPECT_EQ(Argb(*target, 7, 7), 0xC0102030u);
+    EXPECT_EQ(Argb(*glass, 3, 3), 0x80102030u);
+    EXPECT_EQ(WaitingPictures(), 1u);
+    EXPECT_FALSE(DecodeDeferredPicture());  // not before the first frame
+    DeferPictureDecoding(false);
+    EXPECT_TRUE(DecodeDeferredPicture());
+    EXPECT_FALSE(DecodeDeferredPicture());
+    EXPECT_EQ(Argb(*wide, 999, 299), 0xFFE72B40u);
+
+    AddRgbPng("pics/late.png", 4, 4);
+    auto late = TTexture::Get("pics/late.png");
+    EXPECT_EQ(WaitingPictures(), 0u);
+    EXPECT_EQ(Argb(*late, 3, 3), 0xFF030340u);
+}
+
+// A file damaged or replaced between its reading and its decoding leaves its picture blank and says why; one
+// whose header is already damaged fails its load as before.
+TEST_F(TextureTest, PutOffPicturesDamagedOrReplacedMeanwhileStayBlank) {
+    Bytes png = WritePng(MakePng(8, 8, PNG_COLOR_TYPE_GRAY, 8, std::vector<uint16_t>(64, 9)));
+    AddFile("pics/cut.png", Bytes(png.begin(), png.begin() + png.size() - 20));
+    AddFile("pics/stub.png", Bytes(png.begin(), png.begin() + 12));
+    AddRgbPng("pics/shrunk.png", 64, 64);
+    AddRgbPng("pics/grown.png", 4, 4);
+    DeferPictureDecoding(true);
+    EXPECT_EQ(TTexture::Get("pics/stub.png"), nullptr);
+    auto cut = TTexture::Get("pics/cut.png");
+    auto shrunk = TTexture::Get("pics/shrunk.png");
+    auto grown = TTexture::Get("pics/grown.png");
+    ASSERT_TRUE(cut && shrunk && grown);
+    ReplaceFile("pics/shrunk.png", WritePng(MakePng(2, 2, PNG_COLOR_TYPE_GRAY, 8, std::vector<uint16_t>(4, 9))));
+    ReplaceFile("pics/grown.png", png);
+
+    for (auto* texture : {cut.get(), shrunk.get(), grown.get()}) EXPECT_EQ(Argb(*texture, 1, 1), 0xFF000000u);
+    EXPECT_EQ(WaitingPictures(), 0u);
+    EXPECT_NE(Log().find("Failed to decode picture pics/cut.png"), std::string::npos);
+    EXPECT_NE(Log().find("Picture pics/shrunk.png changed its size since it was read"), std::string::npos);
+    EXPECT_NE(Log().find("Picture pics/grown.png changed its size since it was read"), std::string::npos);
+}
+
+// A waiting picture leaves the queue with its texture, and with its surface at a device loss; restored while the
+// decoding is still put off, it waits again.
+TEST_F(TextureTest, WaitingPicturesLeaveWithTheirTextureOrSurface) {
+    AddRgbPng("pics/a.png", 10, 6);
+    AddRgbPng("pics/b.png", 4, 4);
+    DeferPictureDecoding(true);
+    auto a = TTexture::Get("pics/a.png");
+    TTexture::Get("pics/b.png");  // dropped at once
+    EXPECT_EQ(WaitingPictures(), 1u);
+
+    display_.object->LoseSurfaces();
+    manager_.ReleaseAll();
+    EXPECT_EQ(WaitingPictures(), 0u);
+    manager_.RestoreAll();
+    EXPECT_EQ(WaitingPictures(), 1u);
+    DeferPictureDecoding(false);
+    EXPECT_TRUE(DecodeDeferredPicture());
+    EXPECT_EQ(Argb(*a, 9, 5), 0xFF090540u);
 }
 
 TEST_F(TextureTest, AssetMapsShareATextureUntilBothLetGo) {

@@ -533,6 +533,7 @@ struct DisplayState {
     int deactivations = 0;
     bool fullScreen = false;
     int statisticsToggles = 0;
+    int waitingPictures = 0;
 } displayState;
 
 class ScriptedDisplay : public IDisplay {
@@ -551,6 +552,11 @@ public:
         return true;
     }
     void ToggleStatistics() override { ++displayState.statisticsToggles; }
+    bool DecodeDeferredPicture() override {
+        if (displayState.waitingPictures == 0) return false;
+        --displayState.waitingPictures;
+        return true;
+    }
     TVec2 ClientToGame(int x, int y) const override { return TVec2(x * 0.5f, y * 0.5f); }
 };
 
@@ -611,6 +617,28 @@ TEST_F(MessagePumpTest, TheDisplayServerGoingAwayIsSaidWithTheFirstQuit) {
         std::vector<std::string> messages = log.Messages();
         EXPECT_EQ(std::count(messages.begin(), messages.end(), "The display server went away: the game ends"), 1)
             << step;
+    }
+    application_.reset();
+    SetDisplayFactory(nullptr);
+}
+
+// Idle time decodes the pictures put off at the start, one a step, in place of the wait for input.
+TEST_F(MessagePumpTest, IdleStepsDecodeWaitingPicturesInPlaceOfTheWait) {
+    displayState = DisplayState();
+    displayState.waitingPictures = 2;
+    SetDisplayFactory(MakeScriptedDisplay);
+    Start();
+    application_->CreateDisplay();
+    const struct {
+        int left;
+        bool waited;
+    } kPasses[] = {{1, false}, {0, false}, {0, true}};
+    for (const auto& pass : kPasses) {
+        TAppEvent event;
+        application_->ProcessMessages(event);
+        EXPECT_EQ(event.type, kEventIdle);
+        EXPECT_EQ(displayState.waitingPictures, pass.left);
+        EXPECT_EQ(window_->lastWaitMs > 0, pass.waited);
     }
     application_.reset();
     SetDisplayFactory(nullptr);
