@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/graphics/renderer.h"
 #include "engine/ui/window.h"
 
@@ -20,13 +22,8 @@ bool TWindow::DrawTree(int mode) {
     // Back to front, so that the front child ends on top; what lies behind a child that covers the whole window is
     // not drawn. A child's drawing may change the list.
     std::vector<TWindow*> children = children_;
-    size_t shown = children.size();
-    for (size_t i = 0; i < children.size(); ++i) {
-        if (Hides(*children[i])) {
-            shown = i + 1;
-            break;
-        }
-    }
+    auto cover = std::find_if(children.begin(), children.end(), [this](TWindow* child) { return Hides(*child); });
+    size_t shown = cover == children.end() ? children.size() : static_cast<size_t>(cover - children.begin()) + 1;
     for (size_t i = shown; i-- > 0;) {
         if (!(children[i]->flags_ & kWindowModal)) children[i]->DrawTree(mode);
     }
