@@ -7,4 +7,12 @@ build_sanitizer_tree
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$root/build-test"
 # The fuzz run is tools/build/fuzz.sh's.
-exec ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --label-exclude fuzz "$@"
+status=0
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --label-exclude fuzz "$@" || status=$?
+# CTest shows nothing of a program it marks skipped: name each case that did not run, with its reason.
+skipped=$(grep -h '^Skipped: ' Testing/Temporary/LastTest.log 2>/dev/null | sort -u || true)
+if [ -n "$skipped" ]; then
+  echo "Cases that did not run:"
+  echo "$skipped" | sed 's/^Skipped: /  /'
+fi
+exit "$status"

@@ -42,7 +42,8 @@ endfunction()
 # One GoogleTest executable, registered with CTest as one test under its name: its tests run one after the
 # other in one process from its own build folder, headless (the shared test main defaults SDL's video and
 # audio drivers to "dummy"). A process a test would cost more than most tests take. GTEST_FILTER picks tests
-# within it; the output lists only the failures.
+# within it; the output lists only the failures. A program whose cases passed but for some that skipped is
+# marked skipped, naming them (tests/support/test_main.cpp), so a case that did not run never looks green.
 function(alembria_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -52,7 +53,7 @@ function(alembria_test)
   # The test files of a program are compiled a few at a time as one: the headers they share are read once.
   set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 1800)
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 1800 SKIP_REGULAR_EXPRESSION "\\[ SKIPPED CASES \\]")
 endfunction()
 
 find_package(Threads REQUIRED)

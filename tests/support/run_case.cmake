@@ -1,7 +1,8 @@
-# cmake -DRUNNER=ui_run -DARGS=a|b -DCODE=n [-DOUT=text] [-DERR=text] [-DFILE=path] -P run_case.cmake
-# Runs ui_run in the fixture folder; checks the exit status, that stdout and stderr contain the given
-# texts and that FILE was written.
-include(${CMAKE_CURRENT_LIST_DIR}/../../support/output_checks.cmake)
+# cmake -DRUNNER=program -DWORK_DIR=folder -DARGS=a|b -DCODE=n [-DOUT=text] [-DNOT_OUT=text] [-DERR=text]
+#       [-DFILE=path] -P run_case.cmake
+# Runs the program in the folder; checks the exit status, the texts of stdout and stderr (output_checks.cmake)
+# and that FILE was written.
+include(${CMAKE_CURRENT_LIST_DIR}/output_checks.cmake)
 string(REPLACE "|" ";" args "${ARGS}")
 if(DEFINED FILE)
   file(REMOVE ${FILE})
