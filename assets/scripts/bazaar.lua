@@ -1,8 +1,8 @@
 -- The bazaar between two shop days: the shop with its upgrades for sale. Pointing at one shows what
--- it does in the merchant's panel; a click chooses it, Buy pays for it, Cancel lets it go. Done goes
--- on to the next day. The warning that the purse is too light closes with OK, Return or Escape. The
--- bazaar binds its script functions when its window is made, after this layout is read: the buttons
--- call them by name when pressed.
+-- it does in the merchant's panel; a click chooses it, Buy pays for it, Cancel (or Escape) lets it go.
+-- Done goes on to the next day. The warning that the purse is too light closes with OK, Return or
+-- Escape. The bazaar binds its script functions when its window is made, after this layout is read:
+-- the buttons call them by name when pressed.
 local kPanelX, kPanelY = 446, 8  -- the description panel (gui/shop_gui, 344 x 300)
 local kSmallFont = { TextFont, 18, FColor(0.227, 0.133, 0.2, 1) }
 
@@ -31,7 +31,7 @@ MakeDialog{
               x = 222, y = 134, w = 98, h = 68 },
         LabelButton{ name = "btn_buy", label = "lblBuy", command = Buy, x = 40, y = 244, w = 120, h = 50 },
         LabelButton{ name = "btn_cancel", label = "lblCancel", command = function() cancelAddon() end,
-                     x = 184, y = 244, w = 120, h = 50 },
+                     cancel = true, x = 184, y = 244, w = 120, h = 50 },
       },
       -- everything sold: the merchant's word, and Done here, the bazaar's own Done being hidden
       Bitmap{ name = "containerMessage", x = 0, y = 0, w = 344, h = 300,

@@ -1,6 +1,16 @@
 -- A shop day: the shop's background, the shop itself and, down the right wall beside the recipe book,
--- a bar with the potions the player knows; a click on one shows it in the book.
-local kBarLeft, kBarTop, kBarStep, kIconSize = 762, 8, 36, 34
+-- a bar with the potions the player knows; a click on one shows it in the book. The bar ends above
+-- the plant's balloon, whose top stands at y 344 by the right wall: a day with many potions puts
+-- them closer together.
+local kBarLeft, kBarTop, kBarBottom, kIconSize = 762, 8, 340, 32
+local kRoomiestStep = 36
+
+local function BarStep(count)
+  local step = kRoomiestStep
+  while step > kIconSize and kBarTop + (count - 1) * step + kIconSize > kBarBottom do step = step - 1 end
+  return step
+end
+local kBarStep = BarStep(GetNumPotionsToShow())
 
 -- The shop tells the book's tabs to open or close; this bar has no tabs, its buttons stay as they are.
 function playAnimationBook(action, state) end

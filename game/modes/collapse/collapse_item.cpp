@@ -137,7 +137,10 @@ void clsCollapseItem::Update(float dt) {
     for (auto& arrow : arrows_)
         if (arrow) arrow->Update(dt);
     flash_->Update(dt);
-    if (state_ == kVanishing && !flash_->GetAnimation().IsPlaying(-1)) state_ = kFinished;
+    if (state_ == kVanishing) {
+        vanishingSeconds_ += dt;
+        if (!flash_->GetAnimation().IsPlaying(-1) || vanishingSeconds_ >= kLongestVanishSeconds) state_ = kFinished;
+    }
     trail_->Update(static_cast<int>(dt * 1000.0f));
 }
 

@@ -47,6 +47,9 @@ public:
     static constexpr char kArrowSheet[] = "anim/collapse/item_arrows";
     static constexpr char kTrailEffect[] = "assets/fx/collapse/snowflake.txt";
     static constexpr float kArrowCycleSeconds = 1.0f;
+    // The flash lasts under half a second of game time; a piece whose flash end never comes (its
+    // animation stalled or cut short) is done vanishing after this much game time all the same.
+    static constexpr float kLongestVanishSeconds = 1.0f;
 
     clsCollapseItem(iGameScene* owner, int kind, int color, float x = 0.0f, float y = 0.0f);
     ~clsCollapseItem() override;
@@ -58,7 +61,8 @@ public:
     // Puffs away; the trail flies to the target unless it is (0, 0).
     void Vanish(const TVec2& target);
 
-    // The sprite, the arrow colour cycling, the arrows, the flash and the trail (dt in seconds).
+    // The sprite, the arrow colour cycling, the arrows, the flash and the trail (dt in seconds); a
+    // vanishing piece is finished when its flash ends, or at the latest kLongestVanishSeconds on.
     void Update(float dt) override;
     // The piece, its arrows, its flash, then its trail.
     void Draw() override;
@@ -93,6 +97,7 @@ private:
     bool selectable_ = true;
     int state_ = kOnBoard;
     float arrowSeconds_ = 0.0f;
+    float vanishingSeconds_ = 0.0f;
     TString animationName_;
     std::array<std::unique_ptr<clsAnimatedSprite>, 2> arrows_;
     std::unique_ptr<clsAnimatedSprite> flash_;

@@ -2,9 +2,9 @@
 
 #include "engine/core/app/application.h"
 #include "engine/graphics/animated_sprite.h"
-#include "engine/graphics/renderer.h"
 #include "engine/ui/window_manager.h"
 #include "game/screens/dialogs/fx_window.h"
+#include "game/screens/transition/screen_decoration.h"
 #include "game/session/game_session.h"
 #include "game/shop/objects/scene_sprite.h"
 
@@ -64,10 +64,7 @@ bool guiLevelSelect::OnAnimate() {
     return true;
 }
 
-void guiLevelSelect::PostDraw() {
-    if (!cat_) return;
-    TRenderer* renderer = TRenderer::Get();
-    bool entered = renderer && !renderer->IsIn2d() && renderer->Begin2d();
-    cat_->Draw();
-    if (entered) renderer->End2d();
+void guiLevelSelect::PostCreate(TWindowStyle& style) {
+    TWindow::PostCreate(style);
+    clsScreenDecoration::AddTo(*this, [this] { cat_->Draw(); });
 }

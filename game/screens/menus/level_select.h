@@ -1,6 +1,6 @@
 // guiLevelSelect: the backdrop of the level-select screen (the scripts' "guiLevelSelect"). It plays
-// the level menu's music while it exists and draws a cat over its children that now stands, now
-// sleeps (CatNaps). The levels themselves are the scripts'.
+// the level menu's music while it exists and draws a cat over its children (but under the screen's
+// transition) that now stands, now sleeps (CatNaps). The levels themselves are the scripts'.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,8 @@ public:
     // The cat standing, and the 32 ms animation.
     void Init(TWindowStyle& style) override;
     bool OnAnimate() override;
-    void PostDraw() override;
+    // The cat over the children, under the screen's transition.
+    void PostCreate(TWindowStyle& style) override;
 
     const CatNaps& GetNaps() const { return naps_; }
 

@@ -1,7 +1,6 @@
 #include "game/screens/menus/main_menu.h"
 
 #include "engine/core/files/stringtable.h"
-#include "engine/graphics/renderer.h"
 #include "engine/graphics/text_markup.h"
 #include "engine/graphics/textblock.h"
 #include "engine/ui/text.h"
@@ -9,6 +8,7 @@
 #include "engine/ui/window_manager.h"
 #include "game/data/game_manager.h"
 #include "game/screens/dialogs/fx_window.h"
+#include "game/screens/transition/screen_decoration.h"
 #include "game/screens/widgets/one_line_text.h"
 #include "game/session/game_probe.h"
 #include "game/session/game_session.h"
@@ -49,6 +49,7 @@ void TMainMenu::PostCreate(TWindowStyle& style) {
     TWindow::PostCreate(style);
     StartAnim(kFramePeriodMs, true, true);
     titleCard_ = std::make_unique<clsTitleCard>(this);
+    clsScreenDecoration::AddTo(*this, [this] { titleCard_->Draw(); });
     lastTimeMs_ = WindowAnimTimeMs(*this);
 }
 
@@ -58,14 +59,6 @@ bool TMainMenu::OnAnimate() {
     if (titleCard_) titleCard_->Update(static_cast<int>(now - lastTimeMs_));
     lastTimeMs_ = now;
     return true;
-}
-
-void TMainMenu::PostDraw() {
-    if (!titleCard_) return;
-    TRenderer* renderer = TRenderer::Get();
-    bool entered = renderer && !renderer->IsIn2d() && renderer->Begin2d();
-    titleCard_->Draw();
-    if (entered) renderer->End2d();
 }
 
 void TMainMenu::SetWelcomeName() {

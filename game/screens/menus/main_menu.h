@@ -1,9 +1,9 @@
 // TMainMenu: the main menu (the scripts' "MainMenu"). Its buttons, labels and layout come from the
 // script's style table, and its buttons' presses go to the scripts. The window adds the main menu's
-// music, the title card drawn over its children, and the welcome line "welcome" that names the
-// current player; the script function "SetWelcomeName" writes that line again (after a change of
-// player). The line keeps to one line of its box: a long name makes it smaller, and a name too
-// long even then is cut. Without any player, "welcome" and "changeplayer" are hidden.
+// music, the title card drawn over its children (but under the screen's transition), and the
+// welcome line "welcome" that names the current player; the script function "SetWelcomeName" writes
+// that line again (after a change of player). The line keeps to one line of its box: a long name
+// makes it smaller, and a name too long even then is cut. Without any player, "welcome" and "changeplayer" are hidden.
 #pragma once
 
 #include <cstdint>
@@ -33,11 +33,10 @@ public:
     TMainMenu();
     ~TMainMenu() override;
 
-    // The welcome line, the style's own placement, the 16 ms animation and the title card.
+    // The welcome line, the style's own placement, the 16 ms animation and the title card (over the
+    // children, under the transition).
     void PostCreate(TWindowStyle& style) override;
     bool OnAnimate() override;
-    // The title card over the children.
-    void PostDraw() override;
 
     void SetWelcomeName();
 

@@ -21,6 +21,9 @@ clsStart::clsStart() : clsPanelDialog(kOutlineB, kBorderSegments, kBorderSegment
 void clsStart::PostCreate(TWindowStyle& style) {
     UseOutline(style.GetBool("collapse", false) ? kOutlineA2 : kOutlineB);
     TWindow::PostCreate(style);
+    // Hidden from the start, not only once the panel moves: a button the player cannot see under the
+    // logo takes no click.
+    ShowAtRest(false);
     TWindow* logo = FindChild(kLogo);
     logo_ = logo && logo->IsKindOf(TImage::ClassId()) ? static_cast<TImage*>(logo) : nullptr;
     if (!logo_) {
@@ -34,14 +37,16 @@ void clsStart::PostCreate(TWindowStyle& style) {
 void clsStart::ShowPanel() {
     panelPending_ = false;
     StartPanelEntry();
-    SetWindowVisible(FindChild(kBackdrop), false);
-    SetWindowVisible(FindChild(kStartButton), false);
 }
 
 void clsStart::PlaceAtRest() {
     clsPanelDialog::PlaceAtRest();
-    SetWindowVisible(FindChild(kBackdrop), true);
-    SetWindowVisible(FindChild(kStartButton), true);
+    ShowAtRest(true);
+}
+
+void clsStart::ShowAtRest(bool shown) {
+    SetWindowVisible(FindChild(kBackdrop), shown);
+    SetWindowVisible(FindChild(kStartButton), shown);
 }
 
 void clsStart::OnFxUpdate(int elapsedMs) {

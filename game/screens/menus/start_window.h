@@ -2,7 +2,8 @@
 // ("bmpLogo") over the screen for "SponsorTime" ms and fade it out over "SponsorFade" ms; the panel
 // "BackGround" slides in when the fade begins (at once without a logo), and its start button
 // "btnStart" and the backdrop "AlphaBackGround" show when it has come to rest, with a border running
-// once round the panel. The style's "collapse" picks the wide outline of the border.
+// once round the panel (until then neither shows nor takes a click). The style's "collapse" picks the
+// wide outline of the border.
 #pragma once
 
 #include "game/screens/dialogs/panel_dialog.h"
@@ -34,8 +35,9 @@ protected:
     void OnFxUpdate(int elapsedMs) override;
 
 private:
-    // The panel slides in; the button and the backdrop wait for its rest.
+    // The panel slides in; the button and the backdrop, hidden since the start, wait for its rest.
     void ShowPanel();
+    void ShowAtRest(bool shown);
     void FadeLogo(int elapsedMs);
 
     TImage* logo_ = nullptr;  // a child; not owned

@@ -109,6 +109,22 @@ TEST_F(CollapseTest, PiecesStillVanishingStayInTheRemovingListUntilTheirFlashEnd
     EXPECT_EQ(Read().front(), "*.*.......");
 }
 
+// A flash whose end never comes (its animation stalled) holds its piece no longer than the longest
+// vanish of game time: then the pieces reach their bottle all the same, and the board settles.
+TEST_F(CollapseTest, APieceWhoseFlashNeverEndsIsDoneAfterTheLongestVanish) {
+    AddAnimation("fx/collapse/pieces/green", 3);
+    Build({"ggg.......", ".........."});
+    moves->Click(At(0, 0));
+    const float frame = clsCollapseItem::kLongestVanishSeconds / 4;
+    for (int step = 0; step < 3; ++step) {
+        board->Update(frame);
+        ASSERT_TRUE(moves->TakeArrived().empty()) << "after " << step + 1 << " frames";
+    }
+    board->Update(frame);
+    EXPECT_EQ(moves->TakeArrived().size(), 3u);
+    EXPECT_TRUE(moves->GetRemoving().IsEmpty());
+}
+
 struct AppendCase {
     const char* row;
     int column;  // -1: refused

@@ -5,8 +5,11 @@
 
 #include "engine/core/files/stringtable.h"
 #include "engine/graphics/textblock.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/data/game_tables.h"
 #include "game/screens/menus/main_menu.h"
+#include "game/screens/transition/transition.h"
 #include "tests/game/screens/dialog_fixture.h"
 #include "tests/game/screens/player_store_fixture.h"
 
@@ -110,6 +113,40 @@ TEST_F(MainMenuTest, WelcomeKeepsToOneLine) {
         EXPECT_EQ(Welcome(menu).find("…!") != std::string::npos, c.cut);
     }
     delete menu;
+}
+
+// The title card stands over the menu's children, and the transition closing the menu covers it as it
+// covers them: once the panels stand side by side, the card's place shows a panel.
+TEST_F(MainMenuTest, TheClosingTransitionCoversTheTitleCard) {
+    constexpr uint32_t kBackdrop = 0x2040A0, kCard = 0x20C040, kPanels[2] = {0x804020, 0x806030};
+    PictureAssetKinds kinds;
+    AddSolidPicture("pics/backdrop.png", 800, 600, 0xFF000000 | kBackdrop);
+    AddSolidPicture("fx/titlecard/potion_st.png", 200, 200, 0xFF000000 | kCard);
+    AddSolidPicture("gui/t1_01.png", 180, 600, 0xFF000000 | kPanels[0]);
+    AddSolidPicture("gui/t1_02.png", 180, 600, 0xFF000000 | kPanels[1]);
+    Run("function DisableAllButtons() end\nfunction NextScreen() end");
+    GameTables& tables = GetGameTables();
+    const GameTables kept = tables;
+    tables.transitionTimeStep = 150;
+    tables.transitionTimeEnd = 300;
+    clsTransition::SetPrecededByClosing(false);
+    clsTransition* transition = nullptr;
+    auto* menu = Create<TMainMenu>(modal, "{ name = 'menu', x = 0, y = 0, w = 800, h = 600 }", [&](TMainMenu* menu) {
+        Create<TImage>(menu, "{ name = 'backdrop', image = 'pics/backdrop.png', x = 0, y = 0 }");
+        transition = Create<clsTransition>(menu, "{ name = 'transition', x = 0, y = 0, w = 800, h = 600 }");
+    });
+    const TPoint card{480, 130};
+    Steps(2);
+    EXPECT_EQ(Pixel(card.x, card.y), kCard) << "the card over the backdrop";
+    transition->Start("", "NextScreen");
+    for (int frame = 0; frame < 200 && transition->GetPhase() != clsTransition::Phase::kClosed; ++frame) Step();
+    ASSERT_EQ(transition->GetPhase(), clsTransition::Phase::kClosed);
+    Step();
+    uint32_t shown = Pixel(card.x, card.y);
+    EXPECT_TRUE(shown == kPanels[0] || shown == kPanels[1]) << std::hex << "the card's place shows " << shown;
+    delete menu;
+    clsTransition::SetPrecededByClosing(false);
+    tables = kept;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -88,6 +90,37 @@ TEST_F(StartWindowTest, WithoutLogoThePanelSlidesInAtOnceAndItsButtonShowsAtRest
         EXPECT_TRUE(start->GetBorder().GetEffect().IsVisible());
         delete start;
     }
+}
+
+// The start button neither shows nor takes a click before the panel rests: a click where it will
+// stand, under the logo, during the fade or while the panel slides, does not press it; at rest one does.
+TEST_F(StartWindowTest, TheStartButtonTakesNoClickBeforeItShows) {
+    std::vector<std::string> log;
+    const TRect place(100, 200, 200, 240);  // in the panel
+    ProbeWindow* button = nullptr;
+    auto* start = Create<clsStart>(modal, "{ name = 'start', x = 0, y = 0, w = 800, h = 600, SponsorTime = 1000, SponsorFade = 300 }",
+                                   [&](clsStart* start) {
+                                       TWindow* panel = AddChildWindow(start, "BackGround", kPanel);
+                                       button = new ProbeWindow(clsStart::kStartButton, log, place, {"down", "up"});
+                                       panel->AddChild(button, true);
+                                       Create<TImage>(start, "{ name = 'bmpLogo', x = 0, y = 0, w = 800, h = 600 }");
+                                   });
+    auto presses = [&] { return std::count(log.begin(), log.end(), std::string(clsStart::kStartButton) + ":down 50,20"); };
+    const struct {
+        int afterMs;
+        const char* when;
+    } kMoments[] = {{0, "the logo showing"}, {1040, "the logo fading"}, {80, "the panel sliding"}};
+    for (const auto& moment : kMoments) {
+        Steps(moment.afterMs / 16);
+        EXPECT_FALSE(Visible(button)) << moment.when;
+        Click(button);
+        EXPECT_EQ(presses(), 0) << moment.when;
+    }
+    Steps(100);
+    ASSERT_TRUE(Visible(button));
+    Click(button);
+    EXPECT_EQ(presses(), 1) << "at rest";
+    delete start;
 }
 
 // A frame is drawn only when something on it changed: the logo standing draws nothing, its fade and
