@@ -260,6 +260,7 @@ TEST(TextBlock, SizesAndDistancesAreHeldToAScreen) {
         {"<tab pos='999999999'>Play", 16, 16, 4 * kMaxTextSize, 0},
         {"<outline size='99999999'>Play</outline>", 16, 16, 0, kMaxOutlineWidth},
         {"<outline size='-2048'>Play</outline>", 16, 16, 0, kMaxOutlineWidth},
+        {"<outline color=\"#1x\" size='2048'>abcdefghijklmnopqrstuvwxyz", 16, 16, 0, kMaxOutlineWidth},
         {"<outline size='64'>Play</outline>", 16, 16, 0, 64},
     };
     for (const Case& c : cases) {
