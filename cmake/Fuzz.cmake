@@ -1,13 +1,17 @@
 # The fuzz targets.
 #
-# alembria_fuzz_target(NAME name SOURCE file LIBRARY lib CORPUS folder)
+# alembria_fuzz_target(NAME name SOURCE file LIBRARY lib CORPUS folder [TIME_FACTOR n])
 # A fuzz target over one library. Every build replays the seed corpus through it (fuzz_replay_<name>).
 # With ALEMBRIA_FUZZ (clang) the same tree also makes the libFuzzer binary fuzz_<name>, whose test, run by
-# tools/build/fuzz.sh, fuzzes for ALEMBRIA_FUZZ_SECONDS on the corpus under the label "fuzz". It links
+# tools/build/fuzz.sh, fuzzes for ALEMBRIA_FUZZ_SECONDS (times n for a target whose inputs each take long,
+# so that it too tries some thousands of them) on the corpus under the label "fuzz". It links
 # the tree's libraries as they are, but every library that some fuzz target fuzzes comes from a copy built
 # with libFuzzer's coverage, so libFuzzer sees the paths taken through all of them.
 function(alembria_fuzz_target)
-  cmake_parse_arguments(F "" "NAME;SOURCE;LIBRARY;CORPUS" "" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;SOURCE;LIBRARY;CORPUS;TIME_FACTOR" "" ${ARGN})
+  if(NOT F_TIME_FACTOR)
+    set(F_TIME_FACTOR 1)
+  endif()
   # The target's source is compiled once, for the replay and the libFuzzer binary alike.
   add_library(fuzz_source_${F_NAME} OBJECT ${F_SOURCE})
   target_link_libraries(fuzz_source_${F_NAME} PRIVATE ${F_LIBRARY})
@@ -22,8 +26,9 @@ function(alembria_fuzz_target)
   add_executable(fuzz_${F_NAME} $<TARGET_OBJECTS:fuzz_source_${F_NAME}>)
   target_link_options(fuzz_${F_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(fuzz_${F_NAME} PRIVATE ${F_LIBRARY})
+  math(EXPR seconds "${ALEMBRIA_FUZZ_SECONDS} * ${F_TIME_FACTOR}")
   add_test(NAME fuzz_${F_NAME}
-    COMMAND fuzz_${F_NAME} -max_total_time=${ALEMBRIA_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 ${work} ${F_CORPUS})
+    COMMAND fuzz_${F_NAME} -max_total_time=${seconds} -timeout=10 -rss_limit_mb=2048 ${work} ${F_CORPUS})
   set_tests_properties(fuzz_${F_NAME} PROPERTIES LABELS fuzz)
   # The copies are linked once every fuzz target, and so every fuzzed library, is known.
   get_property(targets GLOBAL PROPERTY ALEMBRIA_FUZZ_TARGETS)

@@ -14,9 +14,12 @@ class TVecFont;
 class TQvMiniVecDraw;
 
 // Font sizes are held to 0 ... kMaxTextSize pixels, and the distances that mark-up gives (a line's pad, a
-// tab position, an outline width) to +-kMaxTextSize: no screen shows a line taller than this, and the
-// layout's quarter-pixel sums stay far inside an int.
+// tab position) to +-kMaxTextSize: no screen shows a line taller than this, and the layout's quarter-pixel
+// sums stay far inside an int.
 constexpr int kMaxTextSize = 2048;
+// Outline widths are held to +-kMaxOutlineWidth pixels: a wider outline hides the letters it surrounds,
+// and every piece of a glyph's stroke is scanned across the whole of its width.
+constexpr int kMaxOutlineWidth = 64;
 
 struct TFontStyle {
     TString face;

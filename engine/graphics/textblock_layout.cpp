@@ -143,7 +143,8 @@ void LineBuilder::ApplyTag(const TTag& tag) {
     case TTagKind::kOutline: {
         tag.ColorAttribute("color", false, style_.outlineColor);
         int width = 0;
-        style_.outlineWidth = tag.IntAttribute("size", width) ? static_cast<float>(ClampDistance(width)) : 2.0f;
+        style_.outlineWidth =
+            tag.IntAttribute("size", width) ? static_cast<float>(std::clamp(width, -kMaxOutlineWidth, kMaxOutlineWidth)) : 2.0f;
         break;
     }
     case TTagKind::kEndOutline:

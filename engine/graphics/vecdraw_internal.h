@@ -31,6 +31,7 @@ struct TQvMiniVecDraw::Scan {
     void Accumulate(int x0, int x1, int slot);
     void Resolve(int row, TQvMiniVecDraw& owner);
     int TopColour() const;
+    void SetPathValue(int path, uint8_t value);
 
     // Transform, copied from the owner per shape.
     float scaleX = 1, scaleY = 1, cosine = 1, sine = 0, halfWidth[2] = {0, 0};
@@ -41,11 +42,13 @@ struct TQvMiniVecDraw::Scan {
     int bucketsInUse = 0, rowOffset = 0, lowest = 0, highest = 0;
 
     uint8_t pathValue[256] = {};
+    uint64_t pathsSet[4] = {};  // a bit for each path whose value is not 0, so the top one is found at once
     int winding[2] = {};
 
     int8_t coverage[4][3202] = {};
-    int touchedLow = 3199, touchedHigh = 0;
-    bool dirty[4] = {};
+    // The cells of each slot's row that changed since it was last resolved: resolving walks these, not
+    // the whole row, so a wide shape costs what its edges cost.
+    std::vector<int> touched[4];
 };
 
 struct TQvMiniVecDraw::Key {

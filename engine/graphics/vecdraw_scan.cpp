@@ -2,6 +2,7 @@
 #include "engine/graphics/vecdraw_internal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -135,19 +136,18 @@ void TQvMiniVecDraw::Scan::Accumulate(int x0, int x1, int slot) {
     row[start + 1] += x0 & 3;
     row[end] += ((x1 + 1) & 3) - 4;
     row[end + 1] -= (x1 + 1) & 3;
-    touchedLow = std::min(touchedLow, start);
-    touchedHigh = std::max(touchedHigh, end + 1);
-    dirty[slot] = true;
+    touched[slot].insert(touched[slot].end(), {start, start + 1, end, end + 1});
 }
 
 void TQvMiniVecDraw::Scan::Resolve(int pixelRow, TQvMiniVecDraw& owner) {
     for (int slot = 0; slot < 4; ++slot) {
-        if (!dirty[slot]) continue;
-        dirty[slot] = false;
+        std::vector<int>& cells = touched[slot];
+        std::sort(cells.begin(), cells.end());
+        cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
         int8_t* row = coverage[slot];
         uint8_t level = 255;
-        int runStart = touchedLow;
-        for (int p = touchedLow; p <= touchedHigh; ++p) {
+        int runStart = 0;
+        for (int p : cells) {  // the level changes at no other cell
             uint8_t next = static_cast<uint8_t>(level + row[p]);
             row[p] = 0;
             if (next == level) continue;
@@ -155,15 +155,20 @@ void TQvMiniVecDraw::Scan::Resolve(int pixelRow, TQvMiniVecDraw& owner) {
             level = next;
             runStart = p;
         }
+        cells.clear();
     }
-    touchedLow = kCells - 1;
-    touchedHigh = 0;
 }
 
 int TQvMiniVecDraw::Scan::TopColour() const {
-    for (int path = 255; path >= 0; --path)
-        if (pathValue[path]) return pathValue[path];
+    for (int word = 3; word >= 0; --word)
+        if (pathsSet[word]) return pathValue[64 * word + 63 - std::countl_zero(pathsSet[word])];
     return 0;
+}
+
+void TQvMiniVecDraw::Scan::SetPathValue(int path, uint8_t value) {
+    pathValue[path] = value;
+    uint64_t bit = uint64_t{1} << (path & 63);
+    pathsSet[path >> 6] = value ? pathsSet[path >> 6] | bit : pathsSet[path >> 6] & ~bit;
 }
 
 void TQvMiniVecDraw::Scan::Convert(int phaseX, int y, TQvMiniVecDraw& owner, const uint8_t* colourSlot) {
@@ -191,6 +196,7 @@ void TQvMiniVecDraw::Scan::Convert(int phaseX, int y, TQvMiniVecDraw& owner, con
         if ((absolute & 3) == 3 || s == highest) Resolve(pixelRow - shapeRow, owner);
     }
     std::fill(std::begin(pathValue), std::end(pathValue), 0);
+    std::fill(std::begin(pathsSet), std::end(pathsSet), 0);
     std::fill(std::begin(winding), std::end(winding), 0);
 }
 
@@ -218,9 +224,9 @@ void TQvMiniVecDraw::Scan::WalkRow(const std::vector<int>& active, int s, const 
         runEnd = x;
         if (edge.path < kFirstFillPath) {
             winding[edge.path] += edge.colour ? 1 : -1;
-            pathValue[edge.path] = winding[edge.path] ? static_cast<uint8_t>(255 - edge.path) : 0;
+            SetPathValue(edge.path, winding[edge.path] ? static_cast<uint8_t>(255 - edge.path) : 0);
         } else {
-            pathValue[edge.path] = pathValue[edge.path] == edge.colour ? 0 : edge.colour;
+            SetPathValue(edge.path, pathValue[edge.path] == edge.colour ? 0 : edge.colour);
         }
     }
     if (open && runEnd >= runStart) Accumulate(runStart, runEnd, slot);

@@ -40,14 +40,17 @@ void MountIndex(const TPackageIndex& index, const TString& path, int packageInde
     if (index.refused > 0) LogPrintf("Flat file %s: entries outside the file refused: %d", path.CStr(), index.refused);
 }
 
-// Up to limit bytes from the start of a disk file (when it cannot be mapped, its names still mount).
-std::vector<unsigned char> ReadDiskFile(const TString& diskPath, int32_t limit = INT32_MAX) {
-    std::vector<unsigned char> bytes;
+// The record table of a package file, read a record at a time: a package that cannot be mapped, or is
+// larger than the memory left, still mounts its names.
+TPackageIndex ReadDiskIndex(const TString& diskPath) {
     TDiskFileData file;
-    if (!file.Open(diskPath, kFileReadBinary)) return bytes;
-    bytes.resize(static_cast<size_t>(std::min(file.GetSize(), limit)));
-    bytes.resize(static_cast<size_t>(file.Read(bytes.data(), static_cast<int32_t>(bytes.size()))));
-    return bytes;
+    std::error_code error;
+    uint64_t size = std::filesystem::file_size(std::filesystem::path(diskPath.CStr()), error);
+    if (error || !file.Open(diskPath, kFileReadBinary)) return TPackageIndex();
+    auto read = [&file](unsigned char* out, size_t count) {
+        return static_cast<size_t>(std::max(file.Read(out, static_cast<int32_t>(count)), 0));
+    };
+    return ReadPackageIndex(read, size);
 }
 
 // Parses "<digits><stop>" at text; advances text past the stop byte.
@@ -87,17 +90,14 @@ bool TFileMapData::Open(const TString& diskPath) {
 void AddFlatFile(const TString& path) {
     TString diskPath = GetFullPath(DiskPathOf(path));
     if (diskPath.IsEmpty()) return;
-    std::vector<unsigned char> magic = ReadDiskFile(diskPath, 4);
-    if (magic.size() < 4 || memcmp(magic.data(), "QVPK", 4) != 0) return;
+    TPackageIndex packageIndex = ReadDiskIndex(diskPath);
+    if (packageIndex.status == TPackageIndex::kNotPackage) return;
 
     int existing = PackageIndexOf(diskPath);
     int index = existing >= 0 ? existing : static_cast<int>(Packages().size());
+    MountIndex(packageIndex, diskPath, index);
     auto mapping = std::make_shared<TFileMapData>();
-    if (mapping->Open(diskPath)) {
-        MountIndex(ParsePackageIndex(mapping->Base(), mapping->Size()), diskPath, index);
-    } else {
-        std::vector<unsigned char> bytes = ReadDiskFile(diskPath);
-        MountIndex(ParsePackageIndex(bytes.data(), bytes.size()), diskPath, index);
+    if (!mapping->Open(diskPath)) {
         LogPrintf("Failed to open flat file %s", diskPath.CStr());
         mapping.reset();
     }

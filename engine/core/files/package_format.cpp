@@ -1,5 +1,6 @@
 #include "engine/core/files/package_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/base/byte_order.h"
@@ -14,23 +15,22 @@ void WriteLe32(std::vector<unsigned char>& out, uint32_t value) {
 
 }  // namespace
 
-TPackageIndex ParsePackageIndex(const unsigned char* data, size_t size) {
+TPackageIndex ReadPackageIndex(const TPackageReader& read, uint64_t fileSize) {
     TPackageIndex index;
-    if (!data || size < 4 || memcmp(data, "QVPK", 4) != 0) return index;
+    unsigned char record[1 + 255 + 8];
+    if (read(record, 4) < 4 || memcmp(record, "QVPK", 4) != 0) return index;
     index.status = TPackageIndex::kTruncated;
-    if (size < kHeaderSize) return index;
-    int32_t count = static_cast<int32_t>(ReadLe32(data + 4));
-    size_t at = kHeaderSize;
+    if (read(record, 4) < 4) return index;
+    int32_t count = static_cast<int32_t>(ReadLe32(record));
     for (int32_t i = 0; i < count; ++i) {
-        if (at >= size) return index;
-        size_t length = data[at];
-        if (size - at < 1 + length + 8) return index;
+        if (read(record, 1) < 1) return index;
+        size_t length = record[0];
+        if (read(record + 1, length + 8) < length + 8) return index;
         TPackageEntry entry;
-        entry.name = TString(reinterpret_cast<const char*>(data + at + 1), static_cast<unsigned>(length));
-        int32_t offset = static_cast<int32_t>(ReadLe32(data + at + 1 + length));
-        int32_t bytes = static_cast<int32_t>(ReadLe32(data + at + 5 + length));
-        at += 1 + length + 8;
-        if (offset < 0 || bytes < 0 || static_cast<uint64_t>(offset) + static_cast<uint64_t>(bytes) > size) {
+        entry.name = TString(reinterpret_cast<const char*>(record + 1), static_cast<unsigned>(length));
+        int32_t offset = static_cast<int32_t>(ReadLe32(record + 1 + length));
+        int32_t bytes = static_cast<int32_t>(ReadLe32(record + 5 + length));
+        if (offset < 0 || bytes < 0 || static_cast<uint64_t>(offset) + static_cast<uint64_t>(bytes) > fileSize) {
             ++index.refused;
             continue;
         }
@@ -40,6 +40,18 @@ TPackageIndex ParsePackageIndex(const unsigned char* data, size_t size) {
     }
     index.status = count < 0 ? TPackageIndex::kTruncated : TPackageIndex::kComplete;
     return index;
+}
+
+TPackageIndex ParsePackageIndex(const unsigned char* data, size_t size) {
+    if (!data) size = 0;
+    size_t at = 0;
+    auto read = [&](unsigned char* out, size_t count) {
+        count = std::min(count, size - at);
+        if (count > 0) memcpy(out, data + at, count);
+        at += count;
+        return count;
+    };
+    return ReadPackageIndex(read, size);
 }
 
 bool BuildPackage(const std::vector<TPackageSource>& sources, std::vector<unsigned char>& out) {

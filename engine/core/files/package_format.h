@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/base/tstring.h"
@@ -22,7 +23,12 @@ struct TPackageIndex {
     int refused = 0;                    // records whose offset or size lie outside the file
 };
 
-// Reads the record table of a whole package in memory; every read is bounded by size.
+// Gives the next count bytes of a package into out and answers how many it gave (fewer at the end).
+using TPackageReader = std::function<size_t(unsigned char* out, size_t count)>;
+// Reads a package's record table from its first byte on, a record at a time (no read asks for more than
+// 263 bytes), so a package need not fit in memory; entries are checked against the file's size.
+TPackageIndex ReadPackageIndex(const TPackageReader& read, uint64_t fileSize);
+// The same over a whole package in memory; every read is bounded by size.
 TPackageIndex ParsePackageIndex(const unsigned char* data, size_t size);
 
 // The bytes of a package holding the given entries (names of at most 255 bytes), data in order.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -240,7 +241,9 @@ TEST(TextBlock, CursorTabAndItalic) {
 }
 
 // Sizes and distances are held to what a screen can show, however large the number the mark-up or the
-// caller gives: the text lays out and draws (the glyph scan once asked for 85 GB at the first size).
+// caller gives: the text lays out and draws (the glyph scan once asked for 85 GB at the first size). An
+// outline is held tighter, to widths that still show the letters: each glyph's stroke is scanned across its
+// whole width (a text of 120 bytes with an outline of 2048 once took half a minute).
 TEST(TextBlock, SizesAndDistancesAreHeldToAScreen) {
     struct Case {
         const char* text;
@@ -255,7 +258,10 @@ TEST(TextBlock, SizesAndDistancesAreHeldToAScreen) {
         {"Play", 99999999, kMaxTextSize, 0, 0},
         {"Play<br pad='2147483647'>", 16, 16 + kMaxTextSize, 0, 0},
         {"<tab pos='999999999'>Play", 16, 16, 4 * kMaxTextSize, 0},
-        {"<outline size='99999999'>Play</outline>", 16, 16, 0, kMaxTextSize},
+        {"<outline size='99999999'>Play</outline>", 16, 16, 0, kMaxOutlineWidth},
+        {"<outline size='-2048'>Play</outline>", 16, 16, 0, kMaxOutlineWidth},
+        {"<outline color=\"#1x\" size='2048'>abcdefghijklmnopqrstuvwxyz", 16, 16, 0, kMaxOutlineWidth},
+        {"<outline size='64'>Play</outline>", 16, 16, 0, 64},
     };
     for (const Case& c : cases) {
         auto block = Make(c.text, 1000, 100, 0, c.size);
@@ -265,7 +271,7 @@ TEST(TextBlock, SizesAndDistancesAreHeldToAScreen) {
         float outlineWidth = 0;
         for (const TTextRun& run : block->lines[0]->runs) {
             tabPos = std::max(tabPos, run.tabPos);
-            outlineWidth = std::max(outlineWidth, run.outlineWidth);
+            outlineWidth = std::max(outlineWidth, std::abs(run.outlineWidth));
         }
         EXPECT_EQ(tabPos, c.tabPos) << c.text;
         EXPECT_EQ(outlineWidth, c.outlineWidth) << c.text;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/files/file.h"
@@ -9,6 +12,7 @@
 namespace {
 
 using PackageTest = FileLayerTest;
+using PackageDeathTest = FileLayerTest;
 
 std::string Le32(int32_t value) {
     std::string out(4, '\0');
@@ -97,6 +101,7 @@ TEST_F(PackageTest, DamagedPackagesMountWhatIsSoundAndLogOnce) {
         {"no count", header, false, "truncated"},
         {"count beyond the table", header + Le32(1000000) + Record("ok", 19, 2) + "OK", true, "truncated"},
         {"negative count", header + Le32(-5), false, "truncated"},
+        {"name past the end", header + Le32(1) + "\xff" "abc", false, "truncated"},
         {"record cut short", header + Le32(2) + Record("ok", 22, 2) + "\x05" "ab" "OK", true, "truncated"},
         {"offset past the end", header + Le32(2) + Record("ok", 31, 2) + Record("bad", 1000, 2) + "OK", true,
          "outside the file"},
@@ -137,6 +142,51 @@ TEST_F(PackageTest, ForgedLocationsStayInsideTheirPackage) {
                                    "@-1:0,1", "@0:-1,2", "@0:0,-1", "@0:0", "@0", "@", "@0:0,1x",
                                    "@99999999999999999999:0,1"};
     for (const std::string& forged : outside) EXPECT_EQ(ReadAll(forged.c_str()), "<missing>") << forged;
+}
+
+// Lets the process take at most extra bytes of address space beyond what it holds now.
+void LimitAddressSpace(rlim_t extra) {
+    unsigned long pages = 0;
+    if (FILE* statm = fopen("/proc/self/statm", "r")) {
+        if (fscanf(statm, "%lu", &pages) != 1) pages = 0;
+        fclose(statm);
+    }
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + extra;
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+// A package of 1 GiB (sparse on disk, its table at the start and one entry at the very end) in a process
+// that may take only 256 MiB more: it can be neither mapped nor read whole. Its names still mount, the
+// failure is logged, and opening an entry fails with a message instead of ending the program.
+TEST_F(PackageDeathTest, PackageTooLargeToMapKeepsItsNames) {
+    constexpr int32_t kSize = 1 << 30, kFirst = 8 + 18 + 17; // the data of "first.txt" follows the table
+    const std::string table = "QVPK" + Le32(2) + Record("first.txt", kFirst, 5) + Record("last.txt", kSize - 4, 4);
+    ASSERT_EQ(table.size(), static_cast<size_t>(kFirst));
+    Write("assets/huge.qvp", table + "first");
+    std::filesystem::resize_file(root_ / "assets/huge.qvp", kSize - 4);
+    std::ofstream(root_ / "assets/huge.qvp", std::ios::binary | std::ios::app) << "last";
+    ASSERT_EQ(std::filesystem::file_size(root_ / "assets/huge.qvp"), static_cast<uintmax_t>(kSize));
+    Write("assets/loose.txt", "loose");
+    const std::string mapFailure = "Failed to open flat file " + (root_ / "assets/huge.qvp").string();
+    const std::string location = "@0:" + std::to_string(kFirst) + ",5";
+    EXPECT_EXIT(
+        {
+            StartLog();
+            LimitAddressSpace(256 << 20);
+            InitFileSystem();
+            bool named = ResolvePath("FIRST.TXT", true) == location.c_str() && !ResolvePath("last.txt", true).IsEmpty();
+            bool opened = ReadAll("first.txt") != "<missing>";
+            bool loose = ReadAll("loose.txt") == "loose";
+            std::string log = LogText();
+            bool mapLogged = log.find(mapFailure) != std::string::npos;
+            bool openLogged = log.find("error reading " + location + " from flat file") != std::string::npos;
+            std::fprintf(stderr, "named %d, map failure logged %d, opened %d, open failure logged %d, loose %d\n",
+                         named, mapLogged, opened, openLogged, loose);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "named 1, map failure logged 1, opened 0, open failure logged 1, loose 1");
 }
 
 TEST(PackageFormat, BuildAndParseRoundTrip) {
