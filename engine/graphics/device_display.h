@@ -180,6 +180,8 @@ public:
     void FillRect(int left, int top, int right, int bottom, const float rgba[4], const std::shared_ptr<TTexture>& texture);
     void FlipToGDISurface();
     void SetVSync(bool on);
+    // The window's client origin on the screen.
+    TPoint GetDisplayOffset();
 
     TDXContext* GetContext() { return data_->context.get(); }
     // Clamps rect into the mode rect, applies the view scale and hands it to the device.

@@ -185,3 +185,5 @@ void TPlatform::FlipToGDISurface() {
 void TPlatform::SetVSync(bool on) {
     data_->context->SetVSync(on);
 }
+
+TPoint TPlatform::GetDisplayOffset() { return data_->context->GetDisplayOffset(); }

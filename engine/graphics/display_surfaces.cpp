@@ -160,8 +160,17 @@ platform::video::Result CDisplay::Present() {
 }
 
 void CDisplay::UpdateBounds() {
-    // The SDL window shows the front buffer at the client origin; full screen covers the mode.
+    // Full screen, the mode is the screen.
     screen_ = front_ ? front_->Bounds() : platform::video::Rect{};
+    if (!windowed_ || !window_) return;
+    int left = 0, top = 0;
+    window_->GetClientOrigin(left, top);
+    screen_ = {left, top, left + screen_.Width(), top + screen_.Height()};
+}
+
+TPoint CDisplay::GetDisplayOffset() {
+    UpdateBounds();
+    return {screen_.left, screen_.top};
 }
 
 platform::video::Result CDisplay::CreateSurface(std::shared_ptr<platform::video::Surface>* out, int width, int height,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/base/maths.h"
 #include "platform/video/profile.h"
 
 namespace platform {
@@ -26,9 +27,11 @@ public:
     platform::video::Result DestroyObjects();
     // Windowed: copies the whole back buffer to the front; full screen: flips.
     platform::video::Result Present();
+    // The screen rectangle: the whole screen in full screen, else the window's client area on the screen.
     void UpdateBounds();
-    // The window's client origin on the screen.
     platform::video::Rect GetScreenRect() const { return screen_; }
+    // The client area's top left corner on the screen, its bounds brought up to date first.
+    TPoint GetDisplayOffset();
     platform::video::Result CreateSurface(std::shared_ptr<platform::video::Surface>* out, int width, int height,
                                           const platform::video::PixelFormat* format = nullptr, uint32_t caps = 0);
     void RestoreDisplayMode();

@@ -296,3 +296,8 @@ void TDXContext::ShowCursor(bool visible) {
     std::lock_guard lock(mutex_);
     if (window_) window_->ShowSystemCursor(visible && window_->HasFocus());
 }
+
+TPoint TDXContext::GetDisplayOffset() {
+    std::lock_guard lock(mutex_);
+    return display_.GetDisplayOffset();
+}

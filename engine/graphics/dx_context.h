@@ -70,6 +70,8 @@ public:
     // Cursor as a 32 x 32 picture with a hot spot; false when the picture cannot be read.
     bool SetMouseImage(const std::shared_ptr<TTexture>& texture, int hotX, int hotY);
     void ShowCursor(bool visible);
+    // The window's client origin on the screen.
+    TPoint GetDisplayOffset();
 
 private:
     bool CreateDevice(uint32_t flags);

@@ -2,6 +2,7 @@
 // that take a virtual file name.
 #include <algorithm>
 
+#include "engine/core/base/log.h"
 #include "engine/core/files/file.h"
 #include "engine/graphics/image_decode.h"
 
@@ -44,6 +45,25 @@ bool DecodeFile(const TString& fileName, TDecodedImage* image,
     return decode(source, image);
 }
 
+// The picture with the palette file, when one is named, both open; false with the reason otherwise.
+bool DecodeIndexedFile(const TString& fileName, const TString& paletteFileName, TIndexedImage* image,
+                       std::string* error) {
+    TFile file;
+    if (!file.Open(fileName, kFileReadBinary)) {
+        *error = "cannot open it";
+        return false;
+    }
+    TFileImageSource source(file);
+    if (paletteFileName.IsEmpty()) return DecodePngIndexed(source, nullptr, image, error);
+    TFile paletteFile;
+    if (!paletteFile.Open(paletteFileName, kFileReadBinary)) {
+        *error = std::string("cannot open the palette ") + paletteFileName.CStr();
+        return false;
+    }
+    TFileImageSource palette(paletteFile);
+    return DecodePngIndexed(source, &palette, image, error);
+}
+
 }  // namespace
 
 bool DecodePng(const TString& fileName, TDecodedImage* image) {
@@ -60,4 +80,11 @@ bool DecodeJpeg(const TString& fileName, TDecodedImage* image) {
 
 bool DecodeJpeg2000(const TString& fileName, TDecodedImage* image) {
     return DecodeFile(fileName, image, DecodeJpeg2000);
+}
+
+bool DecodePngIndexed(const TString& fileName, const TString& paletteFileName, TIndexedImage* image) {
+    std::string error;
+    if (DecodeIndexedFile(fileName, paletteFileName, image, &error)) return true;
+    LogPrintf("Failed to decode palette picture %s: %s", fileName.CStr(), error.c_str());
+    return false;
 }

@@ -88,6 +88,8 @@ public:
     // The desktop's size in pixels; false when it is not known (no display).
     virtual bool DesktopSize(int& width, int& height) const = 0;
     virtual void GetClientSize(int& width, int& height) const = 0;
+    // Where the top left corner of the game's picture shows on the screen.
+    virtual void GetClientOrigin(int& x, int& y) const = 0;
     // Takes one waiting record; false when none is waiting.
     virtual bool PollEvent(NativeEvent& event) = 0;
     // Waits up to timeoutMs for input or a Wake; less while the window has work of its own due sooner.
@@ -130,6 +132,7 @@ public:
     uint32_t Handle() const override { return created ? 1 : 0; }
     bool DesktopSize(int& w, int& h) const override { return false; }
     void GetClientSize(int& w, int& h) const override { w = width; h = height; }
+    void GetClientOrigin(int& x, int& y) const override { x = left; y = top; }
     bool PollEvent(NativeEvent& event) override;
     // Never blocks: tests move the clock themselves. Notes what it was asked.
     void WaitForEvent(uint32_t timeoutMs) override { lastWaitMs = timeoutMs; }
@@ -162,6 +165,8 @@ public:
     int raiseCount = 0;
     int width = 0;
     int height = 0;
+    int left = 0;  // the client origin on the screen
+    int top = 0;
     int mouseX = 0;
     int mouseY = 0;
     std::atomic<int> framesPresented{0};  // the present thread shows frames

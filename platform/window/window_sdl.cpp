@@ -92,6 +92,7 @@ public:
     uint32_t Handle() const override { return window_ ? SDL_GetWindowID(window_) : 0; }
     bool DesktopSize(int& width, int& height) const override;
     void GetClientSize(int& width, int& height) const override;
+    void GetClientOrigin(int& x, int& y) const override;
     bool PollEvent(NativeEvent& event) override;
     void WaitForEvent(uint32_t timeoutMs) override;
     void Wake() override;
@@ -235,6 +236,16 @@ bool SdlWindow::DesktopSize(int& width, int& height) const {
 void SdlWindow::GetClientSize(int& width, int& height) const {
     width = window_ ? pictureWidth_ : 0;
     height = window_ ? pictureHeight_ : 0;
+}
+
+// SDL places a window by its client area; the picture sits inside it where the fit puts it.
+void SdlWindow::GetClientOrigin(int& x, int& y) const {
+    x = y = 0;
+    if (!window_) return;
+    SDL_GetWindowPosition(window_, &x, &y);
+    PictureFit fit = Fit();
+    x += fit.X();
+    y += fit.Y();
 }
 
 PictureFit SdlWindow::Fit() const {

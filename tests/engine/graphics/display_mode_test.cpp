@@ -346,6 +346,24 @@ TEST(HexDumpTest, TwoUpperCaseDigitsPerByte) {
 
 namespace {
 
+// Windowed, the offset is where the client area stands on the screen now, even after the window moved; full
+// screen covers the screen from its origin.
+TEST_F(DisplayTest, TheDisplayOffsetFollowsTheWindowAndIsTheOriginInFullScreen) {
+    host.window.left = 120;
+    host.window.top = 45;
+    TPlatform* platform = Make();
+    platform->SetDisplay(800, 600, false, false, false, false);
+    ASSERT_TRUE(platform->Data()->displayReady);
+    EXPECT_EQ(platform->GetDisplayOffset(), (TPoint{120, 45}));
+    host.window.left = 300;
+    host.window.top = 7;
+    EXPECT_EQ(platform->GetDisplayOffset(), (TPoint{300, 7}));
+
+    platform->SetDisplay(800, 600, true, false, false, false);
+    ASSERT_TRUE(platform->IsFullScreen());
+    EXPECT_EQ(platform->GetDisplayOffset(), (TPoint{0, 0}));
+}
+
 TEST_F(DisplayTest, AnEmbeddedWindowKeepsItsSize) {
     host.window.SetClientSize(320, 200);
     CDisplay embedded;

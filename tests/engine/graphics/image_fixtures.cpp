@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 #include <openjpeg.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -84,6 +85,36 @@ Bytes WritePng(const PngPicture& p) {
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+namespace {
+
+uint32_t Big32(const uint8_t* bytes) {
+    return uint32_t{bytes[0]} << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+}
+
+void AppendBig32(Bytes& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+}  // namespace
+
+Bytes WithChunk(const Bytes& png, const char type[4], const Bytes& data) {
+    Bytes chunk;
+    AppendBig32(chunk, static_cast<uint32_t>(data.size()));
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    AppendBig32(chunk, static_cast<uint32_t>(crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4))));
+    const size_t signature = 8;
+    for (size_t at = signature; at + 12 <= png.size(); at += 12 + Big32(&png[at])) {
+        bool same = std::memcmp(&png[at + 4], type, 4) == 0;
+        if (!same && std::memcmp(&png[at + 4], "IDAT", 4) != 0) continue;
+        Bytes out(png.begin(), png.begin() + at);
+        out.insert(out.end(), chunk.begin(), chunk.end());
+        out.insert(out.end(), png.begin() + at + (same ? 12 + Big32(&png[at]) : 0), png.end());
+        return out;
+    }
+    throw std::runtime_error("no IDAT to put the chunk before");
 }
 
 Bytes WriteJpeg(int width, int height, int components, const std::vector<uint8_t>& samples, int quality) {

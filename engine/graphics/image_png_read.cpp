@@ -1,0 +1,38 @@
+// libpng set up over a byte source, for the PNG readers.
+#include "engine/graphics/image_png_read.h"
+
+#include <cstdio>
+
+namespace {
+
+void ReadCallback(png_structp png, png_bytep data, png_size_t length) {
+    auto* read = static_cast<PngRead*>(png_get_io_ptr(png));
+    if (read->source->Read(data, length) != length) png_error(png, "Read Error");
+}
+
+void QuietWarning(png_structp, png_const_charp) {}
+
+void ErrorExit(png_structp png, png_const_charp message) {
+    PngRead* read = static_cast<PngRead*>(png_get_error_ptr(png));
+    std::snprintf(read->error, sizeof read->error, "%s", message);
+    png_longjmp(png, 1);
+}
+
+}  // namespace
+
+bool StartPngRead(PngRead* read, TImageSource& source) {
+    read->source = &source;
+    read->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, read, ErrorExit, QuietWarning);
+    if (read->png) read->info = png_create_info_struct(read->png);
+    if (!read->info) return false;
+    png_set_read_fn(read->png, read, ReadCallback);
+    png_set_user_limits(read->png, kMaxImageSide, kMaxImageSide);
+    // Each chunk's CRC still finds a damaged file; the compressed stream's own checksum on top of it cost a sixth
+    // of a picture's decoding.
+    png_set_option(read->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    return true;
+}
+
+void EndPngRead(PngRead* read) {
+    png_destroy_read_struct(read->png ? &read->png : nullptr, read->info ? &read->info : nullptr, nullptr);
+}
