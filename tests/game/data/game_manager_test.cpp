@@ -272,7 +272,7 @@ TEST_F(GameManagerTest, ScriptIndexesOutsideTheListsAnswerNothing) {
 // A player whose progress cannot be read starts afresh and is told once; the text is kept aside in
 // the player's profile (a later one beside it) and the new days are saved as ever.
 TEST_F(GameManagerTest, UnreadableProgressIsKeptAsideAndTheNewDaysAreSaved) {
-    const TString damaged = "1|0|0^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0|broken";
+    const TString damaged = "1|0|broken|0";
     Run("CreateNewUser('Ann') CreateNewUser('Bob')");
     OpenStore()->SetValue("dtMagicGame", damaged, 0, true);
 
