@@ -30,6 +30,9 @@ const char kHiddenPlayers[] = "hiddenplayers";
 const char kProfilesUnreadable[] = "lblProfilesUnreadable";
 const char kProfilesHidden[] = "lblProfilesHidden";
 const char kProgressNotSaved[] = "lblProgressNotSaved";
+const char kProfilesOtherKey[] = "lblProfilesOtherKey";
+const char kNameUnreadable[] = "lblNameUnreadable";
+const char kNameAside[] = "name.unreadable";
 const char kProgressUnreadable[] = "lblProgressUnreadable";
 const char kProgressPartlyUnreadable[] = "lblProgressPartlyUnreadable";
 const SettingsStore::Owner kInstallation;  // the global table
@@ -63,9 +66,10 @@ GameManager::GameManager(const GameManagerLinks& links)
     players_ = std::make_unique<PlayerList>(*store_);
     settings_ = std::make_unique<SettingsStore>(*store_, *players_);
     notices_ = std::make_unique<StoreNotices>(*store_);
-    if (!store_->GetSetAsidePath().IsEmpty()) notices_->Keep(kInstallation, kProfilesUnreadable, true);
+    NoteSetAsideStore();
     NoteHiddenPlayers();
-    if (!store_->CanSave()) notices_->HoldForRun(kProgressNotSaved);
+    NameUnreadableNames();
+    if (!store_->CanSave()) NoteProgressNotSaved();
     currentPlayer_ = ChooseStoredPlayer();
     ApplyUserSettings();
 }
@@ -96,6 +100,33 @@ TPrefsDB::PlayerId GameManager::ChooseStoredPlayer() {
     LogPrintf("[WARN] The current player stored (%s) names no player: the first player is chosen", named.CStr());
     store_->SetInt(kCurrentUser, 0, kGlobals, true);
     return store_->PlayerAt(0);
+}
+
+void GameManager::NoteSetAsideStore() {
+    if (store_->GetSetAsidePath().IsEmpty()) return;
+    // The notice takes the store's word of it in one commit: one of them is always kept.
+    notices_->Keep(kInstallation, kProfilesUnreadable, false);
+    store_->ForgetSetAside(true);
+}
+
+void GameManager::NoteProgressNotSaved() {
+    notices_->HoldForRun(store_->HasOtherKey() ? kProfilesOtherKey : kProgressNotSaved);
+}
+
+void GameManager::NameUnreadableNames() {
+    for (int row = 0, count = store_->GetUserCount(); row < count; ++row) {
+        TPrefsDB::PlayerId player = store_->PlayerAt(row);
+        if (store_->ReadValue(kName, player).state != StoredState::kUndecipherable) continue;
+        TString name = TString::Format("Player %d", row + 1);
+        for (int n = row + 2; IsNameInUse(name); ++n) name = TString::Format("Player %d", n);
+        LogPrintf("[WARN] The name of player %d cannot be deciphered: it is kept aside, and the player is named "
+                  "\"%s\"",
+                  row, name.CStr());
+        // The stored name goes aside, the new one takes its place and the player is told, in one commit.
+        store_->CopyValue(kName, kNameAside, player, false);
+        store_->SetValue(kName, name, player, false);
+        notices_->Keep(kInstallation, kNameUnreadable, true);
+    }
 }
 
 void GameManager::NoteHiddenPlayers() {
@@ -130,7 +161,7 @@ void GameManager::SaveUserProgress() {
                   unreadableStored ? "its stored progress could not be read nor kept aside"
                                    : "the previous save is kept");
         heldProgress_[currentPlayer_.value] = {text, unreadableProgress_};
-        notices_->HoldForRun(kProgressNotSaved);
+        NoteProgressNotSaved();
         return;
     }
     heldProgress_.erase(currentPlayer_.value);
@@ -209,7 +240,7 @@ void GameManager::CreateNewUser(const TString& name) {
         settings_->Hold(currentPlayer_, kSoundLevel, soundLevel);
         settings_->Hold(currentPlayer_, kMusicLevel, musicLevel);
         settings_->Hold(currentPlayer_, kSoundOff, soundOff);
-        notices_->HoldForRun(kProgressNotSaved);
+        NoteProgressNotSaved();
     }
     ApplyUserSettings();
 }

@@ -8,7 +8,8 @@
 // the player was last told); per player "name", "soundlevel" and "musiclevel" (0..1000), "soundoff",
 // "dtMagicGame" (the progress text), "dtMagicGame.unreadable" (then "-2", ...: a stored progress
 // that could not be read whole, kept aside as it was stored and never read again) and the scripts'
-// own integers; "notices" in both (see StoreNotices). The options' settings (volumes, mute) live in
+// own integers, "name.unreadable" (a stored name that did not decipher, kept as it was stored);
+// "notices" in both (see StoreNotices). The options' settings (volumes, mute) live in
 // the global table while there is no player, and the first player made takes them. Every write is
 // committed at once, and every setting made is held for the run (see SettingsStore).
 //
@@ -16,7 +17,8 @@
 // and held for the run by its id in the store: whatever another program changes in the store
 // meanwhile, the run reads and writes only its own player. Over a store that cannot be written a
 // choice holds all the same, a new player is held for the run (see PlayerList), and so is the
-// progress that could not be saved; the player is told once that progress cannot be saved.
+// progress that could not be saved; the player is told once that progress cannot be saved. A store
+// written under another key is such a store for the run: nothing is read from it or written to it.
 #pragma once
 
 #include <map>
@@ -106,8 +108,10 @@ public:
     void ChangeUserData();
     // The label (strings.xml) of the next notice about the profiles the player has still to be
     // shown, once each: "lblProfilesUnreadable" (a damaged store was set aside and a new one
-    // started) and "lblProfilesHidden" (players of the store that this installation does not show),
-    // then "lblProgressNotSaved" (progress cannot be saved this run), then for the current player
+    // started), "lblProfilesHidden" (players of the store that this installation does not show) and
+    // "lblNameUnreadable" (a player's name could not be read and was replaced), then
+    // "lblProgressNotSaved" (progress cannot be saved this run) or "lblProfilesOtherKey" (the store
+    // was written under another key and is left alone this run), then for the current player
     // "lblProgressUnreadable" (no saved day could be read) or "lblProgressPartlyUnreadable"; empty
     // when none is left.
     TString TakeStoreNotice();
@@ -122,8 +126,16 @@ private:
     // The player the stored "curuser" names; where it names none of the players (stale, damaged,
     // not a number), the first player (logged and stored), or nobody when there is none.
     TPrefsDB::PlayerId ChooseStoredPlayer();
+    // Tells the player once that a damaged store was set aside in the store's place.
+    void NoteSetAsideStore();
     // Tells the player once about players of the store this installation does not show.
     void NoteHiddenPlayers();
+    // Gives each player whose stored name does not decipher a name of its own ("Player 2"), the
+    // stored one kept aside under "name.unreadable", and tells the player once.
+    void NameUnreadableNames();
+    // Tells the player once this run that progress cannot be saved: under another key of the
+    // store, that the profiles were written under another key.
+    void NoteProgressNotSaved();
     // The saved level at index of the loaded progress, or null (logged for caller) when there is none.
     const SavedLevelRecord* SavedLevelAt(int index, const char* caller);
     // The potion list of the level flow's current level, or null when the level does not exist.

@@ -1,5 +1,7 @@
 #include "game/data/magic_game.h"
 
+#include "game/data/level_ranges.h"
+
 dtMagicGame::dtMagicGame(const TString& path) : dtGame(path) {}
 
 dtMagicGame::~dtMagicGame() = default;
@@ -11,7 +13,10 @@ void dtMagicGame::LoadTables() {
 
 TString dtMagicGame::Unplayable() const {
     if (!FileDamage().IsEmpty()) return Path() + " " + FileDamage();
-    return GetGameTables().levelCount > 0 ? TString() : Path() + " defines no levels";
+    int levelCount = GetGameTables().levelCount;
+    if (levelCount == 0) return Path() + " defines no levels";
+    TString outOfRange = FindLevelValueOutOfRange(*this, levelCount);
+    return outOfRange.IsEmpty() ? TString() : Path() + " has a value out of range: " + outOfRange;
 }
 
 ReadOutcome dtMagicGame::LoadUserRecord(const TString& text) {

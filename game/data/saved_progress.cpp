@@ -1,6 +1,7 @@
 #include "game/data/saved_progress.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -11,7 +12,8 @@
 namespace {
 
 constexpr int kLevelFieldCount = 12;
-constexpr int kUserFieldCount = 11;
+constexpr size_t kUserFieldCount = 11;
+constexpr size_t kLevelsField = 2;
 constexpr int kUserVersion = 1;
 constexpr int kMaxCharmBits = 8;
 constexpr char kInvalidLevelValue[] = "[ERROR] Invalid value in level: %s";
@@ -48,10 +50,15 @@ public:
     void MarkPartly() { outcome_ = ReadOutcome::kPartly; }
     ReadOutcome Outcome() const { return outcome_; }
 
-    // A field that is not a whole number reads as far as it is one.
+    // A field that is not a whole number reads as far as it is one, within the int range.
     int Number(const TString& field) {
         Check(field);
-        return field.ToInt();
+        return Within(field, INT_MIN, INT_MAX);
+    }
+    // The number brought within low..high (repaired when it was not).
+    int Bounded(const TString& field, int low, int high) {
+        Check(field);
+        return Within(field, low, high);
     }
     // Fields written with "%u"; read back whole, whatever their size.
     uint32_t Unsigned(const TString& field) {
@@ -68,6 +75,18 @@ public:
         if (pieces.size() != out.size()) Repair(message);
         for (size_t i = 0; i < out.size(); ++i) out[i] = i < pieces.size() ? Number(pieces[i]) : fresh[i];
     }
+    // Each of the three brought within low..high.
+    void BoundTriple(std::array<int, 3>& values, int low, int high) {
+        for (int& value : values) value = Bound(value, low, high);
+    }
+    int Bound(int value, int low, int high) {
+        return value >= low && value <= high ? value : Replaced(std::clamp(value, low, high));
+    }
+    // A value the game cannot take gives way to replacement.
+    int Replaced(int replacement) {
+        Repair(invalidValue_);
+        return replacement;
+    }
 
     // A count text as the record keeps it: at most kMaxLevels characters.
     TString CountText(const TString& field) {
@@ -79,11 +98,20 @@ private:
     void Check(const TString& field) {
         if (!IsWholeNumber(field)) Repair(invalidValue_);
     }
+    int Within(const TString& field, int low, int high) {
+        long long value = std::strtoll(field.CStr(), nullptr, 10);
+        return Bound(static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)), low, high);
+    }
 
     const TString& text_;
     const char* invalidValue_;
     ReadOutcome outcome_ = ReadOutcome::kWhole;
 };
+
+// What a storage place can hold: nothing, the fruit, or a potion the game knows.
+bool IsStorable(int id) {
+    return id == kStoredNothing || id == kStoredFruit || (id >= 0 && id < GetGameTables().potionCount);
+}
 
 TString JoinTriple(const std::array<int, 3>& values) {
     return JoinIntList(std::vector<int>(values.begin(), values.end()), ',');
@@ -146,15 +174,18 @@ ReadOutcome SavedLevelRecord::Parse(const TString& text, int position) {
         reader.Repair("[ERROR] Invalid level number: %s");
         level = position;
     }
-    startMoney = reader.Number(fields[1]);
-    earnedMoney = reader.Number(fields[2]);
+    startMoney = reader.Bounded(fields[1], 0, kMaxMoney);
+    earnedMoney = reader.Bounded(fields[2], 0, kMaxMoney);
     collapseDue = reader.Flag(fields[3]);
-    drawerLevel = reader.Number(fields[4]);
-    shoesLevel = reader.Number(fields[5]);
-    phoenixLevel = reader.Number(fields[6]);
-    harpLevel = reader.Number(fields[7]);
+    drawerLevel = reader.Bounded(fields[4], 0, kMaxUpgradeLevel);
+    shoesLevel = reader.Bounded(fields[5], 0, kMaxUpgradeLevel);
+    phoenixLevel = reader.Bounded(fields[6], 0, kMaxUpgradeLevel);
+    harpLevel = reader.Bounded(fields[7], 0, kMaxUpgradeLevel);
     reader.Triple(fields[8], cauldronLevels, fresh.cauldronLevels, "[ERROR] Invalid cauldrons per level: %s");
+    reader.BoundTriple(cauldronLevels, 0, kMaxUpgradeLevel);
     reader.Triple(fields[9], storedPotions, fresh.storedPotions, "[ERROR] Invalid stored potions per level: %s");
+    for (int& stored : storedPotions)
+        if (!IsStorable(stored)) stored = reader.Replaced(kStoredNothing);
     charmBits = reader.Number(fields[10]);
     if (charmBits < 0 || charmBits > kMaxCharmBits) {
         reader.Repair("[ERROR] Invalid charms per level: %s");
@@ -190,7 +221,8 @@ std::unique_ptr<UserRecord> UserRecord::Parse(const TString& text, ReadOutcome* 
     result = ReadOutcome::kNothing;
     std::vector<TString> fields;
     SplitStringStripBlanks(fields, text, '|');
-    if (fields.size() != kUserFieldCount) {
+    // Without its list of days, nothing of a text can be read.
+    if (fields.size() <= kLevelsField) {
         LogPrintf("[WARN] Empty or invalid user string: %s", text.CStr());
         return nullptr;
     }
@@ -202,10 +234,17 @@ std::unique_ptr<UserRecord> UserRecord::Parse(const TString& text, ReadOutcome* 
     }
 
     FieldReader reader(text, kInvalidUserValue);
+    if (fields.size() != kUserFieldCount) {
+        reader.Repair("[ERROR] Invalid number of fields in user string: %s");
+        std::vector<TString> bare;
+        SplitString(bare, UserRecord().Format(), '|');
+        for (size_t i = fields.size(); i < kUserFieldCount; ++i) fields.push_back(bare[i]);
+        fields.resize(kUserFieldCount);
+    }
     std::vector<TString> pieces;
-    SplitStringStripBlanks(pieces, fields[2], ';');
+    SplitStringStripBlanks(pieces, fields[kLevelsField], ';');
     if (static_cast<int>(pieces.size()) > LevelCount()) {
-        reader.Repair("[ERROR] Invalid number of levels: %s", fields[2]);
+        reader.Repair("[ERROR] Invalid number of levels: %s", fields[kLevelsField]);
         pieces.resize(static_cast<size_t>(std::max(LevelCount(), 0)));
     }
     // Entry i is the record of level i: a record that cannot be read ends the list.
@@ -217,7 +256,7 @@ std::unique_ptr<UserRecord> UserRecord::Parse(const TString& text, ReadOutcome* 
         record->savedLevels.push_back(level);
     }
     if (record->savedLevels.empty()) {
-        LogPrintf("[ERROR] Missing valid level: %s", fields[2].CStr());
+        LogPrintf("[ERROR] Missing valid level: %s", fields[kLevelsField].CStr());
         return nullptr;
     }
 

@@ -13,6 +13,11 @@
 constexpr int kMaxLevels = 24;
 // A count is saved as '!' + count; 90 gives '{', the last byte below the field separator '|'.
 constexpr int kMaxSavedCount = 90;
+// What a storage place holds besides a potion id: nothing, or the plant's fruit.
+constexpr int kStoredNothing = -1;
+constexpr int kStoredFruit = -1000;
+// The most money a day starts with, earns or aims at: any two amounts add up within an int.
+constexpr int kMaxMoney = 999999999;
 
 // How much of a saved text was read: all of it, part of it (values out of their limits repaired, or
 // the records from a damaged one on dropped; each logged), or nothing (logged).
@@ -33,9 +38,11 @@ struct SavedLevelRecord {
     // Twelve fields joined by '^'.
     TString Format() const;
     // Fills the record from its text form as the record of level `position` of a player's list. A
-    // value out of its limits is repaired (a level number out of range becomes position, a list of
-    // the wrong length is cut or filled up with the fresh values, charm bits out of range become
-    // none, a value that is no number reads as far as it is one) and the text is read partly; a
+    // value out of its limits is repaired (a level number out of range becomes position, money and
+    // upgrade levels are brought within their limits, a stored potion the game does not know leaves
+    // its place empty, a list of the wrong length is cut or filled up with the fresh values, charm
+    // bits out of range become none, a value that is no number reads as far as it is one) and the
+    // text is read partly; a
     // text that does not split into the twelve fields is not read at all (the record may then be
     // partly filled). Each logs its reason.
     ReadOutcome Parse(const TString& text, int position);
@@ -64,7 +71,9 @@ struct UserRecord {
     // Eleven fields joined by '|'.
     TString Format() const;
     // The record read from its text form, or null (after logging why) when nothing could be read.
-    // A damaged level record keeps the ones before it; outcome, when given, says how much was read.
+    // A damaged level record keeps the ones before it, and so does a text whose fields are cut
+    // short or run on after the last (the missing ones read as a bare record's); outcome, when
+    // given, says how much was read.
     static std::unique_ptr<UserRecord> Parse(const TString& text, ReadOutcome* outcome = nullptr);
     // After the selected level is won: moves to the next level and makes its record.
     void AdvanceLevel();

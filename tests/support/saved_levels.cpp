@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     }
     request.name = argv[1];
     const std::string count = argv[2];
-    if (count == "unreadable") request.storedText = "1|0|unreadable";
+    if (count == "unreadable") request.storedText = "1|unreadable";
     if (count[0] == '=') request.storedText = count.substr(1).c_str();
     request.count = std::atoi(argv[2]);
     if (argc == 4) request.firstDay = argv[3];

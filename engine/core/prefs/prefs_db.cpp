@@ -31,6 +31,8 @@ constexpr size_t kInstallKeyLimit = 4096;
 constexpr int kBusyTimeoutMs = 5000;
 // Names tried for a damaged store set aside: "prefsdb.dat.unreadable", then "-2" and so on.
 constexpr int kSetAsideNames = 100;
+// The store's word that a damaged one was set aside in its place (its name), until it is forgotten.
+constexpr const char kSetAsideKey[] = "setaside";
 
 constexpr const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS metaglobals(key TEXT PRIMARY KEY, value BLOB);"
@@ -133,10 +135,14 @@ bool Exists(const std::string& path) {
 // Moves a damaged store (with its journal, which belongs to it) to the first free name beside it;
 // answers the new name, or empty (errno set) when it cannot be moved. A name whose journal is there
 // without it is not free: SQLite would take that journal for the store's own.
+std::string SetAsideName(const std::string& path, int n) {
+    return path + ".unreadable" + (n > 1 ? "-" + std::to_string(n) : std::string());
+}
+
 TString SetAside(const TString& store) {
     const std::string path = store.CStr();
     for (int n = 1; n <= kSetAsideNames; ++n) {
-        std::string aside = path + ".unreadable" + (n > 1 ? "-" + std::to_string(n) : std::string());
+        std::string aside = SetAsideName(path, n);
         if (Exists(aside + "-journal")) continue;
         bool journalMoved = MoveWithoutReplacing(path + "-journal", aside + "-journal");
         if (!journalMoved && errno == EEXIST) continue;
@@ -146,6 +152,15 @@ TString SetAside(const TString& store) {
         if (journalMoved) MoveWithoutReplacing(aside + "-journal", path + "-journal");
         errno = error;
         if (error != EEXIST) return TString();
+    }
+    return TString();
+}
+
+// The last store set aside beside store; empty when there is none.
+TString LastSetAside(const TString& store) {
+    for (int n = kSetAsideNames; n >= 1; --n) {
+        std::string aside = SetAsideName(store.CStr(), n);
+        if (Exists(aside)) return TString(aside.c_str());
     }
     return TString();
 }
@@ -246,6 +261,10 @@ TPrefsDB::Verdict TPrefsDB::OpenFile(const TString& path) {
     Verdict verdict = sqlite3_open_v2(path.CStr(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK
                           ? PrepareSchema()
                           : LastError();
+    if (verdict.problem.IsEmpty() && !fresh_ && HasAnotherKey()) {
+        otherKey_ = true;
+        verdict = {"not one of its values deciphers: it was written under another key", false};
+    }
     if (verdict.problem.IsEmpty()) ChooseInstallation();
     if (damaged_) verdict = {"damaged", true};
     if (!verdict.problem.IsEmpty()) {
@@ -279,15 +298,22 @@ TPrefsDB::Verdict TPrefsDB::PrepareSchema() {
     if (check.Text(0) != "ok") return {"damaged", true};
     Statement id(*this, "PRAGMA application_id");
     if (!id.Row()) return LastError();
-    if (id.Int(0) != kApplicationId) {
+    fresh_ = id.Int(0) != kApplicationId;
+    if (fresh_) {
         Statement tables(*this, "SELECT count(*) FROM sqlite_master");
         if (!tables.Row()) return LastError();
         if (tables.Int(0) != 0) return {"another program's file", true};
-        if (!Execute(TString::Format("PRAGMA application_id=%d", kApplicationId).CStr())) return LastError();
     }
     bool readable = true;
     if (!HasExpectedSchema(readable)) return readable ? Verdict{"its tables are damaged", true} : LastError();
-    if (!Execute("PRAGMA synchronous=FULL") || !Execute(kSchema)) return LastError();
+    if (!Execute("PRAGMA synchronous=FULL")) return LastError();
+    // A new store is made in one commit with its installation row and the word of a store set aside
+    // in its place (see ChooseInstallation): a run killed before it leaves no store without that word.
+    if (fresh_ && (!Execute("BEGIN IMMEDIATE") ||
+                   !Execute(TString::Format("PRAGMA application_id=%d", kApplicationId).CStr())))
+        return LastError();
+    if (!Execute(kSchema)) return LastError();
+    if (fresh_ && setAsidePath_.IsEmpty()) setAsidePath_ = LastSetAside(path_);
     return {};
 }
 
@@ -357,18 +383,50 @@ void TPrefsDB::ChooseInstallation() {
     installKey_ = key;
     bool stored =
         BeginWrite() && WriteStored("INSERT OR REPLACE INTO metaglobals(key, value) VALUES(?2, ?3)", 0, "lastkey", key) &&
-        Checked(Statement(*this, "INSERT OR IGNORE INTO install(key) VALUES(?1)").Bind(1, key).Run(), "install");
+        Checked(Statement(*this, "INSERT OR IGNORE INTO install(key) VALUES(?1)").Bind(1, key).Run(), "install") &&
+        KeepSetAside();
     Statement find(*this, "SELECT id FROM install WHERE key=?1");
     if (find.Bind(1, key).Row()) installId_ = find.Int(0);
     canSave_ = Commit() && stored;
 }
 
+bool TPrefsDB::KeepSetAside() {
+    if (setAsidePath_.IsEmpty()) {
+        setAsidePath_ = ReadStored("SELECT value FROM metaglobals WHERE key=?2", 0, kSetAsideKey).text;
+        return true;
+    }
+    return WriteStored("INSERT OR REPLACE INTO metaglobals(key, value) VALUES(?2, ?3)", 0, kSetAsideKey, setAsidePath_);
+}
+
+bool TPrefsDB::ForgetSetAside(bool commit) {
+    bool forgotten = BeginWrite() && Checked(Statement(*this, "DELETE FROM metaglobals WHERE key=?1")
+                                                 .Bind(1, TString(kSetAsideKey))
+                                                 .Run(),
+                                             kSetAsideKey);
+    return Finish(forgotten, commit);
+}
+
+bool TPrefsDB::HasAnotherKey() {
+    Statement values(*this, "SELECT value FROM metaglobals UNION ALL SELECT value FROM install_globals"
+                            " UNION ALL SELECT value FROM user_values");
+    bool any = false;
+    while (values.Row()) {
+        if (Decode(values.Text(0)).state == Stored::State::kReadable) return false;
+        any = true;
+    }
+    return any;
+}
+
 TPrefsDB::Stored TPrefsDB::ReadStored(const char* sql, long long owner, const TString& key) {
-    Stored stored;
     Statement read(*this, sql);
-    if (!read.Bind(1, owner).Bind(2, key).Row()) return stored;
+    if (!read.Bind(1, owner).Bind(2, key).Row()) return {};
+    return Decode(read.Text(0));
+}
+
+TPrefsDB::Stored TPrefsDB::Decode(const TString& raw) {
+    Stored stored;
     stored.state = Stored::State::kUndecipherable;
-    stored.raw = read.Text(0);
+    stored.raw = raw;
     int needed = Decipher(stored.raw.CStr(), stored.raw.Length(), nullptr, 0, true);
     if (needed <= 0) return stored;
     std::vector<char> plain(static_cast<size_t>(needed));

@@ -10,7 +10,9 @@
 // writes are dropped. A damaged or foreign file (one that fails SQLite's full check or a statement as
 // it opens, is another program's, or whose tables are not the store's) is set aside under a name of
 // its own beside it, kept as it is, and a fresh store takes its place; where it cannot be moved it is
-// not used either. A store that a statement finds damaged later in the run is no longer used.
+// not used either. A store that a statement finds damaged later in the run is no longer used. A
+// store in which not one value deciphers was written under another key: it is not damaged, and is
+// neither read nor written while the key differs.
 //
 // The writes since the last commit form one batch that is stored whole or not at all: once a write
 // of the batch fails (a full disk, say), the rest of the batch and its commit are dropped and the
@@ -82,8 +84,15 @@ public:
     bool IsOpen() const { return db_ != nullptr; }
     // True when the store took the write it makes as it opens: changes can be saved.
     bool CanSave() const { return canSave_; }
-    // Where this opening set a damaged store aside; empty when it did not.
+    // Where a damaged store was set aside in this store's place, until that is forgotten: by this
+    // opening, or by one that ended before the player was told (the store keeps it, or a new store
+    // finds a set-aside file beside it); empty when none was.
     const TString& GetSetAsidePath() const { return setAsidePath_; }
+    // The set-aside store is no longer mentioned; false when that is not stored.
+    bool ForgetSetAside(bool commit);
+    // True when not one value of the store deciphers with the key: it was written under another
+    // key. Such a store is neither read nor written, and the right key reads it whole again.
+    bool HasOtherKey() const { return otherKey_; }
     const TString& GetInstallKey() const { return installKey_; }
 
 private:
@@ -103,7 +112,12 @@ private:
     // written (logged once it has opened; as it opens, it is set aside instead).
     int Note(int result);
     bool HasExpectedSchema(bool& readable);
+    // Whether the store holds values and not one of them deciphers.
+    bool HasAnotherKey();
+    // Chooses the installation row, in one commit with the word of a store set aside.
     void ChooseInstallation();
+    // Stores the word of the store set aside by this opening, or reads the one stored before.
+    bool KeepSetAside();
     bool Execute(const char* sql);
     bool InTransaction() const;
     // Opens the batch's transaction; false (the write dropped) when the batch has failed.
@@ -116,6 +130,7 @@ private:
     bool HasPlayer(PlayerId player);
     // Reads and deciphers one stored value.
     Stored ReadStored(const char* sql, long long owner, const TString& key);
+    Stored Decode(const TString& raw);
     // One change of the batch each; a failure drops the batch (logged with key).
     bool WriteStored(const char* sql, long long owner, const TString& key, const TString& value);
     bool Checked(bool done, const TString& key);
@@ -133,5 +148,7 @@ private:
     bool canSave_ = false;
     bool opened_ = false;
     bool damaged_ = false;
+    bool fresh_ = false;  // the file held no store before this opening
+    bool otherKey_ = false;
     TString setAsidePath_;
 };

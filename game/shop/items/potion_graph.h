@@ -2,14 +2,15 @@
 // (id kFruitPotion, with a sparkle). A potion is worth 15 per ingredient, the fruit 60.
 #pragma once
 
+#include "game/data/saved_progress.h"
 #include "game/shop/items/object_required.h"
 
 class iGameAssets;
 
 class clsPotionGraph : public clsObjectRequired {
 public:
-    static constexpr int kNoPotion = -1;
-    static constexpr int kFruitPotion = -1000;
+    static constexpr int kNoPotion = kStoredNothing;
+    static constexpr int kFruitPotion = kStoredFruit;
 
     clsPotionGraph(iGameScene* owner, int potionId, bool iconForm);
     ~clsPotionGraph() override;

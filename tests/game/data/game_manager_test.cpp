@@ -272,7 +272,7 @@ TEST_F(GameManagerTest, ScriptIndexesOutsideTheListsAnswerNothing) {
 // A player whose progress cannot be read starts afresh and is told once; the text is kept aside in
 // the player's profile (a later one beside it) and the new days are saved as ever.
 TEST_F(GameManagerTest, UnreadableProgressIsKeptAsideAndTheNewDaysAreSaved) {
-    const TString damaged = "1|0|0^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0|broken";
+    const TString damaged = "1|0|broken|0";
     Run("CreateNewUser('Ann') CreateNewUser('Bob')");
     OpenStore()->SetValue("dtMagicGame", damaged, 0, true);
 
@@ -624,6 +624,89 @@ TEST_F(GameManagerTest, StoreNoticesAreToldOnceEach) {
     SetUserDataFolder(TString());
     Restart();
     EXPECT_EQ(Notices(), "lblProgressNotSaved");
+}
+
+// A store written under another key (a settings.xml that sets its own "encryptionkey") is left as
+// it is for the run: no player of it shows, a player made meanwhile holds for the run only, and the
+// player is told once. With the right key back, every player has their days.
+TEST_F(GameManagerTest, AStoreUnderAnotherKeyIsLeftAloneUntilTheKeyComesBack) {
+    Run("CreateNewUser('Ann') CreateNewUser('Tessa') ChangeUserData()");
+    manager_->GetUserRecord()->AdvanceLevel();
+    manager_->SaveUserProgress();
+    GameManager::Destroy();
+    const std::string stored = ReadDisk("user/prefsdb.dat");
+
+    SetConfig("encryptionkey", "SaltyBrineXY");
+    Start();
+    EXPECT_EQ(Number("GetNumUsers()"), 0);
+    EXPECT_EQ(Notices(), "lblProfilesOtherKey");
+    Run("CreateNewUser('Tessa') ChangeUserData()");
+    manager_->GetUserRecord()->AdvanceLevel();
+    manager_->SaveUserProgress();
+    EXPECT_EQ(manager_->GetCurrentUserName(), TString("Tessa"));
+    EXPECT_EQ(Number("GetNumberOfSavedLevels()"), 2);
+    EXPECT_EQ(Notices(), "");
+    EXPECT_NE(LogText().find("written under another key"), std::string::npos);
+    GameManager::Destroy();
+    EXPECT_TRUE(ReadDisk("user/prefsdb.dat") == stored);
+
+    SetConfig("encryptionkey", "BrineKelpVQZ");
+    Start();
+    EXPECT_EQ(Notices(), "");
+    EXPECT_EQ(Number("GetNumUsers()"), 2);
+    EXPECT_EQ(manager_->GetCurrentUserName(), TString("Tessa"));
+    Run("ChangeUserData()");
+    EXPECT_FALSE(Truth("IsNewUser()"));
+    EXPECT_EQ(Number("GetNumberOfSavedLevels()"), 2);
+    EXPECT_EQ(OpenStore()->ReadValue("dtMagicGame.unreadable", 1).state, TPrefsDB::Stored::State::kAbsent);
+}
+
+// A name that does not decipher (a changed byte) is kept aside and the player listed under a name of
+// its own that no other player has; the player is told once.
+TEST_F(GameManagerTest, AnUnreadableNameGivesWayToANameOfItsOwn) {
+    Run("CreateNewUser('Ann') CreateNewUser('Player 1') CreateNewUser('Bob')");
+    GameManager::Destroy();
+    Sql("UPDATE user_values SET value=CAST('changed' AS BLOB) || X'00' WHERE key='name' AND user_id=1");
+    Sql("UPDATE user_values SET value=CAST('changed too' AS BLOB) || X'00' WHERE key='name' AND user_id=3");
+    Start();
+    EXPECT_EQ(manager_->GetUserName(0), TString("Player 2"));
+    EXPECT_EQ(manager_->GetUserName(1), TString("Player 1"));
+    EXPECT_EQ(manager_->GetUserName(2), TString("Player 3"));
+    EXPECT_EQ(Notices(), "lblNameUnreadable");
+    EXPECT_EQ(OpenStore()->ReadValue("name.unreadable", 0).raw, TString("changed"));
+    EXPECT_EQ(OpenStore()->ReadValue("name.unreadable", 2).raw, TString("changed too"));
+    Restart();
+    EXPECT_EQ(manager_->GetUserName(2), TString("Player 3"));
+    EXPECT_EQ(Notices(), "");
+}
+
+// The notice of a damaged store set aside survives a run killed while the new store is made: after
+// the store's commit (before the game kept the notice), or between the setting aside and that commit.
+TEST_F(GameManagerTest, ASetAsideStoreIsToldAfterARunKilledWhileMakingTheNewOne) {
+    enum Step { kStoreMade, kOnlySetAside };
+    for (Step step : {kStoreMade, kOnlySetAside}) {
+        SCOPED_TRACE(step);
+        GameManager::Destroy();
+        std::filesystem::remove_all(Path("user").CStr());
+        Write("user/prefsdb.dat", "no store at all");
+        if (step == kOnlySetAside) {
+            std::filesystem::rename(Path("user/prefsdb.dat").CStr(), Path("user/prefsdb.dat.unreadable").CStr());
+        } else {
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                TPrefsDB store(true);
+                _exit(store.CanSave() ? 0 : 1);  // killed: the game manager never made
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        Start();
+        EXPECT_EQ(Notices(), "lblProfilesUnreadable");
+        Restart();
+        EXPECT_EQ(Notices(), "");
+    }
 }
 
 TEST_F(GameManagerTest, ScreensAreReachedThroughTheirStandIns) {

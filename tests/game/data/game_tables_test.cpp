@@ -214,6 +214,34 @@ TEST_F(Tables, UnplayableDataIsToldWithItsFile) {
     EXPECT_EQ(missing.Unplayable(), TString("::no-such-config.xml cannot be read"));
 }
 
+// A level's value that the game cannot play (a day that never ends, a goal below nothing, a potion it
+// does not know, customers who never come) refuses the file, naming the value as written.
+TEST_F(Tables, LevelValuesOutOfRangeAreRefusedWithTheValue) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<timeMinutes>60</timeMinutes><goal>999999999</goal><potions>0,1</potions>"
+         "<timeCreationClient>0,3600000</timeCreationClient>",
+         ""},
+        {"<timeMinutes>1e30</timeMinutes>", "level 2 timeMinutes 1e30 (0 to 60)"},
+        {"<timeMinutes>-0.5</timeMinutes>", "level 2 timeMinutes -0.5 (0 to 60)"},
+        {"<timeMinutes>nan</timeMinutes>", "level 2 timeMinutes nan (0 to 60)"},
+        {"<goal>-5</goal>", "level 2 goal -5 (0 to 999999999)"},
+        {"<expertGoal>99999999999</expertGoal>", "level 2 expertGoal 99999999999 (0 to 999999999)"},
+        {"<potions>0, 999</potions>", "level 2 potions 999 (0 to 1)"},
+        {"<potions>-1</potions>", "level 2 potions -1 (0 to 1)"},
+        {"<timeCreationClient>-1,4000</timeCreationClient>", "level 2 timeCreationClient -1 (0 to 3600000)"},
+        {"<timeCreationClient>4000,3000</timeCreationClient>", "level 2 timeCreationClient 3000 (4000 to 3600000)"},
+    };
+    const std::string potions = "<potions multiple=\"true\"><potion id=\"p1\"></potion><potion id=\"p2\"></potion></potions>";
+    for (const auto& [values, reason] : cases) {
+        SCOPED_TRACE(values);
+        TempConfig file("<config><levels multiple=\"true\"><level id=\"1\"><goal>5</goal></level><level id=\"2\">" +
+                        values + "</level></levels>" + potions + "</config>");
+        dtMagicGame game(file.Path());
+        game.LoadTables();
+        EXPECT_EQ(game.Unplayable(), reason.empty() ? TString() : file.Path() + " has a value out of range: " + reason.c_str());
+    }
+}
+
 TEST_F(Tables, LoadingAgainReplacesTheTables) {
     LoadFrom(kTables);
     const GameTables& tables = LoadFrom(Levels(3));

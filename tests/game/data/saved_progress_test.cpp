@@ -25,7 +25,10 @@ std::string UserText(const std::string& selected, const std::string& levels) {
 
 class SavedProgress : public ::testing::Test {
 protected:
-    void SetUp() override { GetGameTables().levelCount = 5; }
+    void SetUp() override {
+        GetGameTables().levelCount = 5;
+        GetGameTables().potionCount = 9;
+    }
     void TearDown() override { GetGameTables() = GameTables(); }
     LogCapture log;
 };
@@ -47,7 +50,7 @@ TEST_F(SavedProgress, LevelRecordsRoundTrip) {
     SavedLevelRecord record;
     record.level = 5;  // the level count itself is accepted
     record.startMoney = 1234;
-    record.earnedMoney = -7;
+    record.earnedMoney = 999999999;
     record.collapseDue = true;
     record.drawerLevel = 3;
     record.shoesLevel = 2;
@@ -58,7 +61,7 @@ TEST_F(SavedProgress, LevelRecordsRoundTrip) {
     record.storedPotions = {8, -1000, -1};
     record.charmBits = 8;
     TString text = record.Format();
-    EXPECT_STREQ(text.CStr(), "5^1234^-7^1^3^2^3^1^3,2,1^8,-1000,-1^8^1");
+    EXPECT_STREQ(text.CStr(), "5^1234^999999999^1^3^2^3^1^3,2,1^8,-1000,-1^8^1");
 
     SavedLevelRecord read;
     ASSERT_EQ(read.Parse(text, 5), ReadOutcome::kWhole);
@@ -88,7 +91,16 @@ TEST_F(SavedProgress, LevelRecordsRepairOrRefuseBadPiecesWithTheirReason) {
          "[ERROR] Invalid cauldrons per level: 2^0^0^0^0^1^1^0^3,2^-1,-1,-1^0^0"},
         {"2^0^0^0^0^1^1^0^1,0,0,0^-1,-1,-1^0^0", ReadOutcome::kPartly, Level(2),
          "[ERROR] Invalid cauldrons per level: 2^0^0^0^0^1^1^0^1,0,0,0^-1,-1,-1^0^0"},
-        {"2^0^0^0^0^1^1^0^9,9,9^-1,-1,-1^0^0", ReadOutcome::kWhole, "2^0^0^0^0^1^1^0^9,9,9^-1,-1,-1^0^0", ""},
+        {"2^0^0^0^0^1^1^0^3,0,3^-1,-1,-1^0^0", ReadOutcome::kWhole, "2^0^0^0^0^1^1^0^3,0,3^-1,-1,-1^0^0", ""},
+        // Money, upgrade levels and stored potions out of what the game plays: brought within it.
+        {"2^0^0^0^0^1^1^0^1,99,-3^-1,-1,-1^0^0", ReadOutcome::kPartly, "2^0^0^0^0^1^1^0^1,3,0^-1,-1,-1^0^0",
+         "[ERROR] Invalid value in level: 2^0^0^0^0^1^1^0^1,99,-3^-1,-1,-1^0^0"},
+        {"2^0^0^0^50^-3^1^99^1,0,0^-1,-1,-1^0^0", ReadOutcome::kPartly, "2^0^0^0^3^0^1^3^1,0,0^-1,-1,-1^0^0",
+         "[ERROR] Invalid value in level: 2^0^0^0^50^-3^1^99^1,0,0^-1,-1,-1^0^0"},
+        {"2^0^0^0^0^1^1^0^1,0,0^-7,2147483647,9^0^0", ReadOutcome::kPartly, Level(2),
+         "[ERROR] Invalid value in level: 2^0^0^0^0^1^1^0^1,0,0^-7,2147483647,9^0^0"},
+        {"2^99999999999^-1^0^0^1^1^0^1,0,0^-1,-1,-1^0^0", ReadOutcome::kPartly, "2^999999999^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0",
+         "[ERROR] Invalid value in level: 2^99999999999^-1^0^0^1^1^0^1,0,0^-1,-1,-1^0^0"},
         {"2^0^0^0^0^1^1^0^1,0,0^4,5^0^0", ReadOutcome::kPartly, "2^0^0^0^0^1^1^0^1,0,0^4,5,-1^0^0",
          "[ERROR] Invalid stored potions per level: 2^0^0^0^0^1^1^0^1,0,0^4,5^0^0"},
         {"2^0^0^0^0^1^1^0^1,0,0^^0^0", ReadOutcome::kPartly, Level(2),
@@ -109,9 +121,10 @@ TEST_F(SavedProgress, LevelRecordsRepairOrRefuseBadPiecesWithTheirReason) {
         SavedLevelRecord record;
         EXPECT_EQ(record.Parse(c.text.c_str(), 2), c.outcome) << c.text;
         if (c.outcome != ReadOutcome::kNothing) EXPECT_EQ(record.Format().CStr(), c.readAs) << c.text;
-        std::vector<std::string> expected;
-        if (!c.message.empty()) expected.push_back(c.message);
-        EXPECT_EQ(caseLog.Messages(), expected) << c.text;
+        // A message once or more for its record, and no other.
+        std::vector<std::string> messages = caseLog.Messages();
+        EXPECT_EQ(messages.empty(), c.message.empty()) << c.text;
+        for (const std::string& message : messages) EXPECT_EQ(message, c.message);
     }
 }
 
@@ -184,12 +197,27 @@ TEST_F(SavedProgress, UserRecordsRefuseOrRepairWithTheirMessages) {
     };
     const Case cases[] = {
         {"", ReadOutcome::kNothing, 0, 0, {"[WARN] Empty or invalid user string: "}},
-        {"1|0|" + Level(0), ReadOutcome::kNothing, 0, 0, {"[WARN] Empty or invalid user string: 1|0|" + Level(0)}},
+        {"1|0", ReadOutcome::kNothing, 0, 0, {"[WARN] Empty or invalid user string: 1|0"}},
+        // Outer fields cut or doubled: the whole days are kept, the fields missing read as a bare record's.
+        {"1|0|" + Level(0),
+         ReadOutcome::kPartly,
+         1,
+         0,
+         {"[ERROR] Invalid number of fields in user string: 1|0|" + Level(0)},
+         UserText("0", Level(0))},
         {UserText("0", Level(0)) + "|x",
-         ReadOutcome::kNothing,
+         ReadOutcome::kPartly,
+         1,
          0,
-         0,
-         {"[WARN] Empty or invalid user string: " + UserText("0", Level(0)) + "|x"}},
+         {"[ERROR] Invalid number of fields in user string: " + UserText("0", Level(0)) + "|x"},
+         UserText("0", Level(0))},
+        {UserText("1", Level(0) + ";" + Level(1)) + UserText("1", Level(0) + ";" + Level(1)),
+         ReadOutcome::kPartly,
+         2,
+         1,
+         {"[ERROR] Invalid number of fields in user string: " + UserText("1", Level(0) + ";" + Level(1)) +
+          UserText("1", Level(0) + ";" + Level(1))},
+         UserText("1", Level(0) + ";" + Level(1))},
         {"2" + UserText("0", Level(0)).substr(1),
          ReadOutcome::kNothing,
          0,
@@ -244,28 +272,33 @@ TEST_F(SavedProgress, UserRecordsRefuseOrRepairWithTheirMessages) {
     }
 }
 
-// Progress cut short anywhere (a save that did not finish, a damaged store) is refused with the
-// warning; only a cut inside the last count text is read, and then every level is kept.
-TEST_F(SavedProgress, TruncatedTextsAreRefusedWithTheirMessage) {
+// Progress cut short anywhere (a save that did not finish, a damaged store) keeps every day that
+// lies whole before the cut; a cut before the first day's last field reads nothing, and only a cut
+// inside the last count text reads the text whole.
+TEST_F(SavedProgress, TextsCutShortKeepTheirWholeDays) {
     UserRecord record;
     record.Init();
     record.savedLevels.push_back(SavedLevelRecord::NextLevel(record.savedLevels[0]));
     record.selectedLevel = 1;
     const std::string text = record.Format().CStr();
+    const size_t firstDayCut = text.rfind('^', text.find(';')) + 1;  // its last field begins there
+    const size_t firstDayEnd = text.find(';');
+    const size_t daysEnd = text.find('|', firstDayEnd);
     const size_t lastField = text.rfind('|') + 1;
     for (size_t cut = 0; cut < text.size(); ++cut) {
-        LogCapture caseLog;
         const std::string prefix = text.substr(0, cut);
-        std::unique_ptr<UserRecord> read = UserRecord::Parse(prefix.c_str());
-        if (cut < lastField) {
+        ReadOutcome outcome = ReadOutcome::kWhole;
+        std::unique_ptr<UserRecord> read = UserRecord::Parse(prefix.c_str(), &outcome);
+        if (cut < firstDayCut) {
             EXPECT_EQ(read, nullptr) << prefix;
-            EXPECT_EQ(caseLog.Messages(), std::vector<std::string>{"[WARN] Empty or invalid user string: " + prefix});
-        } else {
-            ASSERT_NE(read, nullptr) << prefix;
-            EXPECT_EQ(read->savedLevels.size(), 2u);
-            EXPECT_EQ(read->selectedLevel, 1);
-            EXPECT_EQ(read->fruits.Length(), cut - lastField);
+            continue;
         }
+        ASSERT_NE(read, nullptr) << prefix;
+        EXPECT_EQ(outcome, cut < lastField ? ReadOutcome::kPartly : ReadOutcome::kWhole) << prefix;
+        EXPECT_GE(read->savedLevels.size(), cut < daysEnd ? 1u : 2u) << prefix;
+        EXPECT_LE(read->savedLevels.size(), cut <= firstDayEnd ? 1u : 2u) << prefix;
+        EXPECT_EQ(read->savedLevels[0].Format(), record.savedLevels[0].Format()) << prefix;
+        if (cut >= lastField) EXPECT_EQ(read->fruits.Length(), cut - lastField);
     }
 }
 
@@ -315,12 +348,12 @@ TEST_F(SavedProgress, NextLevelCarriesMoneyAndUpgrades) {
     SavedLevelRecord next = SavedLevelRecord::NextLevel(finished);
     EXPECT_STREQ(next.Format().CStr(), "3^350^0^0^2^3^2^1^2,1,0^4,-1,7^2^0");
 
-    // Money read from a damaged profile can be as large as an int goes: the sum stops there.
+    // Money read from a damaged profile is brought within what the game counts: the sum stays an int.
     SavedLevelRecord rich;
-    ASSERT_EQ(rich.Parse("1^2147483647^99999999999^0^0^1^1^0^1,0,0^-1,-1,-1^0^0", 1), ReadOutcome::kWhole);
-    EXPECT_EQ(SavedLevelRecord::NextLevel(rich).startMoney, 2147483647);
-    ASSERT_EQ(rich.Parse("1^-2147483648^-5^0^0^1^1^0^1,0,0^-1,-1,-1^0^0", 1), ReadOutcome::kWhole);
-    EXPECT_EQ(SavedLevelRecord::NextLevel(rich).startMoney, -2147483647 - 1);
+    ASSERT_EQ(rich.Parse("1^2147483647^99999999999^0^0^1^1^0^1,0,0^-1,-1,-1^0^0", 1), ReadOutcome::kPartly);
+    EXPECT_EQ(SavedLevelRecord::NextLevel(rich).startMoney, 2 * kMaxMoney);
+    ASSERT_EQ(rich.Parse("1^-2147483648^-5^0^0^1^1^0^1,0,0^-1,-1,-1^0^0", 1), ReadOutcome::kPartly);
+    EXPECT_EQ(SavedLevelRecord::NextLevel(rich).startMoney, 0);
 }
 
 TEST_F(SavedProgress, AdvanceLevelMakesTheNextRecordOnce) {

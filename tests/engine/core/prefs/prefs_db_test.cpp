@@ -317,7 +317,8 @@ TEST_F(PrefsDbTest, DamagedValuesReadAsTheDefaultAndAreKeptAsTheyAre) {
 }
 
 // A store whose content cannot be trusted is never read or written: it is set aside, kept byte for
-// byte under a name of its own (an earlier one is never replaced), and a fresh store takes its place.
+// byte under a name of its own (an earlier one is never replaced), and a fresh store takes its place,
+// which mentions it until that is forgotten.
 // A changed byte in a table's definition, or in an index so that it disagrees with its table, passes
 // SQLite's quick check and counts as damage all the same.
 TEST_F(PrefsDbTest, DamagedOrForeignFilesAreSetAsideForAFreshStore) {
@@ -363,9 +364,11 @@ TEST_F(PrefsDbTest, DamagedOrForeignFilesAreSetAsideForAFreshStore) {
             << LogText();
         EXPECT_NE(LogText().find(std::string("it is kept as ") + Path(aside).CStr()), std::string::npos);
         auto fresh = Open();
-        EXPECT_TRUE(fresh->GetSetAsidePath().IsEmpty());
+        EXPECT_EQ(fresh->GetSetAsidePath(), Path(aside));  // mentioned until forgotten
         ASSERT_EQ(fresh->GetUserCount(), 1);
         EXPECT_STREQ(fresh->GetValue("name", "", 0).CStr(), "Bea");
+        EXPECT_TRUE(fresh->ForgetSetAside(true));
+        EXPECT_TRUE(Open()->GetSetAsidePath().IsEmpty());
     }
 }
 
