@@ -68,15 +68,18 @@ bool Decoded(bool read, const TString& name) {
     return read;
 }
 
+void LogNotFound(const TString& name) { LogPrintf("Picture not found: %s", name.CStr()); }
+
 // The picture with its mask merged.
 bool ReadPicture(const TString& name, const TString& maskName, TDecodedImage* image) {
     if (!Decoded(DecodeByName(name, image), name)) return false;
     if (maskName.IsEmpty()) return true;
     TDecodedImage mask;
-    if (!DecodeByName(maskName, &mask)) {
-        if (FileExists(maskName)) LogPrintf("Failed to decode picture %s", maskName.CStr());
+    if (!FileExists(maskName)) {
+        LogNotFound(maskName);
         return false;
     }
+    if (!Decoded(DecodeByName(maskName, &mask), maskName)) return false;
     MergeMask(image, mask);
     return true;
 }
@@ -100,8 +103,11 @@ bool LoadResolved(TTextureData* data, const TString& name, TString maskName) {
     bool powersOfTwo = square || (data->flags & kTextureMipmap);
     int surfaceWidth = square ? image.side : powersOfTwo ? ImageSide(image.width, 1) : image.width;
     int surfaceHeight = square ? image.side : powersOfTwo ? ImageSide(1, image.height) : image.height;
-    if ((surfaceWidth > kMaxTextureSide || surfaceHeight > kMaxTextureSide) && !(data->flags & kTextureSlow))
+    if ((surfaceWidth > kMaxTextureSide || surfaceHeight > kMaxTextureSide) && !(data->flags & kTextureSlow)) {
+        LogPrintf("Picture %s is too large: %d x %d, more than %d without the option \"slow\"", name.CStr(),
+                  image.width, image.height, kMaxTextureSide);
         return false;
+    }
 
     data->fileName = name;
     data->maskName = maskName;
@@ -116,14 +122,27 @@ bool LoadResolved(TTextureData* data, const TString& name, TString maskName) {
     return true;
 }
 
-}  // namespace
-
-bool LoadTextureData(TTextureData* data, TString name, TString maskName) {
-    TakeOptions(data, &name);
-    if (FileExists(name)) return LoadResolved(data, name, maskName);
+// The file under the name, else the first of name + ".png", ".jpg", ".jp2" that loads; found tells whether any
+// of them exists.
+bool LoadFirstFound(TTextureData* data, const TString& name, const TString& maskName, bool* found) {
+    if (FileExists(name)) {
+        *found = true;
+        return LoadResolved(data, name, maskName);
+    }
     if (HasPictureExtension(name)) return false;
     for (const char* extension : {".png", ".jpg", ".jp2"})
-        if (LoadTextureData(data, name + extension, maskName)) return true;
+        if (LoadFirstFound(data, name + extension, maskName, found)) return true;
+    return false;
+}
+
+}  // namespace
+
+// A file that exists but does not load has said why; a missing one is said here.
+bool LoadTextureData(TTextureData* data, TString name, TString maskName) {
+    TakeOptions(data, &name);
+    bool found = false;
+    if (LoadFirstFound(data, name, maskName, &found)) return true;
+    if (!found) LogNotFound(name);
     return false;
 }
 

@@ -52,7 +52,15 @@ void TImage::Init(TWindowStyle& style) {
         texture = TTexture::Get(image, options);
     }
     SetTexture(texture, scale);
+    pictureMissing_ = !image.IsEmpty() && !texture;
     TWindow::Init(style);
+}
+
+void TImage::PostCreate(TWindowStyle& style) {
+    // A window sized by a picture that did not load would be empty and hide its children: it takes the room they
+    // need, so that they still show and take clicks.
+    if (pictureMissing_) FitToChildren();
+    TWindow::PostCreate(style);
 }
 
 uint32_t TImage::ReadFlip(const TWindowStyle& style) {

@@ -23,6 +23,8 @@ public:
     // "image", "mask", "scale", "alpha", "mipmap", "hflip", "vflip", "rotate"; the picture is set
     // before the placement, so that the placement keeps the picture's size.
     void Init(TWindowStyle& style) override;
+    // Without the picture its style names (missing or damaged), the window grows to hold its children.
+    void PostCreate(TWindowStyle& style) override;
     void Draw() override;
     // The flip bits of the style's "hflip" and "vflip".
     static uint32_t ReadFlip(const TWindowStyle& style);
@@ -51,4 +53,5 @@ private:
     float alpha_ = 1.0f;
     uint32_t flip_ = 0;
     bool rotate_ = false;
+    bool pictureMissing_ = false;  // the style named a picture that did not load
 };

@@ -19,6 +19,8 @@ function(read_log log_var)
     # Time stamps go; where the log wrapped round it may have cut one short.
     string(REGEX REPLACE "(^|\n)[A-Z][a-z][a-z] [A-Z][a-z][a-z] [ 0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]( [0-9]*:? ?)?"
       "\\1" log "${log}")
+    # The oldest line a wrapped log keeps may have lost the head of its time stamp instead.
+    string(REGEX REPLACE "(^|\n)[A-Za-z0-9 :]*[0-9]: " "\\1" log "${log}")
   endif()
   set(${log_var} "${log}" PARENT_SCOPE)
 endfunction()

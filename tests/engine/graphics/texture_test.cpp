@@ -153,6 +153,7 @@ TEST_F(TextureTest, SquareOnlyDisplaysGetSquareSurfaces) {
 TEST_F(TextureTest, OversizedPicturesNeedTheSlowOption) {
     AddRgbPng("pics/strip.png", 2000, 10);
     EXPECT_EQ(TTexture::Get("pics/strip.png"), nullptr);
+    EXPECT_NE(Log().find("Picture pics/strip.png is too large: 2000 x 10"), std::string::npos);
     auto slow = TTexture::Get("pics/strip.png?slow");
     ASSERT_NE(slow, nullptr);
     EXPECT_TRUE(slow->IsSimple());
@@ -171,6 +172,12 @@ TEST_F(TextureTest, ExtensionSearch) {
     // A name that already ends in an extension fails at once, without trying others.
     EXPECT_EQ(TTexture::Get("pics/twice.png"), nullptr);
     EXPECT_EQ(TTexture::Get("pics/none"), nullptr);
+    // A missing picture is said once, under the name asked for.
+    std::string log = Log();
+    for (const char* line : {"Picture not found: pics/twice.png\n", "Picture not found: pics/none\n"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+        EXPECT_EQ(log.find(line), log.rfind(line)) << line;
+    }
 
     std::vector<int32_t> grey(4 * 4, 0x33);
     Jp2Component component;
@@ -210,6 +217,9 @@ TEST_F(TextureTest, JpegMasksMergeTheirRedChannelIntoAlpha) {
     ASSERT_NE(ignored, nullptr);
     EXPECT_EQ(Argb(*ignored, 2, 0) >> 24, 0xFFu);
     EXPECT_EQ(TTexture::GetWithOptions("pics/dog.jpg", TString("pics/bad_mask.png"), 0), nullptr);
+    EXPECT_EQ(TTexture::GetWithOptions("pics/dog.jpg", TString("pics/no_mask"), 0), nullptr);
+    EXPECT_NE(Log().find("Failed to decode picture pics/bad_mask.png"), std::string::npos);
+    EXPECT_NE(Log().find("Picture not found: pics/no_mask"), std::string::npos);
 }
 
 TEST_F(TextureTest, SameKeySharesOneTextureWhileHeld) {

@@ -1,5 +1,11 @@
+#include <png.h>
+
+#include <algorithm>
+
+#include "engine/graphics/deferred_decoding.h"
 #include "engine/graphics/texture.h"
 #include "engine/ui/image.h"
+#include "tests/engine/graphics/image_fixtures.h"
 #include "tests/engine/ui/widget_fixture.h"
 
 namespace {
@@ -35,6 +41,46 @@ TEST_F(ImageTest, SizeFollowsThePictureItsScaleAndTurn) {
         EXPECT_EQ(image->GetRect(), c.rect) << c.style;
     }
     EXPECT_TRUE(Logged("style scale -2 is not above 0"));
+}
+
+// A panel whose picture is missing or does not decode still shows the button on it and lets it take clicks, and
+// the log names the file once. A picture read to its size before the first frame and cut after its header keeps
+// the window at that size.
+TEST_F(ImageTest, WithoutItsPictureAWindowStillHoldsItsChildren) {
+    Bytes panel = WritePng(MakePng(340, 450, PNG_COLOR_TYPE_GRAY, 8, std::vector<uint16_t>(340 * 450, 9)));
+    AddFile("pics/cut.png", Bytes(panel.begin(), panel.begin() + 60));
+    AddFile("pics/noise.png", Bytes(100, 0x5A));
+    struct Case {
+        const char* image;
+        bool readToItsSizeFirst;
+        TRect rect;
+        const char* logged;
+    } cases[] = {
+        {"pics/none", false, TRect(234, 68, 494, 478), "Picture not found: pics/none"},
+        {"pics/noise.png", false, TRect(234, 68, 494, 478), "Failed to decode picture pics/noise.png"},
+        {"pics/cut.png", false, TRect(234, 68, 494, 478), "Failed to decode picture pics/cut.png"},
+        {"pics/cut.png", true, TRect(234, 68, 574, 518), "Failed to decode picture pics/cut.png"},
+    };
+    for (const Case& c : cases) {
+        int loggedBefore = CountLogged(c.logged);
+        DeferPictureDecoding(c.readToItsSizeFirst);
+        std::vector<std::string> log;
+        std::string style = std::string("{ image = '") + c.image + "', alpha = true, x = 234, y = 68 }";
+        TImage* image = Create<TImage>(dialog, style, [&log](TImage* window) {
+            window->AddChild(new ProbeWindow("start", log, TRect(80, 350, 260, 410), {"down", "up"}), true);
+        });
+        DeferPictureDecoding(false);
+        Advance(16);  // the next frame is due
+        Idle();
+        MouseDown(404, 448);
+        MouseUp(404, 448);
+
+        EXPECT_EQ(image->GetGlobalRect(), c.rect) << c.image;
+        for (const char* heard : {"start:draw", "start:down 90,30", "start:up 90,30"})
+            EXPECT_NE(std::find(log.begin(), log.end(), heard), log.end()) << c.image << " " << heard;
+        EXPECT_EQ(CountLogged(c.logged), loggedBefore + 1) << c.image;
+        delete image;
+    }
 }
 
 TEST_F(ImageTest, TurningLaterSwapsTheSize) {

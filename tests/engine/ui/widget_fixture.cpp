@@ -54,7 +54,11 @@ void WidgetTest::AddPicture(const std::string& name, int width, int height,
         }
     }
     int colorType = opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA;
-    files_.push_back(WritePng(MakePng(width, height, colorType, 8, samples)));
+    AddFile(name, WritePng(MakePng(width, height, colorType, 8, samples)));
+}
+
+void WidgetTest::AddFile(const std::string& name, std::vector<uint8_t> bytes) {
+    files_.push_back(std::move(bytes));
     fileNames_.push_back(name);
     RegisterMemoryFile(name.c_str(), files_.back().data(), files_.back().size());
 }

@@ -33,6 +33,8 @@ protected:
     void AddSolidPicture(const std::string& name, int width, int height, uint32_t argb) {
         AddPicture(name, width, height, [argb](int, int) { return argb; });
     }
+    // A file of these bytes under name.
+    void AddFile(const std::string& name, std::vector<uint8_t> bytes);
 
     // Creates the window as the window script does: attached to the parent, initialised from the
     // style, its style children added by addChildren, then completed.
