@@ -200,10 +200,12 @@ end
 
 -- Building dialogs -----------------------------------------------------------------------------
 
+-- A window that is not made (an unknown type, refused by its parent) changes nothing: its items are
+-- not run, and the current window stays as it was.
 function DoWindow(t)
   t.beginGroup = gBeginGroup
+  if not GenericCreate(t) then return end
   gBeginGroup = 0
-  GenericCreate(t)
   MakeDialog(t)
   PopWindow()
 end

@@ -185,18 +185,25 @@ int TWindowScript::PostMessageToParent(lua_State* L) {
 
 // Window creation -----------------------------------------------------------------------------
 
+// Answers whether the window was made; a window that is not made is logged.
 int TWindowScript::GenericCreate(lua_State* L) {
-    if (lua_gettop(L) == 0) return 0;
-    lua_pushvalue(L, lua_gettop(L));
-    TLuaTable table(L);
-    TWindowStyle style(&table);
-    auto type = types_.find(style.GetString("typename", ""));
-    if (type == types_.end()) return 0;
-    TWindow* window = CallWindowCreator(type->second);
-    if (!window) return 0;
-    table.Push();
-    CreateFromStyle(window);
-    return 0;
+    bool made = false;
+    TString typeName;
+    if (lua_gettop(L) > 0) {
+        lua_pushvalue(L, lua_gettop(L));
+        TLuaTable table(L);
+        TWindowStyle style(&table);
+        typeName = style.GetString("typename", "");
+        auto type = types_.find(typeName);
+        TWindow* window = type == types_.end() ? nullptr : CallWindowCreator(type->second);
+        if (window) {
+            table.Push();
+            made = CreateFromStyle(window);
+        }
+    }
+    if (!made) LogPrintf("GenericCreate: no window of type '%s' was made", typeName.CStr());
+    lua_pushboolean(L, made);
+    return 1;
 }
 
 bool TWindowScript::CreateFromStyle(TWindow* window) {

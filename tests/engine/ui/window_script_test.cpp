@@ -146,6 +146,37 @@ TEST_F(WindowScriptTest, UnknownOrRefusedWindowsCreateNothing) {
     EXPECT_EQ(Find("after")->GetParent(), manager->GetTopModal());
 }
 
+// Inside a window, a window that is not made changes nothing but the log: the enclosing window keeps its name and
+// place, its next child lands in it, and the dialog stays where it was.
+TEST_F(WindowScriptTest, AWindowNotMadeInsideAWindowChangesNothing) {
+    windowScript->RegisterWindowType("Refusing", &Refusing::Create);
+    windowScript->RegisterWindowType("Nothing", [] { return static_cast<TWindow*>(nullptr); });
+    const char* notMade[] = {
+        "function() DoWindow{ typename = 'NoSuchType', name = 'ghost', x = 300, y = 200, w = 5, h = 5, fit = true,"
+        " Text{ name = 'inner', w = 1, h = 1 } } end",
+        "Refusing{ name = 'ghost', x = 300, y = 200, w = 5, h = 5 }",
+        "Nothing{ name = 'ghost', x = 300, y = 200, w = 5, h = 5 }",
+    };
+    for (const char* item : notMade) {
+        Run(std::string("PushModal('d'); MakeDialog{ Window{ name = 'box', x = 10, y = 20, w = 100, h = 50, ") + item +
+            ", Text{ name = 'next', w = 10, h = 10 } } }");
+        TWindow* top = manager->GetTopModal();
+        TWindow* box = Find("box");
+        ASSERT_NE(box, nullptr) << item;
+        EXPECT_EQ(box->GetRect(), TRect(10, 20, 110, 70)) << item;
+        EXPECT_EQ(top->GetRect().left, 0) << item;
+        EXPECT_EQ(top->GetRect().top, 0) << item;
+        ASSERT_NE(Find("next"), nullptr) << item;
+        EXPECT_EQ(Find("next")->GetParent(), box) << item;
+        EXPECT_EQ(Find("ghost"), nullptr) << item;
+        EXPECT_EQ(Find("inner"), nullptr) << item;
+        EXPECT_EQ(Refusing::live, 0);
+        manager->PopModal();
+        Step();
+    }
+    EXPECT_EQ(CountLogged("GenericCreate: no window of type"), 3);
+}
+
 TEST_F(WindowScriptTest, LabelFunctionsAnswerTheirTexts) {
     Run("PushModal('l'); MakeDialog{ Text{ name='t', label='Hello', w=100, h=20 },"
         " Window{ name='w', w=10, h=10 },"
