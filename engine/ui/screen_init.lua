@@ -337,8 +337,15 @@ end
 gCommandQueue = {}
 gMessageQueue = {}
 
+-- Drops the queued messages and commands and those that arrive meanwhile; script text that native code
+-- runs meanwhile still runs, as its caller is told it did.
 function FlushMessages()
-  while HandleGetMessage(1) do
+  while true do
+    local m, call = HandleGetMessage(1)
+    if not m then
+      if not call then break end
+      gYieldResult = call()
+    end
   end
   gCommandQueue = {}
   gMessageQueue = {}

@@ -177,6 +177,20 @@ TEST_F(WindowScriptTest, AWindowNotMadeInsideAWindowChangesNothing) {
     EXPECT_EQ(CountLogged("GenericCreate: no window of type"), 3);
 }
 
+// A call native code makes while the script flushes its messages runs, and its caller hears success; the messages
+// that arrive meanwhile are dropped.
+TEST_F(WindowScriptTest, ACallMadeDuringAFlushRuns) {
+    Run("return function() FlushMessages(); gFlushed = true; WaitForMessage() end");
+    ASSERT_TRUE(windowScript->IsWaiting());
+    ASSERT_TRUE(windowScript->QueueMessage(new TMessage(kGeneric, "dropped"), false));
+    EXPECT_EQ(windowScript->TScript::DoLuaString("gRan = 'yes'"), 0);
+    EXPECT_EQ(Global("gRan"), "yes");
+    Steps(3);
+    EXPECT_EQ(Global("gFlushed"), "true");
+    Run("gQueued = table.getn(gMessageQueue)");
+    EXPECT_EQ(Global("gQueued"), "0");
+}
+
 TEST_F(WindowScriptTest, LabelFunctionsAnswerTheirTexts) {
     Run("PushModal('l'); MakeDialog{ Text{ name='t', label='Hello', w=100, h=20 },"
         " Window{ name='w', w=10, h=10 },"
