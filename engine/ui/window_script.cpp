@@ -5,6 +5,7 @@
 #include "engine/script/lua.h"
 #include "engine/scripthost/lua_literal.h"
 #include "engine/scripthost/script_refs.h"
+#include "engine/scripthost/script_yield.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/screen_init.h"
@@ -142,6 +143,9 @@ bool TWindowScript::DeliverCall() {
 }
 
 int TWindowScript::HandleGetMessage(lua_State* L) {
+    // Inside a protected call or a metamethod the script cannot wait: it runs on as it was, and the
+    // error goes to that call.
+    if (!CanYield(L)) return luaL_error(L, "HandleGetMessage: the script cannot wait inside a C call");
     if (lua_gettop(L) == 1 && lua_type(L, 1) == LUA_TNUMBER) {
         double ms = lua_tonumber(L, 1);
         uint32_t delay = ms > 0 ? static_cast<uint32_t>(ms) : 0;

@@ -191,6 +191,17 @@ TEST_F(WindowScriptTest, ACallMadeDuringAFlushRuns) {
     EXPECT_EQ(Global("gQueued"), "0");
 }
 
+// A wait that cannot suspend (inside pcall) fails without touching the script's timer or wait state: the script
+// runs on, and a later Yield returns on the next pass.
+TEST_F(WindowScriptTest, AWaitThatCannotSuspendLeavesTheScriptRunning) {
+    Run("return function() gOk, gError = pcall(WaitForMessage); Yield(); gYielded = true end");
+    EXPECT_EQ(Global("gOk"), "false");
+    EXPECT_NE(Global("gError").find("cannot wait"), std::string::npos) << Global("gError");
+    EXPECT_FALSE(windowScript->IsWaiting());
+    Steps(2);
+    EXPECT_EQ(Global("gYielded"), "true");
+}
+
 TEST_F(WindowScriptTest, LabelFunctionsAnswerTheirTexts) {
     Run("PushModal('l'); MakeDialog{ Text{ name='t', label='Hello', w=100, h=20 },"
         " Window{ name='w', w=10, h=10 },"
