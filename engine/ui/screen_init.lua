@@ -242,8 +242,11 @@ function PopModal(name)
   DoPopModal(name)
 end
 
+-- A dialog's answer (gReturnValue) belongs to it: each dialog starts without one, and the answer of a
+-- dialog that closes while another one waits goes with it (see NoteClosedWindow).
 function DoModal(file)
   local id = PushModal(file)
+  gReturnValue = nil
   ReadFile(file)
   DoFitToChildren()
   WaitForCloseMessage(id)
@@ -275,6 +278,7 @@ function DisplayDialog(t)
     return
   end
   local id = PushModal(script)
+  gReturnValue = nil
   gDialogTable = t
   ReadFile(script)
   WaitForCloseMessage(id)
@@ -290,6 +294,15 @@ function SwapToModal(file)
 end
 
 gClosedWindows = {}
+gClosedAnswers = {}
+
+-- Another dialog closed while this loop waited: its answer goes with it, kept for the loop that
+-- waits for it, if any.
+function NoteClosedWindow(name)
+  gClosedWindows[name] = true
+  gClosedAnswers[name] = gReturnValue
+  gReturnValue = nil
+end
 
 function WaitForCloseMessage(id)
   while true do
@@ -298,11 +311,13 @@ function WaitForCloseMessage(id)
       gLastMessage = m
       if m.type == kModalClosed then
         if m.name == id then return end
-        gClosedWindows[m.name] = true
+        NoteClosedWindow(m.name)
       end
     end
     if gClosedWindows[id] then
       gClosedWindows[id] = nil
+      gReturnValue = gClosedAnswers[id]
+      gClosedAnswers[id] = nil
       return
     end
   end
@@ -391,7 +406,7 @@ function DisplaySplash(movie, image, duration)
         if m.type == kCloseWindow then break end
         if m.type == kModalClosed then
           if m.name == id then break end
-          gClosedWindows[m.name] = true
+          NoteClosedWindow(m.name)
         end
         if m.type == kPressAnyKey and not disableAbort then break end
       end

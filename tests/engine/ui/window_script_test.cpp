@@ -202,6 +202,49 @@ TEST_F(WindowScriptTest, AWaitThatCannotSuspendLeavesTheScriptRunning) {
     EXPECT_EQ(Global("gYielded"), "true");
 }
 
+// A dialog's answer belongs to it. A question read as a file (no DoModal waits for it) answers with its close
+// button; a prompt whose Cancel answers nothing, run by DoModal after the question or around it, still answers nil.
+TEST_F(WindowScriptTest, NoAnswerOutlivesItsDialog) {
+    AddScript("question.lua",
+              "PushModal('question'); MakeDialog{ Button{ name='no', close=true, x=0, y=0, w=40, h=20 } }");
+    AddScript("prompt.lua", "MakeDialog{ Button{ name='ok', close=true, x=100, y=0, w=40, h=20 },"
+                            " Button{ name='cancel', x=200, y=0, w=40, h=20, command=function() CloseWindow() end } }");
+    AddScript("menu.lua", "MakeDialog{ Button{ name='back', close=true, x=300, y=0, w=40, h=20 },"
+                          " Button{ name='quit', x=400, y=0, w=40, h=20,"
+                          " command=function() ReadFile('question.lua') end },"
+                          " Button{ name='play', x=500, y=0, w=40, h=20,"
+                          " command=function() gAnswer = tostring(DoModal('prompt.lua')) end } }");
+    const char* prompt = "gAnswer = tostring(DoModal('prompt.lua'))";
+    const char* question = "run:ReadFile('question.lua')";  // as the window's close button asks, while a dialog waits
+    struct Case {
+        const char* name;
+        const char* script;              // the script's coroutine
+        std::vector<std::string> steps;  // windows to click, or "run:" and script text run from native code
+        const char* answer;
+    } cases[] = {
+        {"question before the prompt", "DoModal('menu.lua')", {"quit", "no", "play", "cancel", "back"}, "nil"},
+        {"question over the prompt", prompt, {question, "no", "cancel"}, "nil"},
+        {"the prompt's own answer after the question", prompt, {question, "no", "ok"}, "ok"},
+    };
+    for (const Case& c : cases) {
+        Run("gAnswer = 'unset'");
+        Run(std::string("return function() ") + c.script + " end");
+        for (const std::string& step : c.steps) {
+            if (step.rfind("run:", 0) == 0) {
+                Run(step.substr(4));
+                Steps(2);
+                continue;
+            }
+            TWindow* target = Find(step.c_str());
+            ASSERT_NE(target, nullptr) << c.name << ": " << step;
+            Click(target);
+        }
+        EXPECT_EQ(Global("gAnswer"), c.answer) << c.name;
+        EXPECT_EQ(Global("gReturnValue"), "nil") << c.name;
+        EXPECT_EQ(manager->GetTopModal(), dialog) << c.name;
+    }
+}
+
 TEST_F(WindowScriptTest, LabelFunctionsAnswerTheirTexts) {
     Run("PushModal('l'); MakeDialog{ Text{ name='t', label='Hello', w=100, h=20 },"
         " Window{ name='w', w=10, h=10 },"
