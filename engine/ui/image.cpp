@@ -76,12 +76,24 @@ void TImage::SetTexture(const std::shared_ptr<TTexture>& texture, float scale) {
     Invalidate();
 }
 
-void TImage::FitToTexture() {
-    if (!texture_) return;
+TRect TImage::PictureRect() const {
+    if (!texture_) return TRect();
     int32_t width = ScaledExtent(texture_->GetWidth(), scale_);
     int32_t height = ScaledExtent(texture_->GetHeight(), scale_);
     if (rotate_) std::swap(width, height);
-    SetSize(width, height);
+    return TRect(0, 0, width, height);
+}
+
+void TImage::FitToTexture() {
+    if (!texture_) return;
+    TRect picture = PictureRect();
+    SetSize(picture.Width(), picture.Height());
+}
+
+bool TImage::CoversRect() const {
+    // Grown past its picture (fitted around children, zoomed), the window shows what lies behind it.
+    TRect picture = PictureRect();
+    return TWindow::CoversRect() && picture.Width() >= GetWidth() && picture.Height() >= GetHeight();
 }
 
 void TImage::SetAlpha(float alpha) {

@@ -26,6 +26,8 @@ public:
     // Without the picture its style names (missing or damaged), the window grows to hold its children.
     void PostCreate(TWindowStyle& style) override;
     void Draw() override;
+    // Only while the opaque picture fills the whole window.
+    bool CoversRect() const override;
     // The flip bits of the style's "hflip" and "vflip".
     static uint32_t ReadFlip(const TWindowStyle& style);
 
@@ -44,8 +46,10 @@ public:
     bool IsRotated() const { return rotate_; }
 
 private:
+    // The scaled (and turned) picture at the window's top-left corner; empty without one.
+    TRect PictureRect() const;
     void FitToTexture();
-    // The window covers what lies below only at full opacity with a picture without alpha.
+    // The covers flag: full opacity with a picture without alpha.
     void UpdateCovering();
 
     std::shared_ptr<TTexture> texture_;

@@ -200,10 +200,12 @@ end
 
 -- Building dialogs -----------------------------------------------------------------------------
 
+-- A window that is not made (an unknown type, refused by its parent) changes nothing: its items are
+-- not run, and the current window stays as it was.
 function DoWindow(t)
   t.beginGroup = gBeginGroup
+  if not GenericCreate(t) then return end
   gBeginGroup = 0
-  GenericCreate(t)
   MakeDialog(t)
   PopWindow()
 end
@@ -240,8 +242,11 @@ function PopModal(name)
   DoPopModal(name)
 end
 
+-- A dialog's answer (gReturnValue) belongs to it: each dialog starts without one, and the answer of a
+-- dialog that closes while another one waits goes with it (see NoteClosedWindow).
 function DoModal(file)
   local id = PushModal(file)
+  gReturnValue = nil
   ReadFile(file)
   DoFitToChildren()
   WaitForCloseMessage(id)
@@ -273,6 +278,7 @@ function DisplayDialog(t)
     return
   end
   local id = PushModal(script)
+  gReturnValue = nil
   gDialogTable = t
   ReadFile(script)
   WaitForCloseMessage(id)
@@ -288,6 +294,15 @@ function SwapToModal(file)
 end
 
 gClosedWindows = {}
+gClosedAnswers = {}
+
+-- Another dialog closed while this loop waited: its answer goes with it, kept for the loop that
+-- waits for it, if any.
+function NoteClosedWindow(name)
+  gClosedWindows[name] = true
+  gClosedAnswers[name] = gReturnValue
+  gReturnValue = nil
+end
 
 function WaitForCloseMessage(id)
   while true do
@@ -296,11 +311,13 @@ function WaitForCloseMessage(id)
       gLastMessage = m
       if m.type == kModalClosed then
         if m.name == id then return end
-        gClosedWindows[m.name] = true
+        NoteClosedWindow(m.name)
       end
     end
     if gClosedWindows[id] then
       gClosedWindows[id] = nil
+      gReturnValue = gClosedAnswers[id]
+      gClosedAnswers[id] = nil
       return
     end
   end
@@ -335,8 +352,15 @@ end
 gCommandQueue = {}
 gMessageQueue = {}
 
+-- Drops the queued messages and commands and those that arrive meanwhile; script text that native code
+-- runs meanwhile still runs, as its caller is told it did.
 function FlushMessages()
-  while HandleGetMessage(1) do
+  while true do
+    local m, call = HandleGetMessage(1)
+    if not m then
+      if not call then break end
+      gYieldResult = call()
+    end
   end
   gCommandQueue = {}
   gMessageQueue = {}
@@ -382,7 +406,7 @@ function DisplaySplash(movie, image, duration)
         if m.type == kCloseWindow then break end
         if m.type == kModalClosed then
           if m.name == id then break end
-          gClosedWindows[m.name] = true
+          NoteClosedWindow(m.name)
         end
         if m.type == kPressAnyKey and not disableAbort then break end
       end

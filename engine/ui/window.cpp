@@ -105,8 +105,7 @@ void TWindow::SetSize(int32_t width, int32_t height) {
     // Covering is measured against the screen here, against the modal parent in SetFlags.
     TWindowManager* manager = TWindowManager::Get();
     TWindow* screen = manager ? manager->GetScreen() : nullptr;
-    ReportCovering((flags_ & kWindowCovers) && screen && width == screen->GetWidth() &&
-                   height == screen->GetHeight());
+    ReportCovering(CoversRect() && screen && width == screen->GetWidth() && height == screen->GetHeight());
 }
 
 void TWindow::SetFlags(uint32_t flags) {
@@ -115,8 +114,7 @@ void TWindow::SetFlags(uint32_t flags) {
     if ((old ^ flags_) & kWindowVisible) InvalidateManager();
     TModalWindow* modal = GetModalParent();
     if (!modal) return;
-    modal->SetCovered(this, (flags_ & kWindowCovers) && GetWidth() == modal->GetWidth() &&
-                                GetHeight() == modal->GetHeight());
+    modal->SetCovered(this, CoversRect() && GetWidth() == modal->GetWidth() && GetHeight() == modal->GetHeight());
 }
 
 void TWindow::ReportCovering(bool covers) {

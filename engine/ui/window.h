@@ -89,6 +89,8 @@ public:
     // The pointer left the application window; answered by the manager's mouse-exit hook if any.
     virtual bool OnMouseExit(TPoint point);
     virtual void OnFocus(TWindow* previous) {}
+    // Opaque over its whole rectangle: the covers flag, which a class may narrow.
+    virtual bool CoversRect() const { return (flags_ & kWindowCovers) != 0; }
 
     // Identity and geometry.
     uint32_t GetId() const { return id_; }

@@ -33,8 +33,7 @@ bool TWindow::DrawTree(int mode) {
 }
 
 bool TWindow::Hides(const TWindow& child) const {
-    uint32_t opaqueShown = kWindowCovers | kWindowVisible;
-    if ((child.flags_ & (opaqueShown | kWindowModal)) != opaqueShown) return false;
+    if ((child.flags_ & (kWindowVisible | kWindowModal)) != kWindowVisible || !child.CoversRect()) return false;
     TRect cover = child.GetGlobalRect(), whole = GetGlobalRect();
     return cover.left <= whole.left && cover.top <= whole.top && cover.right >= whole.right &&
            cover.bottom >= whole.bottom;

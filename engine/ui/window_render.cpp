@@ -78,7 +78,7 @@ void TWindowManager::DrawHoverFrame() {
 }
 
 bool TWindowManager::CoversScreen(const TWindow* window) const {
-    return (window->GetFlags() & kWindowCovers) && screen_ && window->GetWidth() == screen_->GetWidth() &&
+    return window->CoversRect() && screen_ && window->GetWidth() == screen_->GetWidth() &&
            window->GetHeight() == screen_->GetHeight();
 }
 

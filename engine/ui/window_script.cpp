@@ -5,6 +5,7 @@
 #include "engine/script/lua.h"
 #include "engine/scripthost/lua_literal.h"
 #include "engine/scripthost/script_refs.h"
+#include "engine/scripthost/script_yield.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/screen_init.h"
@@ -142,6 +143,9 @@ bool TWindowScript::DeliverCall() {
 }
 
 int TWindowScript::HandleGetMessage(lua_State* L) {
+    // Inside a protected call or a metamethod the script cannot wait: it runs on as it was, and the
+    // error goes to that call.
+    if (!CanYield(L)) return luaL_error(L, "HandleGetMessage: the script cannot wait inside a C call");
     if (lua_gettop(L) == 1 && lua_type(L, 1) == LUA_TNUMBER) {
         double ms = lua_tonumber(L, 1);
         uint32_t delay = ms > 0 ? static_cast<uint32_t>(ms) : 0;
@@ -185,18 +189,25 @@ int TWindowScript::PostMessageToParent(lua_State* L) {
 
 // Window creation -----------------------------------------------------------------------------
 
+// Answers whether the window was made; a window that is not made is logged.
 int TWindowScript::GenericCreate(lua_State* L) {
-    if (lua_gettop(L) == 0) return 0;
-    lua_pushvalue(L, lua_gettop(L));
-    TLuaTable table(L);
-    TWindowStyle style(&table);
-    auto type = types_.find(style.GetString("typename", ""));
-    if (type == types_.end()) return 0;
-    TWindow* window = CallWindowCreator(type->second);
-    if (!window) return 0;
-    table.Push();
-    CreateFromStyle(window);
-    return 0;
+    bool made = false;
+    TString typeName;
+    if (lua_gettop(L) > 0) {
+        lua_pushvalue(L, lua_gettop(L));
+        TLuaTable table(L);
+        TWindowStyle style(&table);
+        typeName = style.GetString("typename", "");
+        auto type = types_.find(typeName);
+        TWindow* window = type == types_.end() ? nullptr : CallWindowCreator(type->second);
+        if (window) {
+            table.Push();
+            made = CreateFromStyle(window);
+        }
+    }
+    if (!made) LogPrintf("GenericCreate: no window of type '%s' was made", typeName.CStr());
+    lua_pushboolean(L, made);
+    return 1;
 }
 
 bool TWindowScript::CreateFromStyle(TWindow* window) {

@@ -107,6 +107,54 @@ TEST_F(ImageTest, CoversBelowOnlyWhenOpaqueThrough) {
     EXPECT_FALSE(glass->HasFlags(kWindowCovers));
 }
 
+// Grown past its opaque picture (fitted around a child), an image window shows what lies behind it outside the
+// picture: in its own parent, and under its dialog when it grows to the screen's size.
+TEST_F(ImageTest, AWindowGrownPastItsOpaquePictureShowsWhatLiesBehind) {
+    constexpr uint32_t red = 0xFF0000, blue = 0x0000FF;
+    AddSolidPicture("pics/red.png", 200, 200, 0xFF000000 | red);
+    AddSolidPicture("pics/blue.png", 100, 100, 0xFF000000 | blue);
+    auto cornerChild = [this](TImage* image) { Create<TWindow>(image, "{ x = 150, y = 150, w = 50, h = 50 }"); };
+    TWindow* frame = Create<TWindow>(dialog, "{ x = 100, y = 100, w = 200, h = 200 }");
+    Create<TImage>(frame, "{ image = 'pics/red.png' }");
+    TImage* fitted = Create<TImage>(frame, "{ image = 'pics/blue.png', fit = true }", cornerChild);
+    ASSERT_EQ(fitted->GetRect(), TRect(0, 0, 200, 200));
+    Create<TImage>(dialog, "{ image = 'pics/red.png', x = 600, y = 400 }");
+    TModalWindow* page = PushDialog("page");
+    auto screenCorner = [this](TImage* image) { Create<TWindow>(image, "{ x = 700, y = 500, w = 100, h = 100 }"); };
+    ASSERT_EQ(Create<TImage>(page, "{ image = 'pics/blue.png', fit = true }", screenCorner)->GetWidth(), kWidth);
+    Idle();
+
+    EXPECT_EQ(Pixel(150, 150), blue);
+    for (TPoint behind : {TPoint{250, 150}, TPoint{150, 250}, TPoint{250, 250}, TPoint{650, 450}})
+        EXPECT_EQ(Pixel(behind.x, behind.y), red) << behind.x << "," << behind.y;
+}
+
+// Whether the children behind an opaque image are drawn, with the image's window sized by hand as a zoom does.
+TEST_F(ImageTest, AnOpaquePictureHidesWhatLiesBehindOnlyWhileItFillsItsWindow) {
+    AddSolidPicture("pics/square.png", 100, 100, 0xFF20A040);
+    struct Case {
+        const char* style;
+        int32_t size;  // the window's width and height, set after creation
+        bool hides;
+    } cases[] = {
+        {"{ image = 'pics/square.png' }", 100, true},
+        {"{ image = 'pics/square.png' }", 120, false},
+        {"{ image = 'pics/square.png', scale = 1.5 }", 100, true},
+        {"{ image = 'pics/square.png', alpha = true }", 100, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> drawn;
+        TWindow* frame = Create<TWindow>(dialog, "{ x = 0, y = 0, w = 100, h = 100 }");
+        frame->AddChild(new ProbeWindow("behind", drawn, TRect(0, 0, 10, 10)), true);
+        Create<TImage>(frame, c.style)->SetSize(c.size, c.size);
+        Advance(20);
+        Idle();
+        EXPECT_EQ(drawn.empty(), c.hides) << c.style << " at " << c.size;
+        dialog->RemoveChild(frame);
+        delete frame;
+    }
+}
+
 TEST_F(ImageTest, AMaskNamesTheAlphaOfThePicture) {
     AddPicture("pics/plank_mask.png", 100, 40, [](int x, int) { return x < 50 ? 0xFF000000 : 0xFFFFFFFF; });
     TImage* image = Create<TImage>(dialog, "{ image = 'pics/plank.png', mask = 'pics/plank_mask.png', alpha = true }");

@@ -146,6 +146,105 @@ TEST_F(WindowScriptTest, UnknownOrRefusedWindowsCreateNothing) {
     EXPECT_EQ(Find("after")->GetParent(), manager->GetTopModal());
 }
 
+// Inside a window, a window that is not made changes nothing but the log: the enclosing window keeps its name and
+// place, its next child lands in it, and the dialog stays where it was.
+TEST_F(WindowScriptTest, AWindowNotMadeInsideAWindowChangesNothing) {
+    windowScript->RegisterWindowType("Refusing", &Refusing::Create);
+    windowScript->RegisterWindowType("Nothing", [] { return static_cast<TWindow*>(nullptr); });
+    const char* notMade[] = {
+        "function() DoWindow{ typename = 'NoSuchType', name = 'ghost', x = 300, y = 200, w = 5, h = 5, fit = true,"
+        " Text{ name = 'inner', w = 1, h = 1 } } end",
+        "Refusing{ name = 'ghost', x = 300, y = 200, w = 5, h = 5 }",
+        "Nothing{ name = 'ghost', x = 300, y = 200, w = 5, h = 5 }",
+    };
+    for (const char* item : notMade) {
+        Run(std::string("PushModal('d'); MakeDialog{ Window{ name = 'box', x = 10, y = 20, w = 100, h = 50, ") + item +
+            ", Text{ name = 'next', w = 10, h = 10 } } }");
+        TWindow* top = manager->GetTopModal();
+        TWindow* box = Find("box");
+        ASSERT_NE(box, nullptr) << item;
+        EXPECT_EQ(box->GetRect(), TRect(10, 20, 110, 70)) << item;
+        EXPECT_EQ(top->GetRect().left, 0) << item;
+        EXPECT_EQ(top->GetRect().top, 0) << item;
+        ASSERT_NE(Find("next"), nullptr) << item;
+        EXPECT_EQ(Find("next")->GetParent(), box) << item;
+        EXPECT_EQ(Find("ghost"), nullptr) << item;
+        EXPECT_EQ(Find("inner"), nullptr) << item;
+        EXPECT_EQ(Refusing::live, 0);
+        manager->PopModal();
+        Step();
+    }
+    EXPECT_EQ(CountLogged("GenericCreate: no window of type"), 3);
+}
+
+// A call native code makes while the script flushes its messages runs, and its caller hears success; the messages
+// that arrive meanwhile are dropped.
+TEST_F(WindowScriptTest, ACallMadeDuringAFlushRuns) {
+    Run("return function() FlushMessages(); gFlushed = true; WaitForMessage() end");
+    ASSERT_TRUE(windowScript->IsWaiting());
+    ASSERT_TRUE(windowScript->QueueMessage(new TMessage(kGeneric, "dropped"), false));
+    EXPECT_EQ(windowScript->TScript::DoLuaString("gRan = 'yes'"), 0);
+    EXPECT_EQ(Global("gRan"), "yes");
+    Steps(3);
+    EXPECT_EQ(Global("gFlushed"), "true");
+    Run("gQueued = table.getn(gMessageQueue)");
+    EXPECT_EQ(Global("gQueued"), "0");
+}
+
+// A wait that cannot suspend (inside pcall) fails without touching the script's timer or wait state: the script
+// runs on, and a later Yield returns on the next pass.
+TEST_F(WindowScriptTest, AWaitThatCannotSuspendLeavesTheScriptRunning) {
+    Run("return function() gOk, gError = pcall(WaitForMessage); Yield(); gYielded = true end");
+    EXPECT_EQ(Global("gOk"), "false");
+    EXPECT_NE(Global("gError").find("cannot wait"), std::string::npos) << Global("gError");
+    EXPECT_FALSE(windowScript->IsWaiting());
+    Steps(2);
+    EXPECT_EQ(Global("gYielded"), "true");
+}
+
+// A dialog's answer belongs to it. A question read as a file (no DoModal waits for it) answers with its close
+// button; a prompt whose Cancel answers nothing, run by DoModal after the question or around it, still answers nil.
+TEST_F(WindowScriptTest, NoAnswerOutlivesItsDialog) {
+    AddScript("question.lua",
+              "PushModal('question'); MakeDialog{ Button{ name='no', close=true, x=0, y=0, w=40, h=20 } }");
+    AddScript("prompt.lua", "MakeDialog{ Button{ name='ok', close=true, x=100, y=0, w=40, h=20 },"
+                            " Button{ name='cancel', x=200, y=0, w=40, h=20, command=function() CloseWindow() end } }");
+    AddScript("menu.lua", "MakeDialog{ Button{ name='back', close=true, x=300, y=0, w=40, h=20 },"
+                          " Button{ name='quit', x=400, y=0, w=40, h=20,"
+                          " command=function() ReadFile('question.lua') end },"
+                          " Button{ name='play', x=500, y=0, w=40, h=20,"
+                          " command=function() gAnswer = tostring(DoModal('prompt.lua')) end } }");
+    const char* prompt = "gAnswer = tostring(DoModal('prompt.lua'))";
+    const char* question = "run:ReadFile('question.lua')";  // as the window's close button asks, while a dialog waits
+    struct Case {
+        const char* name;
+        const char* script;              // the script's coroutine
+        std::vector<std::string> steps;  // windows to click, or "run:" and script text run from native code
+        const char* answer;
+    } cases[] = {
+        {"question before the prompt", "DoModal('menu.lua')", {"quit", "no", "play", "cancel", "back"}, "nil"},
+        {"question over the prompt", prompt, {question, "no", "cancel"}, "nil"},
+        {"the prompt's own answer after the question", prompt, {question, "no", "ok"}, "ok"},
+    };
+    for (const Case& c : cases) {
+        Run("gAnswer = 'unset'");
+        Run(std::string("return function() ") + c.script + " end");
+        for (const std::string& step : c.steps) {
+            if (step.rfind("run:", 0) == 0) {
+                Run(step.substr(4));
+                Steps(2);
+                continue;
+            }
+            TWindow* target = Find(step.c_str());
+            ASSERT_NE(target, nullptr) << c.name << ": " << step;
+            Click(target);
+        }
+        EXPECT_EQ(Global("gAnswer"), c.answer) << c.name;
+        EXPECT_EQ(Global("gReturnValue"), "nil") << c.name;
+        EXPECT_EQ(manager->GetTopModal(), dialog) << c.name;
+    }
+}
+
 TEST_F(WindowScriptTest, LabelFunctionsAnswerTheirTexts) {
     Run("PushModal('l'); MakeDialog{ Text{ name='t', label='Hello', w=100, h=20 },"
         " Window{ name='w', w=10, h=10 },"
