@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "engine/core/base/maths.h"
 
 class TTexture;
 
@@ -33,6 +36,9 @@ public:
         virtual ~Output() = default;
         virtual void DrawRuns(const TVecRun* runs, int count, float startOffset, float endOffset,
                               float yOffset) = 0;
+        // The pixels (in run coordinates) where runs can show; none for no bound. A shape outside it is
+        // not scanned, and one taller than it is scanned only across its rows.
+        virtual std::optional<TRect> VisibleArea() const { return std::nullopt; }
     };
 
     explicit TQvMiniVecDraw(Output* output);
@@ -70,7 +76,8 @@ private:
     struct Cache;
     struct Key;
 
-    void ScanShape(const uint8_t* outline, size_t limit, int phaseX, int y);
+    void ScanShape(const Key& key, size_t limit, int y);
+    std::optional<TRect> VisibleArea() const;
     void EmitRun(int x0, int x1, int row, int level, int slot);
     void FlushRuns();
     void WriteRunsToTarget();

@@ -26,6 +26,12 @@ public:
         renderer->DrawVertices(PrimitiveLineList, TVertexSet{3, vertices_.data(), count * 2});
     }
 
+    // Every primitive is cut to the viewport; without a display it is empty and nothing shows.
+    std::optional<TRect> VisibleArea() const override {
+        TRenderer* renderer = TRenderer::Get();
+        return renderer ? renderer->GetViewport() : TRect();
+    }
+
 private:
     static TVertex Vertex(float x, float y, uint32_t colour) {
         TVertex v;
