@@ -81,3 +81,35 @@ TEST_F(TextRenderTest, CalibrationSettlesOnTheRasterisersOffsets) {
     EXPECT_FLOAT_EQ(draw.endOffset, -0.75f);
     EXPECT_FLOAT_EQ(draw.yOffset, 0.25f);
 }
+
+// Glyphs taller than the display are scanned only across it and kept out of the cache, and glyphs beside it
+// are not scanned at all; a text of ordinary size is cached as ever.
+TEST_F(TextRenderTest, GlyphsAreScannedOnlyWhereTheDisplayShowsThem) {
+    struct Case {
+        const char* text;
+        float y;
+        bool cached;
+    } cases[] = {
+        {"<font size='2048'><b><i><outline size='64'>Abcdefghijklmnopqrstuvwxyz ABCDEFGHIJ 0123456789", -1500, false},
+        {"<font size='400'>Wo</font><br><font size='16'>Below", -60, false},
+        {"Ordinary text", 0, true},
+    };
+    for (const Case& c : cases) {
+        TTextBlock* block = TTextBlock::Create(c.text, 1000, kHeight, 0, "__DEFAULT", 16, kWhite);
+        size_t before = GetVectorRenderer().CachedShapeCount();
+        TRenderer* renderer = TRenderer::Get();
+        ASSERT_TRUE(renderer->BeginDraw(1));
+        ASSERT_TRUE(renderer->Begin2d());
+        const float black[4] = {0, 0, 0, 1};
+        renderer->FillRect(TRect(0, 0, kWidth, kHeight), black);
+        block->Draw(4, c.y, 1e6f, 1.0f, 0, true);
+        renderer->End2d();
+        renderer->EndDraw();
+        TTextBlock::Destroy(block);
+        int lit = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) lit += ((platform->Data()->backSurface->Pixel(x, y) >> 8) & 0xFF) > 128;
+        EXPECT_GT(lit, 0) << c.text;
+        EXPECT_EQ(GetVectorRenderer().CachedShapeCount() != before, c.cached) << c.text;
+    }
+}
