@@ -23,7 +23,7 @@ struct TQvMiniVecDraw::Scan {
     void Interpret(const uint8_t* outline, size_t limit, TQvMiniVecDraw& owner);
     // Converts the sub-scanlines first ... last of the shape (the whole of it: lowest ... highest).
     void Convert(int phaseX, int y, int first, int last, TQvMiniVecDraw& owner, const uint8_t* colourSlot);
-    void StartEdgesAt(int first);
+    std::vector<int> EdgesReaching(int first, int phaseX);
     // Empties the buckets of the sub-scanlines from ... highest, for the next shape.
     void ClearBuckets(int from);
 

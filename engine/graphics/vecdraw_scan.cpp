@@ -175,19 +175,22 @@ void TQvMiniVecDraw::Scan::SetPathValue(int path, uint8_t value) {
     pathsSet[path >> 6] = value ? pathsSet[path >> 6] | bit : pathsSet[path >> 6] & ~bit;
 }
 
-// Edges that begin above the first sub-scanline converted and reach it join there.
-void TQvMiniVecDraw::Scan::StartEdgesAt(int first) {
+// The edges that begin above the first sub-scanline converted and reach it, in the order and at the places
+// the sub-scanlines above would have left them, so the rows converted come out as in a whole scan.
+std::vector<int> TQvMiniVecDraw::Scan::EdgesReaching(int first, int phaseX) {
+    std::vector<int> reaching;
     for (int s = lowest; s < first; ++s) {
-        for (int e = buckets[s + rowOffset]; e >= 0;) {
-            int next = edges[e].next;
-            if (!(edges[e].y1 < first)) {
-                edges[e].next = buckets[first + rowOffset];
-                buckets[first + rowOffset] = e;
-            }
-            e = next;
+        for (int e = buckets[s + rowOffset]; e >= 0; e = edges[e].next) {
+            Edge& edge = edges[e];
+            if (edge.y1 < first) continue;
+            edge.x = (s - edge.y0) * edge.slope + edge.x0 + phaseX;
+            for (int row = s + 1; row < first; ++row) edge.x += edge.slope;  // step by step, as the rows add it
+            reaching.push_back(e);
         }
         buckets[s + rowOffset] = -1;
     }
+    std::stable_sort(reaching.begin(), reaching.end(), [&](int a, int b) { return edges[a].x < edges[b].x; });
+    return reaching;
 }
 
 void TQvMiniVecDraw::Scan::ClearBuckets(int from) {
@@ -196,9 +199,8 @@ void TQvMiniVecDraw::Scan::ClearBuckets(int from) {
 
 void TQvMiniVecDraw::Scan::Convert(int phaseX, int y, int first, int last, TQvMiniVecDraw& owner,
                                    const uint8_t* colourSlot) {
-    std::vector<int> active;
+    std::vector<int> active = EdgesReaching(first, phaseX);
     int shapeRow = y >> 2;
-    StartEdgesAt(first);
     for (int s = first; s <= last; ++s) {
         int absolute = s + y;
         int pixelRow = absolute >> 2;
