@@ -88,14 +88,15 @@ void TQvMiniVecDraw::ScanShape(const Key& key, size_t limit, int y) {
         float left = static_cast<float>(originX_ + shapeX_);
         // Sub-scanlines of the area's rows, from the shape's position.
         int64_t top = 4 * (int64_t{area->top} - originY_) - y, bottom = 4 * (int64_t{area->bottom} - originY_) - y - 1;
-        if (left + scan.rightmost / 4 + 2 < area->left || left + scan.leftmost / 4 - 2 >= area->right ||
-            bottom < first || top > last) {
+        int64_t from = std::max<int64_t>(first, top), to = std::min<int64_t>(last, bottom);
+        bool beside = left + scan.rightmost / 4 + 2 < area->left || left + scan.leftmost / 4 - 2 >= area->right;
+        if (from > to || beside) {
             scan.ClearBuckets(first);
             return;
         }
         if (last - first > bottom - top) {
-            first = static_cast<int>(std::max<int64_t>(first, top));
-            last = static_cast<int>(std::min<int64_t>(last, bottom));
+            first = static_cast<int>(from);
+            last = static_cast<int>(to);
         }
     }
     bool whole = first == scan.lowest && last == scan.highest;

@@ -1,7 +1,9 @@
 // TQvMiniVecDraw: the one renderer of vector outlines (font glyphs and vector art). It scan-converts a
 // shape with 4 x 4 sub-samples per pixel, turns each pixel row's coverage into runs of equal coverage and
-// hands them on as horizontal lines; the runs of every shape are cached by outline and drawing parameters,
-// so a shape drawn again at the same sub-pixel phase and size is replayed without scan conversion.
+// hands them on as horizontal lines; the runs of every shape scanned whole are cached by outline and drawing
+// parameters, so a shape drawn again at the same sub-pixel phase and size is replayed without scan conversion.
+// Only what can be seen is scanned: a shape outside the visible area is skipped, one taller than it is cut to
+// its rows.
 #pragma once
 
 #include <cstddef>
