@@ -20,14 +20,14 @@ protected:
         TRenderer::Get()->PushClipRect(platform->Data()->modeRect);
     }
 
-    // The green channel of the back buffer after drawing the block, as a grey picture.
-    std::string Render(TTextBlock& block) {
+    // The green channel of the back buffer after drawing the block at (4, top) down to bottom, as a grey picture.
+    std::string Render(TTextBlock& block, float top = 4, float bottom = kHeight) {
         TRenderer* renderer = TRenderer::Get();
         EXPECT_TRUE(renderer->BeginDraw(1));
         EXPECT_TRUE(renderer->Begin2d());
         const float black[4] = {0, 0, 0, 1};
         renderer->FillRect(TRect(0, 0, kWidth, kHeight), black);
-        block.Draw(4, 4, kHeight, 1.0f, 0, true);
+        block.Draw(4, top, bottom, 1.0f, 0, true);
         renderer->End2d();
         renderer->EndDraw();
         std::string grey;
@@ -97,18 +97,10 @@ TEST_F(TextRenderTest, GlyphsAreScannedOnlyWhereTheDisplayShowsThem) {
     for (const Case& c : cases) {
         TTextBlock* block = TTextBlock::Create(c.text, 1000, kHeight, 0, "__DEFAULT", 16, kWhite);
         size_t before = GetVectorRenderer().CachedShapeCount();
-        TRenderer* renderer = TRenderer::Get();
-        ASSERT_TRUE(renderer->BeginDraw(1));
-        ASSERT_TRUE(renderer->Begin2d());
-        const float black[4] = {0, 0, 0, 1};
-        renderer->FillRect(TRect(0, 0, kWidth, kHeight), black);
-        block->Draw(4, c.y, 1e6f, 1.0f, 0, true);
-        renderer->End2d();
-        renderer->EndDraw();
+        std::string picture = Render(*block, c.y, 1e6f);
         TTextBlock::Destroy(block);
         int lit = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) lit += ((platform->Data()->backSurface->Pixel(x, y) >> 8) & 0xFF) > 128;
+        for (char grey : picture) lit += static_cast<unsigned char>(grey) > 128;
         EXPECT_GT(lit, 0) << c.text;
         EXPECT_EQ(GetVectorRenderer().CachedShapeCount() != before, c.cached) << c.text;
     }
