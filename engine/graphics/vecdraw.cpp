@@ -64,18 +64,13 @@ void TQvMiniVecDraw::DrawShape(const uint8_t* outline, size_t limit, int x, int 
         Replay(cached->second);
         return;
     }
-    if (cache_->spans.size() > kMaxCachedSpans) {
-        cache_->shapes.clear();
-        cache_->spans.clear();
-    }
-    cache_->shapes.emplace(key, cache_->spans.size());
-    recording_ = true;
-    ScanShape(outline, limit, x & 3, y);
-    cache_->spans.push_back({0, 0, 0, 255, 0});
-    recording_ = false;
+    ScanShape(key, limit, y);
 }
 
-void TQvMiniVecDraw::ScanShape(const uint8_t* outline, size_t limit, int phaseX, int y) {
+// A shape is scanned whole and cached unless the visible area cuts it short: one that lies outside it is
+// skipped, and one taller than it is scanned only across its rows and not cached (no drawing shows more
+// of it), so what a shape costs is bounded by what can be seen of it.
+void TQvMiniVecDraw::ScanShape(const Key& key, size_t limit, int y) {
     Scan& scan = *scan_;
     scan.scaleX = scaleX;
     scan.scaleY = scaleY;
@@ -85,8 +80,42 @@ void TQvMiniVecDraw::ScanShape(const uint8_t* outline, size_t limit, int phaseX,
     scan.halfWidth[1] = halfWidth[1];
     scan.slant = slant;
     scan.Reset(scaleY);
-    scan.Interpret(outline, limit, *this);
-    scan.Convert(phaseX, y, *this, kSlots.slot);
+    scan.Interpret(key.outline, limit, *this);
+
+    int first = scan.lowest, last = scan.highest;
+    std::optional<TRect> area = VisibleArea();
+    if (area && first <= last) {
+        float left = static_cast<float>(originX_ + shapeX_);
+        // Sub-scanlines of the area's rows, from the shape's position.
+        int64_t top = 4 * (int64_t{area->top} - originY_) - y, bottom = 4 * (int64_t{area->bottom} - originY_) - y - 1;
+        int64_t from = std::max<int64_t>(first, top), to = std::min<int64_t>(last, bottom);
+        bool beside = left + scan.rightmost / 4 + 2 < area->left || left + scan.leftmost / 4 - 2 >= area->right;
+        if (from > to || beside) {
+            scan.ClearBuckets(first);
+            return;
+        }
+        if (last - first > bottom - top) {
+            first = static_cast<int>(from);
+            last = static_cast<int>(to);
+        }
+    }
+    bool whole = first == scan.lowest && last == scan.highest;
+    if (whole) {
+        if (cache_->spans.size() > kMaxCachedSpans) {
+            cache_->shapes.clear();
+            cache_->spans.clear();
+        }
+        cache_->shapes.emplace(key, cache_->spans.size());
+    }
+    recording_ = whole;
+    scan.Convert(key.phaseX, y, first, last, *this, kSlots.slot);
+    if (whole) cache_->spans.push_back({0, 0, 0, 255, 0});
+    recording_ = false;
+}
+
+std::optional<TRect> TQvMiniVecDraw::VisibleArea() const {
+    if (bound_) return TRect(0, 0, target_.width, target_.height);
+    return output_ ? output_->VisibleArea() : std::nullopt;
 }
 
 void TQvMiniVecDraw::EmitRun(int x0, int x1, int row, int level, int slot) {

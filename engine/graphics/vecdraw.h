@@ -1,13 +1,18 @@
 // TQvMiniVecDraw: the one renderer of vector outlines (font glyphs and vector art). It scan-converts a
 // shape with 4 x 4 sub-samples per pixel, turns each pixel row's coverage into runs of equal coverage and
-// hands them on as horizontal lines; the runs of every shape are cached by outline and drawing parameters,
-// so a shape drawn again at the same sub-pixel phase and size is replayed without scan conversion.
+// hands them on as horizontal lines; the runs of every shape scanned whole are cached by outline and drawing
+// parameters, so a shape drawn again at the same sub-pixel phase and size is replayed without scan conversion.
+// Only what can be seen is scanned: a shape outside the visible area is skipped, one taller than it is cut to
+// its rows.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "engine/core/base/maths.h"
 
 class TTexture;
 
@@ -33,6 +38,9 @@ public:
         virtual ~Output() = default;
         virtual void DrawRuns(const TVecRun* runs, int count, float startOffset, float endOffset,
                               float yOffset) = 0;
+        // The pixels (in run coordinates) where runs can show; none for no bound. A shape outside it is
+        // not scanned, and one taller than it is scanned only across its rows.
+        virtual std::optional<TRect> VisibleArea() const { return std::nullopt; }
     };
 
     explicit TQvMiniVecDraw(Output* output);
@@ -70,7 +78,8 @@ private:
     struct Cache;
     struct Key;
 
-    void ScanShape(const uint8_t* outline, size_t limit, int phaseX, int y);
+    void ScanShape(const Key& key, size_t limit, int y);
+    std::optional<TRect> VisibleArea() const;
     void EmitRun(int x0, int x1, int row, int level, int slot);
     void FlushRuns();
     void WriteRunsToTarget();

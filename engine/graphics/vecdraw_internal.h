@@ -21,7 +21,11 @@ struct TQvMiniVecDraw::Scan {
 
     void Reset(float scaleY);
     void Interpret(const uint8_t* outline, size_t limit, TQvMiniVecDraw& owner);
-    void Convert(int phaseX, int y, TQvMiniVecDraw& owner, const uint8_t* colourSlot);
+    // Converts the sub-scanlines first ... last of the shape (the whole of it: lowest ... highest).
+    void Convert(int phaseX, int y, int first, int last, TQvMiniVecDraw& owner, const uint8_t* colourSlot);
+    std::vector<int> EdgesReaching(int first, int phaseX);
+    // Empties the buckets of the sub-scanlines from ... highest, for the next shape.
+    void ClearBuckets(int from);
 
     Point Transform(Point p) const;
     void AddPiece(Point from, Point to, int path, uint8_t fillStyle);
@@ -40,6 +44,7 @@ struct TQvMiniVecDraw::Scan {
     std::vector<Edge> edges;
     std::vector<int> buckets;  // first edge starting at each sub-scanline, -1 for none
     int bucketsInUse = 0, rowOffset = 0, lowest = 0, highest = 0;
+    float leftmost = 0, rightmost = 0;  // quarter pixels across the edges reach
 
     uint8_t pathValue[256] = {};
     uint64_t pathsSet[4] = {};  // a bit for each path whose value is not 0, so the top one is found at once

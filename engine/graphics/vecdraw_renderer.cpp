@@ -1,7 +1,9 @@
 #include "engine/graphics/vecdraw_renderer.h"
 
+#include "engine/graphics/display_host.h"
 #include "engine/graphics/renderer.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -24,6 +26,16 @@ public:
         }
         renderer->SetTexture(nullptr);
         renderer->DrawVertices(PrimitiveLineList, TVertexSet{3, vertices_.data(), count * 2});
+    }
+
+    // Every primitive is cut to the viewport, which the display applies scaled by the view scale; the area
+    // holds it either way. Without a display it is empty and nothing shows.
+    std::optional<TRect> VisibleArea() const override {
+        TRect viewport = TRenderer::Get()->GetViewport();
+        float scale = GetDisplayHost().ViewScale();
+        auto down = [scale](int v) { return static_cast<int>(std::floor(v * scale)); };
+        auto up = [scale](int v) { return static_cast<int>(std::ceil(v * scale)); };
+        return TRect::Union(viewport, TRect(down(viewport.left), down(viewport.top), up(viewport.right), up(viewport.bottom)));
     }
 
 private:

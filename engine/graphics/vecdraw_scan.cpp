@@ -32,6 +32,8 @@ void TQvMiniVecDraw::Scan::Reset(float scaleY) {
     bucketsInUse = static_cast<int>(inUse);
     lowest = 99999;
     highest = -99999;
+    leftmost = kCellReach;
+    rightmost = -kCellReach;
 }
 
 TQvMiniVecDraw::Scan::Point TQvMiniVecDraw::Scan::Transform(Point p) const {
@@ -58,6 +60,8 @@ void TQvMiniVecDraw::Scan::AddEdge(Point a, Point b, int path, uint8_t colourByt
     int startRow = static_cast<int>(std::max(startY, top));
     highest = std::max(highest, static_cast<int>(std::min(endY, bottom)));
     lowest = std::min(lowest, startRow);
+    leftmost = std::max(std::min({leftmost, a.x, b.x}), -kCellReach);
+    rightmost = std::min(std::max({rightmost, a.x, b.x}), kCellReach);
     Edge edge{a.x, a.y, b.x, b.y, slope, 0, colourByte, static_cast<uint8_t>(path), buckets[startRow + rowOffset]};
     buckets[startRow + rowOffset] = static_cast<int>(edges.size());
     edges.push_back(edge);
@@ -171,10 +175,33 @@ void TQvMiniVecDraw::Scan::SetPathValue(int path, uint8_t value) {
     pathsSet[path >> 6] = value ? pathsSet[path >> 6] | bit : pathsSet[path >> 6] & ~bit;
 }
 
-void TQvMiniVecDraw::Scan::Convert(int phaseX, int y, TQvMiniVecDraw& owner, const uint8_t* colourSlot) {
-    std::vector<int> active;
+// The edges that begin above the first sub-scanline converted and reach it, in the order and at the places
+// the sub-scanlines above would have left them, so the rows converted come out as in a whole scan.
+std::vector<int> TQvMiniVecDraw::Scan::EdgesReaching(int first, int phaseX) {
+    std::vector<int> reaching;
+    for (int s = lowest; s < first; ++s) {
+        for (int e = buckets[s + rowOffset]; e >= 0; e = edges[e].next) {
+            Edge& edge = edges[e];
+            if (edge.y1 < first) continue;
+            edge.x = (s - edge.y0) * edge.slope + edge.x0 + phaseX;
+            for (int row = s + 1; row < first; ++row) edge.x += edge.slope;  // step by step, as the rows add it
+            reaching.push_back(e);
+        }
+        buckets[s + rowOffset] = -1;
+    }
+    std::stable_sort(reaching.begin(), reaching.end(), [&](int a, int b) { return edges[a].x < edges[b].x; });
+    return reaching;
+}
+
+void TQvMiniVecDraw::Scan::ClearBuckets(int from) {
+    for (int s = std::max(from, lowest); s <= highest; ++s) buckets[s + rowOffset] = -1;
+}
+
+void TQvMiniVecDraw::Scan::Convert(int phaseX, int y, int first, int last, TQvMiniVecDraw& owner,
+                                   const uint8_t* colourSlot) {
+    std::vector<int> active = EdgesReaching(first, phaseX);
     int shapeRow = y >> 2;
-    for (int s = lowest; s <= highest; ++s) {
+    for (int s = first; s <= last; ++s) {
         int absolute = s + y;
         int pixelRow = absolute >> 2;
 
@@ -193,8 +220,9 @@ void TQvMiniVecDraw::Scan::Convert(int phaseX, int y, TQvMiniVecDraw& owner, con
         buckets[s + rowOffset] = -1;
 
         WalkRow(active, s, colourSlot);
-        if ((absolute & 3) == 3 || s == highest) Resolve(pixelRow - shapeRow, owner);
+        if ((absolute & 3) == 3 || s == last) Resolve(pixelRow - shapeRow, owner);
     }
+    ClearBuckets(last + 1);
     std::fill(std::begin(pathValue), std::end(pathValue), 0);
     std::fill(std::begin(pathsSet), std::end(pathsSet), 0);
     std::fill(std::begin(winding), std::end(winding), 0);

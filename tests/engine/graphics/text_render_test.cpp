@@ -20,14 +20,14 @@ protected:
         TRenderer::Get()->PushClipRect(platform->Data()->modeRect);
     }
 
-    // The green channel of the back buffer after drawing the block, as a grey picture.
-    std::string Render(TTextBlock& block) {
+    // The green channel of the back buffer after drawing the block at (4, top) down to bottom, as a grey picture.
+    std::string Render(TTextBlock& block, float top = 4, float bottom = kHeight) {
         TRenderer* renderer = TRenderer::Get();
         EXPECT_TRUE(renderer->BeginDraw(1));
         EXPECT_TRUE(renderer->Begin2d());
         const float black[4] = {0, 0, 0, 1};
         renderer->FillRect(TRect(0, 0, kWidth, kHeight), black);
-        block.Draw(4, 4, kHeight, 1.0f, 0, true);
+        block.Draw(4, top, bottom, 1.0f, 0, true);
         renderer->End2d();
         renderer->EndDraw();
         std::string grey;
@@ -80,4 +80,28 @@ TEST_F(TextRenderTest, CalibrationSettlesOnTheRasterisersOffsets) {
     EXPECT_FLOAT_EQ(draw.startOffset, -0.75f);
     EXPECT_FLOAT_EQ(draw.endOffset, -0.75f);
     EXPECT_FLOAT_EQ(draw.yOffset, 0.25f);
+}
+
+// Glyphs taller than the display are scanned only across it and kept out of the cache, and glyphs beside it
+// are not scanned at all; a text of ordinary size is cached as ever.
+TEST_F(TextRenderTest, GlyphsAreScannedOnlyWhereTheDisplayShowsThem) {
+    struct Case {
+        const char* text;
+        float y;
+        bool cached;
+    } cases[] = {
+        {"<font size='2048'><b><i><outline size='64'>Abcdefghijklmnopqrstuvwxyz ABCDEFGHIJ 0123456789", -1500, false},
+        {"<font size='400'>Wo</font><br><font size='16'>Below", -60, false},
+        {"Ordinary text", 0, true},
+    };
+    for (const Case& c : cases) {
+        TTextBlock* block = TTextBlock::Create(c.text, 1000, kHeight, 0, "__DEFAULT", 16, kWhite);
+        size_t before = GetVectorRenderer().CachedShapeCount();
+        std::string picture = Render(*block, c.y, 1e6f);
+        TTextBlock::Destroy(block);
+        int lit = 0;
+        for (char grey : picture) lit += static_cast<unsigned char>(grey) > 128;
+        EXPECT_GT(lit, 0) << c.text;
+        EXPECT_EQ(GetVectorRenderer().CachedShapeCount() != before, c.cached) << c.text;
+    }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -278,5 +279,48 @@ TEST(VecDraw, AShapeScaledFarPastTheScreenIsCut) {
         for (int y = 1; y < kSide; ++y)
             for (int x = 1; x < kSide; ++x) opaque += pixels[(y * kSide + x) * 4 + 3] == 255;
         EXPECT_EQ(opaque, (kSide - 1) * (kSide - 1)) << scale;
+    }
+}
+
+// Runs are recorded only for what shows; a shape's cost is bounded by the rows of the visible area.
+TEST(VecDraw, ShapesAreScannedOnlyWhereTheyCanBeSeen) {
+    class AreaRecorder : public RunRecorder {
+    public:
+        std::optional<TRect> VisibleArea() const override { return TRect(0, 0, 64, 48); }
+    };
+    auto square = FilledSquare(0, 0, 128, 128);
+    struct Case {
+        const char* what;
+        float scale, x, y;  // the square's side (quarter pixels) and where it stands
+        bool shows, cached;
+    } cases[] = {
+        {"taller than the area, across it", 2000, 10.5f, -400.25f, true, false},
+        {"taller than the area, from its top row", 2000, 10.5f, 0, true, false},
+        {"small, partly inside", 80, 50.25f, 40.5f, true, true},
+        {"small, inside", 80, 3, 3, true, true},
+        {"right of the area", 2000, 240, -400, false, false},  // slanted: it leans back 167 pixels
+        {"left of the area", 80, -24, 0, false, false},
+        {"above the area", 2000, 0, -502, false, false},
+        {"below the area", 80, 0, 48, false, false},
+    };
+    for (const Case& c : cases) {
+        RunRecorder whole;
+        AreaRecorder seen;
+        TQvMiniVecDraw unbounded(&whole), bounded(&seen);
+        for (TQvMiniVecDraw* draw : {&unbounded, &bounded}) {
+            draw->scaleX = draw->scaleY = c.scale;
+            draw->slant = true;
+            draw->SetColor(1, 1, 1, 1, 1);
+            draw->Begin(c.x, c.y);
+            draw->DrawShape(square.data(), square.size(), 0, 0);
+            draw->End();
+        }
+        // What shows of the unbounded drawing: all of a shape scanned whole, else the area's rows.
+        std::vector<TVecRun> expected;
+        for (const TVecRun& run : whole.runs)
+            if (c.shows && (c.cached || (run.row >= 0 && run.row < 48))) expected.push_back(run);
+        EXPECT_FALSE(expected.empty() && c.shows) << c.what;
+        EXPECT_EQ(Pixels(seen.runs), Pixels(expected)) << c.what;
+        EXPECT_EQ(bounded.CachedShapeCount(), c.cached ? 1u : 0u) << c.what;
     }
 }

@@ -1,6 +1,6 @@
 // Marked-up text from outside (a label of the string table): laid out in a wide box and in a narrow,
 // centred, bottom-aligned and turned one, measured, and drawn through the vector-art renderer. With no
-// display the renderer scans every glyph and drops the runs.
+// display nothing can be seen, so the renderer scans no glyph: the scan itself is fuzzed by the font target.
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
