@@ -1,11 +1,13 @@
 #include "platform/window/window_sdl_wm.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace platform {
 namespace {
@@ -108,6 +110,49 @@ bool NoticedWindowSize(const SDL_SysWMmsg& notice, SDL_Window* window, int& widt
     width = event.xconfigure.width;
     height = event.xconfigure.height;
     return true;
+}
+
+bool NoticedStateChange(const SDL_SysWMmsg& notice, SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (notice.subsystem != SDL_SYSWM_X11 || !X11Window(window, display, xwindow)) return false;
+    const XEvent& event = notice.msg.x11.event;
+    return event.type == PropertyNotify && event.xproperty.window == xwindow &&
+           event.xproperty.atom == XInternAtom(display, "_NET_WM_STATE", False);
+}
+
+void AskFullScreenBeforeShown(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (!X11Window(window, display, xwindow)) return;
+    Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    // The states the window carries already (SDL writes them as it makes the window) are kept.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool carried = false;
+    if (XGetWindowProperty(display, xwindow, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        carried = std::find(atoms, atoms + count, fullScreen) != atoms + count;
+    }
+    if (data) XFree(data);
+    if (!carried)
+        XChangeProperty(display, xwindow, state, XA_ATOM, 32, PropModeAppend,
+                        reinterpret_cast<const unsigned char*>(&fullScreen), 1);
+    // A window of fixed size says so in its size hints, and some managers keep it to that size in full screen too
+    // (SDL lifts the bounds as it asks for full screen, and sets them again on the way back).
+    XSizeHints* hints = XAllocSizeHints();
+    long supplied = 0;
+    if (!hints) return;
+    if (XGetWMNormalHints(display, xwindow, hints, &supplied)) {
+        hints->flags &= ~(PMinSize | PMaxSize);
+        XSetWMNormalHints(display, xwindow, hints);
+    }
+    XFree(hints);
 }
 
 bool ShowBlackUntilDrawn(SDL_Window* window) {
