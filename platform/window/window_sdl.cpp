@@ -157,6 +157,9 @@ private:
     bool shown_ = false;
     // Shown full screen under a window manager and not yet back in a window.
     bool neverWindowed_ = false;
+    // Full screen as the window manager of an X server was asked for it. SDL is not told: it would ask once more and
+    // wait for the answer.
+    bool askedFullScreen_ = false;
     // The window's size as the display server has it (0 where it cannot tell): a window manager that refuses
     // full screen, or grants less, leaves the window smaller than SDL believes and draws for.
     int serverWidth_ = 0, serverHeight_ = 0;
@@ -274,7 +277,7 @@ void SdlWindow::LearnServerSize() {
 }
 
 bool SdlWindow::IsFullScreen() const {
-    return coveringDesktop_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    return coveringDesktop_ || askedFullScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 SdlInputState SdlWindow::InputState() const {
@@ -412,7 +415,10 @@ bool SdlWindow::SetFullScreen(bool on) {
     } else if (!on && coveringDesktop_) {
         LeaveDesktop();
     } else {
-        switched = SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+        if (AskFullScreen(window_, on, windowedWidth_, windowedHeight_))
+            askedFullScreen_ = on;
+        else
+            switched = SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
         if (!on && std::exchange(neverWindowed_, false)) PlaceWindowed();
         // A window manager answers in its own time: a frame drawn for the old shape could reach the screen after
         // the new one (and stay there until the next frame). The screen shows black meanwhile.
@@ -434,9 +440,9 @@ bool SdlWindow::ShowFirst(bool fullScreen) {
     if (fullScreen && !WindowManagerRunning(window_)) {
         CoverDesktop();
     } else if (fullScreen) {
-        // While the window is hidden SDL only notes the request, and tells it again once it shows.
-        switched = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
-        AskFullScreenBeforeShown(window_);
+        // Elsewhere SDL notes the request while the window is hidden and makes it once it shows.
+        askedFullScreen_ = AskFullScreenBeforeShown(window_);
+        if (!askedFullScreen_) switched = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
         neverWindowed_ = true;
     }
     Show();

@@ -70,6 +70,25 @@ bool X11Window(SDL_Window* window, Display*& display, ::Window& xwindow) {
     return true;
 }
 
+// The window is of fixed size and says so in its size hints, and some managers keep it to that size in full screen
+// too: the bounds are lifted for full screen (as SDL does) and set to the windowed size for the way back.
+void BoundSize(Display* display, ::Window xwindow, bool fullScreen, int windowedWidth, int windowedHeight) {
+    XSizeHints* hints = XAllocSizeHints();
+    long supplied = 0;
+    if (!hints) return;
+    if (XGetWMNormalHints(display, xwindow, hints, &supplied)) {
+        if (fullScreen) {
+            hints->flags &= ~(PMinSize | PMaxSize);
+        } else {
+            hints->flags |= PMinSize | PMaxSize;
+            hints->min_width = hints->max_width = windowedWidth;
+            hints->min_height = hints->max_height = windowedHeight;
+        }
+        XSetWMNormalHints(display, xwindow, hints);
+    }
+    XFree(hints);
+}
+
 }  // namespace
 
 bool WindowManagerRunning(SDL_Window* window) {
@@ -121,10 +140,10 @@ bool NoticedStateChange(const SDL_SysWMmsg& notice, SDL_Window* window) {
            event.xproperty.atom == XInternAtom(display, "_NET_WM_STATE", False);
 }
 
-void AskFullScreenBeforeShown(SDL_Window* window) {
+bool AskFullScreenBeforeShown(SDL_Window* window) {
     Display* display = nullptr;
     ::Window xwindow = None;
-    if (!X11Window(window, display, xwindow)) return;
+    if (!X11Window(window, display, xwindow)) return false;
     Atom state = XInternAtom(display, "_NET_WM_STATE", False);
     Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     // The states the window carries already (SDL writes them as it makes the window) are kept.
@@ -143,16 +162,25 @@ void AskFullScreenBeforeShown(SDL_Window* window) {
     if (!carried)
         XChangeProperty(display, xwindow, state, XA_ATOM, 32, PropModeAppend,
                         reinterpret_cast<const unsigned char*>(&fullScreen), 1);
-    // A window of fixed size says so in its size hints, and some managers keep it to that size in full screen too
-    // (SDL lifts the bounds as it asks for full screen, and sets them again on the way back).
-    XSizeHints* hints = XAllocSizeHints();
-    long supplied = 0;
-    if (!hints) return;
-    if (XGetWMNormalHints(display, xwindow, hints, &supplied)) {
-        hints->flags &= ~(PMinSize | PMaxSize);
-        XSetWMNormalHints(display, xwindow, hints);
-    }
-    XFree(hints);
+    BoundSize(display, xwindow, true, 0, 0);
+    return true;
+}
+
+bool AskFullScreen(SDL_Window* window, bool on, int windowedWidth, int windowedHeight) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (!X11Window(window, display, xwindow)) return false;
+    BoundSize(display, xwindow, on, windowedWidth, windowedHeight);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = xwindow;
+    request.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = on ? 1 : 0;  // add, remove
+    request.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
+    XFlush(display);
+    return true;
 }
 
 bool ShowBlackUntilDrawn(SDL_Window* window) {
