@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -250,6 +251,17 @@ private:
     Display* display_;
 };
 
+// The SDL window, made full screen or not; null when it could not be made.
+std::unique_ptr<platform::Window> CreateRealWindow(bool fullScreen) {
+    platform::UseBackends(platform::DetectBackends());
+    auto window = platform::CreateWindow();
+    platform::WindowOptions options;
+    options.title = "Alembria";
+    options.fullScreen = fullScreen;
+    if (!window->Create(options)) return nullptr;
+    return window;
+}
+
 // Hands the window a frame of one colour and lets it take its events; the window shows what it may.
 void PresentColour(platform::Window& window, uint32_t colour) {
     std::vector<uint32_t> frame(800 * 600, colour);
@@ -277,11 +289,8 @@ protected:
 TEST_P(FirstLookTest, AWindowToldToBeFullScreenShowsFullScreenFromItsFirstLook) {
     DesktopLook look(display_);
     ASSERT_TRUE(look.Opened());
-    platform::UseBackends(platform::DetectBackends());
-    auto window = platform::CreateWindow();
-    platform::WindowOptions options;
-    options.title = "first look";
-    ASSERT_TRUE(window->Create(options)) << SDL_GetError();
+    auto window = CreateRealWindow(false);
+    ASSERT_TRUE(window) << SDL_GetError();
     // The game tells how it wants the window once its display is made, after the window.
     window->SetFullScreen(true);
     EXPECT_EQ(look.FirstMapped(XWindowOf(*window)), (ScreenArea{0, 0, 1024, 768}));
@@ -304,12 +313,8 @@ protected:
 TEST_F(DesktopOfTheWindowsSizeTest, AFrameShowsOnceTheWindowManagerHasAnswered) {
     DesktopLook look(display_);
     ASSERT_TRUE(look.Opened());
-    platform::UseBackends(platform::DetectBackends());
-    auto window = platform::CreateWindow();
-    platform::WindowOptions options;
-    options.title = "same size";
-    options.fullScreen = true;
-    ASSERT_TRUE(window->Create(options)) << SDL_GetError();
+    auto window = CreateRealWindow(true);
+    ASSERT_TRUE(window) << SDL_GetError();
     ::Window xwindow = XWindowOf(*window);
     struct Step {
         bool fullScreen;
