@@ -1,5 +1,6 @@
 // Start-up time of the game: from starting its process to its first frame on the screen of a virtual
-// desktop (served as a window manager would: desktop_game.h). The game says "first frame shown" on its
+// desktop: one of 1024 x 768 served as a window manager would (desktop_game.h), and one of the picture's own size,
+// 800 x 600, under openbox. The game says "first frame shown" on its
 // standard output once the frame is on the window, and is stopped there: beside the wall time, its processor time
 // (all its threads, user and system) and its page faults up to that point, which hold on a busy machine too. Each
 // figure is the median of the runs. Beside it, the whole run of the headless tool ui_run on a script that ends at
@@ -124,14 +125,20 @@ void CountMedians(benchmark::State& state, const Build& build) {
 
 std::string gOtherGame;  // another build's game, started in turn with this one
 
-void StartUpToFirstFrame(benchmark::State& state) {
-    VirtualDisplay desktop(1024, 768);
+// The start on a desktop of the size, served by the benchmark without a window manager, or under the manager.
+void StartUpToFirstFrame(benchmark::State& state, int width, int height, WindowManager manager) {
+    VirtualDisplay desktop(width, height, manager);
     Display* display = desktop.Name().empty() ? nullptr : XOpenDisplay(desktop.Name().c_str());
     if (!display) {
         state.SkipWithError("Xvfb could not start");
         return;
     }
-    WatchDesktop(display);
+    if (!desktop.ManagerRunning()) {
+        state.SkipWithError("the window manager could not start");
+        XCloseDisplay(display);
+        return;
+    }
+    if (manager == WindowManager::Absent) WatchDesktop(display);
     fs::path home = fs::temp_directory_path() / ("alembria-startup-" + std::to_string(getpid()));
     std::vector<Build> builds = {{ALEMBRIA_GAME, "", {}}};
     if (!gOtherGame.empty()) builds.push_back({gOtherGame, "other_", {}});
@@ -153,7 +160,15 @@ void StartUpToFirstFrame(benchmark::State& state) {
     XCloseDisplay(display);
     fs::remove_all(home);
 }
-BENCHMARK(StartUpToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(StartUpToFirstFrame, served_1024x768, 1024, 768, WindowManager::Absent)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+// Full screen on a desktop of the picture's own size leaves the window's size as it was.
+BENCHMARK_CAPTURE(StartUpToFirstFrame, openbox_800x600, 800, 600, WindowManager::Openbox)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // Runs a program to its end; answers its processor time (user and system) in seconds, so that waiting for a busy
 // core does not count, or -1 when it failed.

@@ -79,6 +79,8 @@ class Window {
 public:
     virtual ~Window() = default;
 
+    // The window shows once it is told whether it is full screen (SetFullScreen, or the options) or has a frame to
+    // show, so that the desktop never shows it in the other shape first.
     virtual bool Create(const WindowOptions& options) = 0;
     virtual bool IsCreated() const = 0;
     // True for the headless backend, which shows nothing.

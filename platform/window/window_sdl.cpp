@@ -20,8 +20,7 @@
 namespace platform {
 namespace {
 
-// How long a switch waits at most for the window manager to give the window its new shape (one that grants less
-// than full screen never gives another).
+// How long a switch waits at most for the window manager's answer (one that ignores the request gives none).
 constexpr uint32_t kShapeWaitMs = 500;
 
 // Starts SDL's video. A display server that is busy with other clients now and then refuses one
@@ -130,6 +129,12 @@ private:
     void ShownSize(int& width, int& height) const;
     void LearnServerSize(int width, int height);
     void LearnServerSize();  // asks the server
+    // What a notice from the display server tells of the window's shape.
+    void LearnFromNotice(const SDL_SysWMmsg& notice);
+    // The window's first look: full screen or not.
+    bool ShowFirst(bool fullScreen);
+    void PlaceWindowed();
+    void Show();
     bool IsFullScreen() const;
     // Full screen without a window manager to grant it: a window without borders over the whole desktop.
     void CoverDesktop();
@@ -148,6 +153,14 @@ private:
     int windowedWidth_ = 0, windowedHeight_ = 0;
     SwitchFocus switchFocus_;
     bool coveringDesktop_ = false;
+    // The window is made hidden and shown once the game says whether it is full screen (or has a frame to show): a
+    // window manager takes it in as asked, without a look at it in the other shape first.
+    bool shown_ = false;
+    // Shown full screen under a window manager and not yet back in a window.
+    bool neverWindowed_ = false;
+    // Full screen as the window manager of an X server was asked for it. SDL is not told: it would ask once more and
+    // wait for the answer.
+    bool askedFullScreen_ = false;
     // The window's size as the display server has it (0 where it cannot tell): a window manager that refuses
     // full screen, or grants less, leaves the window smaller than SDL believes and draws for.
     int serverWidth_ = 0, serverHeight_ = 0;
@@ -162,8 +175,8 @@ private:
     uint32_t quitEventType_ = 0;
     uint32_t wakeEventType_ = 0;  // ignored by PollEvent: it only ends a wait
     bool redraw_ = false;  // the window was uncovered: show the last frame again
-    // After a switch the window manager may take a while to give the window its new shape: until it does (or
-    // until this tick), nothing is drawn.
+    // After a switch the window manager may take a while to answer and give the window its new shape: until it
+    // does (or until this tick), nothing is drawn.
     uint32_t shapeAwaitedUntil_ = 0;
     bool frameShown_ = false;
     // The display server shows the window black until it is drawn (an X server does): no black picture needs drawing
@@ -200,7 +213,7 @@ bool SdlWindow::Create(const WindowOptions& options) {
         wakeEventType_ = quitEventType_ + 1;
     }
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.width, options.height, SDL_WINDOW_SHOWN);
+                               options.width, options.height, SDL_WINDOW_HIDDEN);
     if (!window_) return false;
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     SDL_RendererInfo info;
@@ -219,8 +232,6 @@ bool SdlWindow::Create(const WindowOptions& options) {
     LearnServerSize();
     if (options.fullScreen) SetFullScreen(true);
     SDL_StartTextInput();
-    redraw_ = true;  // black until the first frame arrives
-    ShowPendingFrame();
     return true;
 }
 
@@ -277,7 +288,7 @@ void SdlWindow::LearnServerSize() {
 }
 
 bool SdlWindow::IsFullScreen() const {
-    return coveringDesktop_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    return coveringDesktop_ || askedFullScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 SdlInputState SdlWindow::InputState() const {
@@ -314,10 +325,7 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
                                                  sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_LOST) &&
             !switchFocus_.PassFocusChange(sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_GAINED, SDL_GetTicks()))
             continue;
-        int width = 0, height = 0;
-        if (sdlEvent.type == SDL_SYSWMEVENT && sdlEvent.syswm.msg &&
-            NoticedWindowSize(*sdlEvent.syswm.msg, window_, width, height))
-            LearnServerSize(width, height);
+        if (sdlEvent.type == SDL_SYSWMEVENT && sdlEvent.syswm.msg) LearnFromNotice(*sdlEvent.syswm.msg);
         std::vector<NativeEvent> records;
         TranslateSdlEvent(sdlEvent, InputState(), records);
         // The pointer in the game's points: the picture pixel it shows over.
@@ -378,7 +386,8 @@ void SdlWindow::SetTitle(const std::string& utf8) {
 }
 
 void SdlWindow::ShowMessageBox(const std::string& caption, const std::string& text) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window_);
+    // A box over a window not shown yet would be one a window manager may keep hidden with it.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), shown_ ? window_ : nullptr);
 }
 
 bool SdlWindow::HasFocus() const {
@@ -392,8 +401,22 @@ void SdlWindow::Raise() {
     SDL_RaiseWindow(window_);
 }
 
+void SdlWindow::LearnFromNotice(const SDL_SysWMmsg& notice) {
+    int width = 0, height = 0;
+    if (NoticedWindowSize(notice, window_, width, height)) {
+        LearnServerSize(width, height);
+    } else if (shapeAwaitedUntil_ != 0 && NoticedStateChange(notice, window_)) {
+        // The window manager's answer to a switch, which may leave the window's size as it was (full screen on a
+        // desktop of the window's own size): the shape it gave so far is the one to draw for.
+        shapeAwaitedUntil_ = 0;
+        redraw_ = true;
+        LearnServerSize();
+    }
+}
+
 bool SdlWindow::SetFullScreen(bool on) {
     if (!window_) return false;
+    if (!shown_) return ShowFirst(on);
     redraw_ = true;
     switchFocus_.Switched(SDL_GetTicks());
     bool switched = true;
@@ -403,7 +426,11 @@ bool SdlWindow::SetFullScreen(bool on) {
     } else if (!on && coveringDesktop_) {
         LeaveDesktop();
     } else {
-        switched = SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+        if (AskFullScreen(window_, on, windowedWidth_, windowedHeight_))
+            askedFullScreen_ = on;
+        else
+            switched = SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+        if (!on && std::exchange(neverWindowed_, false)) PlaceWindowed();
         // A window manager answers in its own time: a frame drawn for the old shape could reach the screen after
         // the new one (and stay there until the next frame). The screen shows black meanwhile.
         shapeAwaitedUntil_ = SDL_GetTicks() + kShapeWaitMs;
@@ -415,6 +442,39 @@ bool SdlWindow::SetFullScreen(bool on) {
     shapeAwaitedUntil_ = 0;
     ShowPendingFrame();
     return switched;
+}
+
+// Asked before the window is shown, full screen is the window manager's to grant as it takes the window in: its answer
+// is in once the window shows (SDL waits for the window to be mapped, which the manager does after).
+bool SdlWindow::ShowFirst(bool fullScreen) {
+    bool switched = true;
+    if (fullScreen && !WindowManagerRunning(window_)) {
+        CoverDesktop();
+    } else if (fullScreen) {
+        // Elsewhere SDL notes the request while the window is hidden and makes it once it shows.
+        askedFullScreen_ = AskFullScreenBeforeShown(window_);
+        if (!askedFullScreen_) switched = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+        neverWindowed_ = true;
+    }
+    Show();
+    ShowPendingFrame();
+    return switched;
+}
+
+// A window manager that took the window in full screen has no windowed place of its own for it (icewm gives it the
+// screen's top left corner, or the whole screen): the window asks for its size and the middle of the screen, where a
+// window shown first in a window stands. The manager takes the request after the one to leave full screen.
+void SdlWindow::PlaceWindowed() {
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void SdlWindow::Show() {
+    if (shown_) return;
+    shown_ = true;
+    CallWaitingOnServer([this] { SDL_ShowWindow(window_); });
+    redraw_ = true;
+    LearnServerSize();
 }
 
 // Without a window manager the X server moves and sizes the window as asked.
@@ -431,8 +491,7 @@ void SdlWindow::CoverDesktop() {
 void SdlWindow::LeaveDesktop() {
     coveringDesktop_ = false;
     CallWaitingOnServer([this] { SDL_SetWindowBordered(window_, SDL_TRUE); });
-    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    PlaceWindowed();
 }
 
 void SdlWindow::SetClientSize(int width, int height) {
@@ -539,6 +598,8 @@ void SdlWindow::ShowPendingFrame() {
     // Drawing black would clear the window's whole picture and send it to the server, at each change of its shape;
     // so would a black frame (the display's first, as it is made) before the game's first.
     if (serverShowsBlack_ && (!texture_ || (!frameShown_ && black))) return;
+    if (!shown_ && !texture_) return;  // black: the window waits to be told full screen or not
+    Show();
     PictureFit fit = Fit();
     Box place{fit.X(), fit.Y(), fit.Width(), fit.Height()};
     bool whole = std::exchange(redraw_, false) || !keepsPicture_ || place.x != shownFit_.x || place.y != shownFit_.y ||

@@ -1,11 +1,13 @@
 #include "platform/window/window_sdl_wm.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace platform {
 namespace {
@@ -68,6 +70,25 @@ bool X11Window(SDL_Window* window, Display*& display, ::Window& xwindow) {
     return true;
 }
 
+// The window is of fixed size and says so in its size hints, and some managers keep it to that size in full screen
+// too: the bounds are lifted for full screen (as SDL does) and set to the windowed size for the way back.
+void BoundSize(Display* display, ::Window xwindow, bool fullScreen, int windowedWidth, int windowedHeight) {
+    XSizeHints* hints = XAllocSizeHints();
+    long supplied = 0;
+    if (!hints) return;
+    if (XGetWMNormalHints(display, xwindow, hints, &supplied)) {
+        if (fullScreen) {
+            hints->flags &= ~(PMinSize | PMaxSize);
+        } else {
+            hints->flags |= PMinSize | PMaxSize;
+            hints->min_width = hints->max_width = windowedWidth;
+            hints->min_height = hints->max_height = windowedHeight;
+        }
+        XSetWMNormalHints(display, xwindow, hints);
+    }
+    XFree(hints);
+}
+
 }  // namespace
 
 bool WindowManagerRunning(SDL_Window* window) {
@@ -107,6 +128,58 @@ bool NoticedWindowSize(const SDL_SysWMmsg& notice, SDL_Window* window, int& widt
     if (event.type != ConfigureNotify || event.xconfigure.window != xwindow) return false;
     width = event.xconfigure.width;
     height = event.xconfigure.height;
+    return true;
+}
+
+bool NoticedStateChange(const SDL_SysWMmsg& notice, SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (notice.subsystem != SDL_SYSWM_X11 || !X11Window(window, display, xwindow)) return false;
+    const XEvent& event = notice.msg.x11.event;
+    return event.type == PropertyNotify && event.xproperty.window == xwindow &&
+           event.xproperty.atom == XInternAtom(display, "_NET_WM_STATE", False);
+}
+
+bool AskFullScreenBeforeShown(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (!X11Window(window, display, xwindow)) return false;
+    Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    // The states the window carries already (SDL writes them as it makes the window) are kept.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool carried = false;
+    if (XGetWindowProperty(display, xwindow, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        carried = std::find(atoms, atoms + count, fullScreen) != atoms + count;
+    }
+    if (data) XFree(data);
+    if (!carried)
+        XChangeProperty(display, xwindow, state, XA_ATOM, 32, PropModeAppend,
+                        reinterpret_cast<const unsigned char*>(&fullScreen), 1);
+    BoundSize(display, xwindow, true, 0, 0);
+    return true;
+}
+
+bool AskFullScreen(SDL_Window* window, bool on, int windowedWidth, int windowedHeight) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (!X11Window(window, display, xwindow)) return false;
+    BoundSize(display, xwindow, on, windowedWidth, windowedHeight);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = xwindow;
+    request.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = on ? 1 : 0;  // add, remove
+    request.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
+    XFlush(display);
     return true;
 }
 

@@ -17,6 +17,18 @@ bool WindowManagerRunning(SDL_Window* window);
 bool ServerWindowSize(SDL_Window* window, int& width, int& height);
 // The size a notice from the display server gives the window when it is one of the window's new shape.
 bool NoticedWindowSize(const SDL_SysWMmsg& notice, SDL_Window* window, int& width, int& height);
+// True when the notice is a change of the window's state (_NET_WM_STATE) as the window manager keeps it: its answer to
+// a switch between full screen and a window, whether it granted the switch or not and whatever size it gave.
+bool NoticedStateChange(const SDL_SysWMmsg& notice, SDL_Window* window);
+
+// Asks for full screen on a window not shown yet: the window carries the state itself, and a window manager takes it
+// in full screen from its first look. False where the server is not an X server.
+bool AskFullScreenBeforeShown(SDL_Window* window);
+// Asks the window manager for full screen or back, as SDL does but without waiting for its answer (SDL waits up to
+// 100 ms for the window's shape to change, all of them where the shape stays as it was). The size bounds of a window
+// of fixed size are lifted for full screen, and set to the windowed size for the way back. False where the server
+// is not an X server.
+bool AskFullScreen(SDL_Window* window, bool on, int windowedWidth, int windowedHeight);
 
 // The server shows the window black until its picture is drawn: at once, and where the window grows or moves before
 // its picture is drawn again (a switch between full screen and a window) rather than what the screen showed there

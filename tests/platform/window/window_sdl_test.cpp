@@ -1,15 +1,22 @@
 // The SDL2 window on a real X server (Xvfb); skipped where Xvfb cannot start.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/backend/backend.h"
 #include "platform/window/window.h"
+#include "tests/support/desktop_window.h"
 #include "tests/support/virtual_display.h"
 
 // GCC names the address sanitizer with a macro, clang with a feature.
@@ -36,8 +43,11 @@ namespace {
 
 class SdlWindowTest : public testing::Test {
 protected:
+    SdlWindowTest(int width = 800, int height = 600, WindowManager manager = WindowManager::Absent)
+        : display_(width, height, manager) {}
     void SetUp() override {
         if (display_.Name().empty()) GTEST_SKIP() << "Xvfb could not start here; the real window is not tested";
+        if (!display_.ManagerRunning()) GTEST_SKIP() << "the window manager could not start here";
         setenv("DISPLAY", display_.Name().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         IGNORE_DISPLAY_LIBRARY_LEAKS();
@@ -144,6 +154,179 @@ TEST_F(SdlWindowTest, TheFirstFrameShownIsTheFirstWithSomethingInIt) {
     EXPECT_EQ(present(frame), "");
     frame[300 * 800 + 400] = 0x00336699u;
     EXPECT_EQ(present(frame), "first frame shown\n");
+}
+
+// How long the test waits for the window manager before it counts as hung: far beyond any on a busy machine.
+constexpr int kHangGuardMs = 300000;
+
+// The X id of the window under the SDL window.
+::Window XWindowOf(const platform::Window& window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(SDL_GetWindowFromID(window.Handle()), &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+}
+
+// The desktop as another client sees it, through a connection of its own.
+class DesktopLook {
+public:
+    explicit DesktopLook(const VirtualDisplay& desktop) : display_(XOpenDisplay(desktop.Name().c_str())) {
+        // From here on, the server tells of each window made, moved, sized or mapped on the root.
+        if (display_) XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+        if (display_) XSync(display_, False);
+    }
+    ~DesktopLook() {
+        if (display_) XCloseDisplay(display_);
+    }
+    bool Opened() const { return display_ != nullptr; }
+
+    // Where the window on the root that holds `window` (a window manager's frame, or the window itself) stood as the
+    // server first mapped it, from the server's notices since the look began; empty when it was not mapped.
+    ScreenArea FirstMapped(::Window window) {
+        XSync(display_, False);
+        ::Window topLevel = TopLevelOf(window);
+        ScreenArea area, mapped;
+        while (XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == CreateNotify && event.xcreatewindow.window == topLevel)
+                area = {event.xcreatewindow.x, event.xcreatewindow.y, event.xcreatewindow.width,
+                        event.xcreatewindow.height};
+            if (event.type == ConfigureNotify && event.xconfigure.window == topLevel)
+                area = {event.xconfigure.x, event.xconfigure.y, event.xconfigure.width, event.xconfigure.height};
+            if (event.type == MapNotify && event.xmap.window == topLevel && mapped.width == 0) mapped = area;
+        }
+        return mapped;
+    }
+
+    // Waits until the window manager has given the window the full-screen state, or taken it away.
+    bool StateSettles(::Window window, bool fullScreen) {
+        Atom fullScreenAtom = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
+        for (auto start = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kHangGuardMs);) {
+            std::vector<Atom> states = States(window);
+            if ((std::find(states.begin(), states.end(), fullScreenAtom) != states.end()) == fullScreen) {
+                // Whatever the server sent the window's own connection with the change is there now.
+                XSync(display_, False);
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    // The colour the screen shows in the middle of the window.
+    unsigned long ColourAtMiddle(::Window window) {
+        ScreenArea area = AreaOnScreen(display_, window);
+        return PixelOnScreen(display_, area.x + area.width / 2, area.y + area.height / 2);
+    }
+
+private:
+    ::Window TopLevelOf(::Window window) {
+        for (;;) {
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(display_, window, &root, &parent, &children, &count)) return 0;
+            if (children) XFree(children);
+            if (parent == root) return window;
+            window = parent;
+        }
+    }
+    std::vector<Atom> States(::Window window) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<Atom> states;
+        if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                               &type, &format, &count, &after, &data) == Success &&
+            type == XA_ATOM && format == 32) {
+            const auto* atoms = reinterpret_cast<const Atom*>(data);
+            states.assign(atoms, atoms + count);
+        }
+        if (data) XFree(data);
+        return states;
+    }
+
+    Display* display_;
+};
+
+// The SDL window, made full screen or not; null when it could not be made.
+std::unique_ptr<platform::Window> CreateRealWindow(bool fullScreen) {
+    platform::UseBackends(platform::DetectBackends());
+    auto window = platform::CreateWindow();
+    platform::WindowOptions options;
+    options.title = "Alembria";
+    options.fullScreen = fullScreen;
+    if (!window->Create(options)) return nullptr;
+    return window;
+}
+
+// Hands the window a frame of one colour and lets it take its events; the window shows what it may.
+void PresentColour(platform::Window& window, uint32_t colour) {
+    std::vector<uint32_t> frame(800 * 600, colour);
+    window.PresentFrame(frame.data(), 800, 600, 800 * 4);
+    platform::NativeEvent record;
+    while (window.PollEvent(record)) {
+    }
+    window.WaitForEvent(0);  // a frame held for a notice taken in the last pass shows now
+}
+
+struct FirstLookDesktop {
+    friend void PrintTo(const FirstLookDesktop& desktop, std::ostream* out) { *out << desktop.name; }
+
+    const char* name;
+    WindowManager manager;
+};
+
+class FirstLookTest : public SdlWindowTest, public testing::WithParamInterface<FirstLookDesktop> {
+protected:
+    FirstLookTest() : SdlWindowTest(1024, 768, GetParam().manager) {}
+};
+
+// A window told to be full screen before it shows is shown full screen from its first look: neither a window
+// manager's frame nor the window is mapped first in the window's made size, to be made full screen after.
+TEST_P(FirstLookTest, AWindowToldToBeFullScreenShowsFullScreenFromItsFirstLook) {
+    DesktopLook look(display_);
+    ASSERT_TRUE(look.Opened());
+    auto window = CreateRealWindow(false);
+    ASSERT_TRUE(window) << SDL_GetError();
+    // The game tells how it wants the window once its display is made, after the window.
+    window->SetFullScreen(true);
+    EXPECT_EQ(look.FirstMapped(XWindowOf(*window)), (ScreenArea{0, 0, 1024, 768}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, FirstLookTest,
+                         testing::Values(FirstLookDesktop{"openbox", WindowManager::Openbox},
+                                         FirstLookDesktop{"no_window_manager", WindowManager::Absent}),
+                         [](const testing::TestParamInfo<FirstLookDesktop>& desktop) {
+                             return std::string(desktop.param.name);
+                         });
+
+class DesktopOfTheWindowsSizeTest : public SdlWindowTest {
+protected:
+    DesktopOfTheWindowsSizeTest() : SdlWindowTest(800, 600, WindowManager::Openbox) {}
+};
+
+// On a desktop of the window's own size full screen leaves the window's size as it was, in both directions: each
+// frame handed over after a switch shows as soon as the window manager has answered, at the start and at each switch.
+TEST_F(DesktopOfTheWindowsSizeTest, AFrameShowsOnceTheWindowManagerHasAnswered) {
+    DesktopLook look(display_);
+    ASSERT_TRUE(look.Opened());
+    auto window = CreateRealWindow(true);
+    ASSERT_TRUE(window) << SDL_GetError();
+    ::Window xwindow = XWindowOf(*window);
+    struct Step {
+        bool fullScreen;
+        uint32_t colour;
+    };
+    const Step steps[] = {{true, 0x00C03020u}, {false, 0x0020C030u}, {true, 0x003020C0u}, {false, 0x00C0C020u}};
+    for (size_t step = 0; step < std::size(steps); ++step) {
+        if (step > 0) window->SetFullScreen(steps[step].fullScreen);
+        ASSERT_TRUE(look.StateSettles(xwindow, steps[step].fullScreen)) << "step " << step;
+        PresentColour(*window, steps[step].colour);
+        EXPECT_EQ(look.ColourAtMiddle(xwindow), steps[step].colour & 0xFFFFFFu) << "step " << step;
+    }
 }
 
 }  // namespace
