@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/base/log.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/sprite_state.h"
 #include "engine/graphics/texture.h"
@@ -12,6 +13,11 @@
 namespace {
 
 constexpr float kQuarterTurn = 1.5707964f;
+// The plain panel drawn where a picture does not hold the window's children: light, so that the dark words
+// dialogs write on their panels stay readable, in a dark frame.
+constexpr float kPlainPanelFill[4] = {0.95f, 0.87f, 0.68f, 1.0f};
+constexpr float kPlainPanelFrame[4] = {0.23f, 0.13f, 0.2f, 1.0f};
+constexpr int32_t kPlainPanelFrameWidth = 3;
 
 void Invalidate() {
     if (TWindowManager* manager = TWindowManager::Get()) manager->Invalidate();
@@ -52,15 +58,27 @@ void TImage::Init(TWindowStyle& style) {
         texture = TTexture::Get(image, options);
     }
     SetTexture(texture, scale);
-    pictureMissing_ = !image.IsEmpty() && !texture;
+    pictureName_ = image;
     TWindow::Init(style);
 }
 
 void TImage::PostCreate(TWindowStyle& style) {
-    // A window sized by a picture that did not load would be empty and hide its children: it takes the room they
-    // need, so that they still show and take clicks.
-    if (pictureMissing_) FitToChildren();
+    if (!pictureName_.IsEmpty()) HoldChildren();
     TWindow::PostCreate(style);
+}
+
+void TImage::HoldChildren() {
+    // A window sized by a picture that did not load, or that is smaller than its children need, would hide them
+    // and their clicks: it takes the room they need, so that they still show and take clicks, and a plain panel in
+    // the picture's place keeps their words readable.
+    if (GetChildren().empty()) return;
+    FitToChildren();
+    TRect picture = PictureRect();
+    plainPanel_ = picture.Width() < GetWidth() || picture.Height() < GetHeight();
+    // A picture that did not load is logged where it is loaded.
+    if (plainPanel_ && texture_)
+        LogPrintf("Picture %s (%d x %d) is too small for what window %s holds (%d x %d): a plain panel stands in",
+                  pictureName_.CStr(), picture.Width(), picture.Height(), GetName().CStr(), GetWidth(), GetHeight());
 }
 
 uint32_t TImage::ReadFlip(const TWindowStyle& style) {
@@ -119,12 +137,24 @@ void TImage::SetRotate(bool rotate) {
     Invalidate();
 }
 
+void TImage::DrawPlainPanel(const TRect& global) {
+    TRenderer* renderer = TRenderer::Get();
+    renderer->FillRect(global, kPlainPanelFrame);
+    TRect inside(global.left + kPlainPanelFrameWidth, global.top + kPlainPanelFrameWidth,
+                 global.right - kPlainPanelFrameWidth, global.bottom - kPlainPanelFrameWidth);
+    renderer->FillRect(inside, kPlainPanelFill);
+}
+
 void TImage::Draw() {
+    // 2-D coordinates count from the viewport, which stays the screen's: draw at the global place.
+    TRect global = GetGlobalRect();
+    if (plainPanel_) {
+        DrawPlainPanel(global);
+        return;
+    }
     if (!texture_) return;
     TRenderer* renderer = TRenderer::Get();
     bool entered = renderer->Begin2d();
-    // 2-D coordinates count from the viewport, which stays the screen's: draw at the global place.
-    TRect global = GetGlobalRect();
     TSpriteState state(TVec2(static_cast<float>(global.left), static_cast<float>(global.top)), alpha_, scale_,
                        flip_ | TSpriteState::kUseAnchor);
     if (rotate_) {

@@ -23,7 +23,8 @@ public:
     // "image", "mask", "scale", "alpha", "mipmap", "hflip", "vflip", "rotate"; the picture is set
     // before the placement, so that the placement keeps the picture's size.
     void Init(TWindowStyle& style) override;
-    // Without the picture its style names (missing or damaged), the window grows to hold its children.
+    // Without the picture its style names (missing or damaged), or with one smaller than its children need, the
+    // window grows to hold them and draws a plain panel in the picture's place, on which they stay readable.
     void PostCreate(TWindowStyle& style) override;
     void Draw() override;
     // Only while the opaque picture fills the whole window.
@@ -49,6 +50,8 @@ private:
     // The scaled (and turned) picture at the window's top-left corner; empty without one.
     TRect PictureRect() const;
     void FitToTexture();
+    void HoldChildren();
+    void DrawPlainPanel(const TRect& global);
     // The covers flag: full opacity with a picture without alpha.
     void UpdateCovering();
 
@@ -57,5 +60,6 @@ private:
     float alpha_ = 1.0f;
     uint32_t flip_ = 0;
     bool rotate_ = false;
-    bool pictureMissing_ = false;  // the style named a picture that did not load
+    TString pictureName_;      // the picture the style named, whether it loaded or not
+    bool plainPanel_ = false;  // the picture does not hold the children: a plain panel is drawn in its place
 };

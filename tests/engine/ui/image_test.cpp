@@ -107,26 +107,66 @@ TEST_F(ImageTest, CoversBelowOnlyWhenOpaqueThrough) {
     EXPECT_FALSE(glass->HasFlags(kWindowCovers));
 }
 
-// Grown past its opaque picture (fitted around a child), an image window shows what lies behind it outside the
-// picture: in its own parent, and under its dialog when it grows to the screen's size.
+// Grown past its opaque picture (zoomed), an image window shows what lies behind it outside the picture: in its
+// own parent, and under its dialog when it grows to the screen's size.
 TEST_F(ImageTest, AWindowGrownPastItsOpaquePictureShowsWhatLiesBehind) {
     constexpr uint32_t red = 0xFF0000, blue = 0x0000FF;
     AddSolidPicture("pics/red.png", 200, 200, 0xFF000000 | red);
     AddSolidPicture("pics/blue.png", 100, 100, 0xFF000000 | blue);
-    auto cornerChild = [this](TImage* image) { Create<TWindow>(image, "{ x = 150, y = 150, w = 50, h = 50 }"); };
     TWindow* frame = Create<TWindow>(dialog, "{ x = 100, y = 100, w = 200, h = 200 }");
     Create<TImage>(frame, "{ image = 'pics/red.png' }");
-    TImage* fitted = Create<TImage>(frame, "{ image = 'pics/blue.png', fit = true }", cornerChild);
-    ASSERT_EQ(fitted->GetRect(), TRect(0, 0, 200, 200));
+    Create<TImage>(frame, "{ image = 'pics/blue.png' }")->SetSize(200, 200);
     Create<TImage>(dialog, "{ image = 'pics/red.png', x = 600, y = 400 }");
     TModalWindow* page = PushDialog("page");
-    auto screenCorner = [this](TImage* image) { Create<TWindow>(image, "{ x = 700, y = 500, w = 100, h = 100 }"); };
-    ASSERT_EQ(Create<TImage>(page, "{ image = 'pics/blue.png', fit = true }", screenCorner)->GetWidth(), kWidth);
+    Create<TImage>(page, "{ image = 'pics/blue.png' }")->SetSize(kWidth, kHeight);
     Idle();
 
     EXPECT_EQ(Pixel(150, 150), blue);
     for (TPoint behind : {TPoint{250, 150}, TPoint{150, 250}, TPoint{250, 250}, TPoint{650, 450}})
         EXPECT_EQ(Pixel(behind.x, behind.y), red) << behind.x << "," << behind.y;
+}
+
+// A panel whose picture is missing or smaller than what it holds (a picture of another size in its place) takes
+// the room its children need, and a plain light panel in a dark frame stands in for the picture: neither what
+// lies behind nor the picture shows there, so the words on it stay readable. A picture that holds its children
+// is drawn as it is.
+TEST_F(ImageTest, APictureThatDoesNotHoldItsChildrenGivesWayToAPlainPanel) {
+    constexpr uint32_t red = 0xFF0000, dark = 0x301828;
+    AddSolidPicture("pics/red.png", 800, 600, 0xFF000000 | red);
+    AddSolidPicture("pics/tiny.png", 4, 4, 0xFF000000 | dark);
+    AddSolidPicture("pics/half.png", 100, 100, 0xFF000000 | dark);
+    AddSolidPicture("pics/whole.png", 200, 200, 0xFF000000 | dark);
+    auto isLight = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) >= 0xC0 && (rgb >> 8 & 0xFF) >= 0xA0 && (rgb & 0xFF) >= 0x80; };
+    auto isDark = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) < 0x60 && (rgb >> 8 & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60; };
+    struct Case {
+        const char* image;
+        bool plain;
+        const char* logged;  // once more than before
+    } cases[] = {
+        {"pics/none.png", true, "Picture not found: pics/none.png"},
+        {"pics/tiny.png", true, "Picture pics/tiny.png (4 x 4) is too small for what window panel holds (190 x 180)"},
+        {"pics/half.png", true, "Picture pics/half.png (100 x 100) is too small for what window panel holds (190 x 180)"},
+        {"pics/whole.png", false, "is too small for what window panel holds"},
+    };
+    for (const Case& c : cases) {
+        int loggedBefore = CountLogged(c.logged);
+        TWindow* frame = Create<TWindow>(dialog, "{ x = 0, y = 0, w = 800, h = 600 }");
+        Create<TImage>(frame, "{ image = 'pics/red.png' }");
+        std::string style = std::string("{ name = 'panel', image = '") + c.image + "', x = 100, y = 100 }";
+        TImage* panel = Create<TImage>(frame, style, [this](TImage* window) {
+            Create<TWindow>(window, "{ name = 'words', x = 20, y = 20, w = 170, h = 160 }");
+        });
+        Advance(20);
+        Idle();
+
+        EXPECT_EQ(panel->GetRect(), TRect(100, 100, c.plain ? 290 : 300, c.plain ? 280 : 300)) << c.image;
+        EXPECT_EQ(isLight(Pixel(150, 150)), c.plain) << c.image << " " << std::hex << Pixel(150, 150);
+        EXPECT_EQ(isLight(Pixel(280, 270)), c.plain) << c.image << " " << std::hex << Pixel(280, 270);
+        EXPECT_TRUE(isDark(Pixel(100, 150))) << c.image << " " << std::hex << Pixel(100, 150);
+        EXPECT_EQ(CountLogged(c.logged), loggedBefore + (c.plain ? 1 : 0)) << c.image;
+        dialog->RemoveChild(frame);
+        delete frame;
+    }
 }
 
 // Whether the children behind an opaque image are drawn, with the image's window sized by hand as a zoom does.
