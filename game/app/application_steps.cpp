@@ -15,6 +15,7 @@
 #include "game/data/trophy_tracker.h"
 #include "game/session/game_session.h"
 #include "game/session/play_log.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -80,6 +81,9 @@ TString ApplicationSteps::ScriptFailure() { return Script()->CoroutineError(); }
 void ApplicationSteps::Refuse(const TString& why) {
     LogPrintf("[ERROR] %s", why.CStr());
     std::fprintf(stderr, "alembria: %s\n", why.CStr());
+    // Started from a desktop, nobody reads stderr or the log: the player is told in a box before the game ends.
+    if (platform::Window* window = application_->GetMainWindow())
+        window->ShowMessageBox(application_->GetStringTable()->GetString("windowtitle").CStr(), why.CStr());
 }
 
 void ApplicationSteps::NextEvent(TAppEvent& event) {

@@ -154,6 +154,7 @@ int RunScriptedGame(int argc, char** argv) {
     runningGame = nullptr;
     if (exitCode == kExitDataFolderInUse || exitCode == kExitDataFolderUnsafe) return exitCode;
 
+    for (const std::string& box : run.messageBoxes) std::printf("message box\t%s\n", box.c_str());
     if (exitCode == kExitGameRefused) {
         run.status = HeadlessRun::kRefused;
         PrintScriptErrors(run.logFile);

@@ -10,7 +10,8 @@
 // event enters the message pump when the test clock reaches MS. The scenario file holds a player's
 // steps (scenario.h: clicks, keys, script text and waits on the probe), played on the idle passes; the
 // run ends when the last step is done. Script `print` writes to stdout, and the script function
-// "GetGameProbe()" answers the game's state as "key=value" fields. --seed sets the setting
+// "GetGameProbe()" answers the game's state as "key=value" fields; each message box the game asked for
+// is written to stdout at the end as "message box<TAB>caption: text". --seed sets the setting
 // "randomseed". Player profiles go to the usual XDG folders.
 //
 // Exit status: 0 the game quit or the scenario was played to its end, 1 the game refused to start or to

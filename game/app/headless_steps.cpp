@@ -40,7 +40,10 @@ HeadlessSteps::HeadlessSteps(TApplication* application, const TString& commandLi
     Input(activated);
 }
 
-HeadlessSteps::~HeadlessSteps() { GameProbe::Get().RemoveOwner(this); }
+HeadlessSteps::~HeadlessSteps() {
+    GameProbe::Get().RemoveOwner(this);
+    if (auto* headless = dynamic_cast<platform::HeadlessWindow*>(window_)) run_.messageBoxes = headless->messageBoxes;
+}
 
 void HeadlessSteps::CreateGameManager() {
     ApplicationSteps::CreateGameManager();

@@ -31,6 +31,7 @@ struct HeadlessRun {
     Status status = kQuit;
     std::string logFile;
     std::string failure;  // why the scenario failed
+    std::vector<std::string> messageBoxes;  // the boxes the game asked the headless window for, "caption: text"
 };
 
 class HeadlessSteps : public ApplicationSteps, private ScenarioPlayer::Game {

@@ -154,7 +154,7 @@ public:
     void GetMousePosition(int& x, int& y) override;
     void CaptureMouse(bool on) override { mouseCaptured = on; }
     void PresentFrame(const uint32_t* pixels, int width, int height, int pitchBytes) override;
-    void ShowMessageBox(const std::string& caption, const std::string& text) override { ++messageBoxes; }
+    void ShowMessageBox(const std::string& caption, const std::string& text) override;
 
     void Push(const NativeEvent& event) override { queue.push_back(event); }
 
@@ -175,7 +175,7 @@ public:
     std::atomic<int> wakes{0};            // and wakes the main thread
     uint32_t lastWaitMs = 0;
     int cursorImagesSet = 0;
-    int messageBoxes = 0;
+    std::vector<std::string> messageBoxes;  // each box asked for, as "caption: text"
     std::string title;
     std::string clipboard;
 };

@@ -66,6 +66,10 @@ void HeadlessWindow::GetMousePosition(int& x, int& y) {
     y = mouseY;
 }
 
+void HeadlessWindow::ShowMessageBox(const std::string& caption, const std::string& text) {
+    messageBoxes.push_back(caption + ": " + text);
+}
+
 void HeadlessWindow::PresentFrame(const uint32_t* pixels, int frameWidth, int frameHeight, int pitchBytes) {
     ++framesPresented;
 }
