@@ -9,8 +9,8 @@
 // The events file holds one event a line, "MS TYPE PARAM X Y [EXTRA]": dispatched when the test
 // clock reaches MS. Between events the loop idles and draws frames 16 ms apart.
 //
-// Exit status: 0 the script's function returned, 1 the script failed (the error on stderr; also a
-// script that runs on without pausing, stopped by a step limit), 2 usage or unreadable input, 3 N frames
+// Exit status: 0 the script's function returned, 1 the script failed (an error it did not catch, on stderr; also
+// a script that runs on without pausing, stopped by a step limit), 2 usage or unreadable input, 3 N frames
 // (default 10000) passed first. --shot writes the last frame as PNG; --log copies the log to stderr.
 #include <cstdio>
 #include <cstdlib>
@@ -90,17 +90,41 @@ std::string ReadText(const fs::path& path) {
 
 bool scriptFinished = false;
 bool scriptFailed = false;
+lua_CFunction scriptPcall = nullptr;
+lua_CFunction scriptXpcall = nullptr;
 
 int MarkFinished(lua_State*) {
     scriptFinished = true;
     return 0;
 }
 
-// Errors of protected calls: to stderr as well as the log.
+lua_CFunction GlobalCFunction(lua_State* L, const char* name) {
+    lua_pushstring(L, name);
+    lua_gettable(L, LUA_GLOBALSINDEX);
+    lua_CFunction function = lua_tocfunction(L, -1);
+    lua_pop(L, 1);
+    return function;
+}
+
+// True when a pcall or xpcall of the script lies beneath the running code: the error is in the script's hands.
+bool InScriptPcall(lua_State* L) {
+    lua_Debug frame;
+    for (int level = 0; lua_getstack(L, level, &frame); ++level) {
+        lua_getinfo(L, "f", &frame);
+        lua_CFunction function = lua_tocfunction(L, -1);
+        lua_pop(L, 1);
+        if (function && (function == scriptPcall || function == scriptXpcall)) return true;
+    }
+    return false;
+}
+
+// Errors of the framework's protected calls: logged; those the script has no pcall around fail the run, on
+// stderr too.
 int ReportError(lua_State* L) {
     const char* text = lua_tostring(L, 1);
-    std::fprintf(stderr, "ui_run: %s\n", text ? text : "(non-string error)");
     LogPrintf("Lua error: %s", text ? text : "(non-string error)");
+    if (InScriptPcall(L)) return 1;
+    std::fprintf(stderr, "ui_run: %s\n", text ? text : "(non-string error)");
     scriptFailed = true;
     return 1;
 }
@@ -110,6 +134,8 @@ int ReportError(lua_State* L) {
 bool StartScript(TWindowScript& script, const fs::path& path) {
     lua_State* L = script.GetState();
     lua_register(L, "_ALERT", &ReportError);
+    scriptPcall = GlobalCFunction(L, "pcall");
+    scriptXpcall = GlobalCFunction(L, "xpcall");
     luaL_setsteplimit(L, kStepLimit);
     std::string source = ReadText(path);
     std::string chunkName = "@" + path.filename().string();
