@@ -144,8 +144,8 @@ int lua_getgcthreshold(lua_State* L);
 int lua_getgccount(lua_State* L);
 void lua_setgcthreshold(lua_State* L, int newthreshold);
 
-// Step hook, the watchdog of runs that may never end. A step is a jump of a loop, a numeric `for' going round or
-// a call made by Lua code: a run that never ends keeps taking them. The hook runs after every `steps` steps of
+// Step hook, the watchdog of runs that may never end. A step is a jump taken, a numeric `for' going round or a
+// call made by Lua code: a run that never ends keeps taking them. The hook runs after every `steps` steps of
 // any thread of the state and may raise an error; while it raises, the count stays spent, so the next step
 // runs it again (a script that catches the error gets no further steps). A null hook or steps <= 0 switches it
 // off; setting it again starts the count afresh.

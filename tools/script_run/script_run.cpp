@@ -2,7 +2,7 @@
 //
 // Test runner of the script engine: runs FILE (source or precompiled chunk; "-" reads the standard input)
 // on a fresh state with the base, string and table libraries and the global `arg` = {[0] = FILE, ARGS...,
-// n = count}. A run that takes 100 million steps (loop rounds and calls; the engine's benchmark scripts take under
+// n = count}. A run that takes 100 million steps (jumps and calls; the engine's benchmark scripts take under
 // ten million) is stopped as endless, a run error naming where it was. Exit status: 0 success, 1 run error, 2 load
 // or syntax error, 3 usage.
 #include <cerrno>

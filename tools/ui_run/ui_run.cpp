@@ -45,7 +45,7 @@ enum ExitStatus { kDone = 0, kScriptFailed = 1, kBadInput = 2, kOutOfFrames = 3 
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-// Steps (loop rounds and calls, see luaL_setsteplimit) the script may take before it pauses: far past what a screen
+// Steps (jumps and calls, see luaL_setsteplimit) the script may take before it pauses: far past what a screen
 // does between two frames, yet an endless loop reaches it within a second.
 constexpr int kStepLimit = 100000000;
 
