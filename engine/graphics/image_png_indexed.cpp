@@ -1,6 +1,7 @@
 // Palette PNGs read as they are stored: one byte a pixel holding its index, and the palette apart. Everything
 // ReadIndexed must free after a long jump from libpng lives in an IndexedJob owned by the caller.
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "engine/graphics/image_png_read.h"
@@ -15,7 +16,34 @@ struct IndexedJob {
     int height = 0;
     int colours = 0;  // the file's palette entries
     std::array<uint32_t, 256> palette{};
+    std::array<uint8_t, 256> alpha{};  // the transparency chunk's entries
+    int alphaCount = 0;
 };
+
+// The transparency chunk, read here rather than by libpng, which passes over one longer than the palette with a
+// warning: the picture would lose its transparency unnoticed. Its entries must not outnumber the palette's.
+int ReadTransparency(png_structp png, png_unknown_chunkp chunk) {
+    if (std::memcmp(chunk->name, "tRNS", 4) != 0) return 0;
+    auto* job = static_cast<IndexedJob*>(png_get_user_chunk_ptr(png));
+    png_colorp colours = nullptr;
+    int colourCount = 0;
+    if (!png_get_PLTE(png, job->read.info, &colours, &colourCount)) png_error(png, "transparency before the palette");
+    if (chunk->size > static_cast<size_t>(colourCount)) {
+        char message[96];
+        std::snprintf(message, sizeof message, "transparency for %zu colours of a palette of %d", chunk->size,
+                      colourCount);
+        png_error(png, message);
+    }
+    job->alphaCount = static_cast<int>(chunk->size);
+    std::memcpy(job->alpha.data(), chunk->data, chunk->size);
+    return 1;
+}
+
+void ReadTransparencyHere(IndexedJob* job) {
+    static const png_byte kTransparency[] = "tRNS";
+    png_set_keep_unknown_chunks(job->read.png, PNG_HANDLE_CHUNK_NEVER, kTransparency, 1);
+    png_set_read_user_chunk_fn(job->read.png, job, ReadTransparency);
+}
 
 // The file's colours, opaque, with the transparency chunk's alpha over its first entries.
 void ReadPalette(IndexedJob* job) {
@@ -25,10 +53,8 @@ void ReadPalette(IndexedJob* job) {
     job->palette.fill(0xFF000000u);
     for (int i = 0; i < job->colours; ++i)
         job->palette[i] = 0xFF000000u | colours[i].red << 16 | colours[i].green << 8 | colours[i].blue;
-    png_bytep alpha = nullptr;
-    int alphaCount = 0;
-    if (!png_get_tRNS(job->read.png, job->read.info, &alpha, &alphaCount, nullptr)) return;
-    for (int i = 0; i < alphaCount; ++i) job->palette[i] = (job->palette[i] & 0x00FFFFFFu) | uint32_t{alpha[i]} << 24;
+    for (int i = 0; i < job->alphaCount; ++i)
+        job->palette[i] = (job->palette[i] & 0x00FFFFFFu) | uint32_t{job->alpha[i]} << 24;
 }
 
 void AllocateIndices(IndexedJob* job) {
@@ -55,9 +81,7 @@ bool ReadIndexed(IndexedJob* job) {
     png_structp png = job->read.png;
     png_infop info = job->read.info;
     if (setjmp(png_jmpbuf(png))) return false;
-    // What libpng would pass over with a warning, a transparency chunk longer than the palette among it, fails the
-    // read: indices are no use without the palette they were stored with.
-    png_set_benign_errors(png, 0);
+    ReadTransparencyHere(job);
     png_read_info(png, info);
     if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) png_error(png, "not a palette picture");
     job->width = static_cast<int>(png_get_image_width(png, info));

@@ -38,6 +38,15 @@ int luaL_error(lua_State* L, const char* fmt, ...) {
   return lua_error(L);
 }
 
+static void StopEndlessRun(lua_State* L) {
+  luaL_where(L, 0);  // the hook runs in no frame of its own: level 0 is the running Lua function
+  lua_pushfstring(L, "stopped after %d steps without a pause (an endless loop?)", lua_getstephookcount(L));
+  lua_concat(L, 2);
+  lua_error(L);
+}
+
+void luaL_setsteplimit(lua_State* L, int steps) { lua_setstephook(L, StopEndlessRun, steps); }
+
 int luaL_argerror(lua_State* L, int narg, const char* extramsg) {
   lua_Debug ar;
   ar.name = nullptr;

@@ -31,6 +31,11 @@ void luaL_checkany(lua_State* L, int narg);
 void luaL_where(lua_State* L, int level);
 int luaL_error(lua_State* L, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
+// Stops runs that never end: once `steps` steps (see lua_setstephook) have passed since the limit was set, the
+// running code fails with "<chunk>:<line>: stopped after <steps> steps without a pause (an endless loop?)", and
+// so does every further step until the limit is set again. steps <= 0 lifts the limit.
+void luaL_setsteplimit(lua_State* L, int steps);
+
 // Array sizes: the raw field "n", else the size recorded by luaL_setn, else the count of entries from 1.
 int luaL_getn(lua_State* L, int t);
 void luaL_setn(lua_State* L, int t, int n);

@@ -53,9 +53,9 @@ typedef int (*lua_CFunction)(lua_State* L);
 typedef const char* (*lua_Chunkreader)(lua_State* L, void* data, size_t* size);
 // Receives each block of a dumped chunk; answers 0 to go on, anything else stops the dump.
 typedef int (*lua_Chunkwriter)(lua_State* L, const void* p, size_t size, void* data);
-// Reads a whole file for luaL_loadfile; text mode (`binary` false) leaves out CR bytes. Answers false, with
-// errno set, when the file cannot be read.
-typedef bool (*lua_FileReader)(const char* filename, bool binary, std::string* bytes);
+// Reads a whole file for luaL_loadfile; text mode (`binary` false) leaves out CR bytes. Answers false when the
+// file cannot be read, with the reason in `reason`, or with errno set and `reason` left empty.
+typedef bool (*lua_FileReader)(const char* filename, bool binary, std::string* bytes, std::string* reason);
 
 // State manipulation.
 lua_State* lua_open();
@@ -143,6 +143,15 @@ int lua_resume(lua_State* L, int narg);
 int lua_getgcthreshold(lua_State* L);
 int lua_getgccount(lua_State* L);
 void lua_setgcthreshold(lua_State* L, int newthreshold);
+
+// Step hook, the watchdog of runs that may never end. A step is a jump taken, a numeric `for' going round or a
+// call made by Lua code: a run that never ends keeps taking them. The hook runs after every `steps` steps of
+// any thread of the state and may raise an error; while it raises, the count stays spent, so the next step
+// runs it again (a script that catches the error gets no further steps). A null hook or steps <= 0 switches it
+// off; setting it again starts the count afresh.
+typedef void (*lua_StepHook)(lua_State* L);
+void lua_setstephook(lua_State* L, lua_StepHook hook, int steps);
+int lua_getstephookcount(lua_State* L);  // the steps between two runs of the hook, 0 when off
 
 // Miscellaneous.
 const char* lua_version();

@@ -1,5 +1,6 @@
 #include "engine/script/state.h"
 
+#include <climits>
 #include <cstdlib>
 #include <new>
 
@@ -120,6 +121,10 @@ lua_State* lua_open() {
   g->gcStress = false;
   g->inFinalisers = false;
   g->nprotected = 0;
+  g->stephook = nullptr;
+  g->basestepcount = 0;
+  g->stepsleft = INT_MAX;
+  g->inStepHook = false;
   g->dummynode->next = nullptr;
   setnilvalue(&g->dummynode->i_key);
   setnilvalue(&g->dummynode->i_val);

@@ -65,6 +65,10 @@ struct global_State {
   bool gcStress;          // collect at every check
   bool inFinalisers;      // finalisers are running: nested collections leave them to the running loop
   int nprotected;         // protected calls active on the C stack, of any thread of this state
+  lua_StepHook stephook;  // see lua_setstephook
+  int basestepcount;
+  int stepsleft;          // steps before luaD_stephook runs (also when no hook is set)
+  bool inStepHook;
 };
 
 struct LuaJmp;  // an active protected call (call.cpp)

@@ -9,6 +9,7 @@
 #include "engine/script/gc.h"
 #include "engine/script/intern.h"
 #include "engine/script/memory.h"
+#include "engine/script/stephook.h"
 #include "engine/script/table.h"
 
 constexpr size_t MAX_CONCAT_UNITS = 4294967293u;
@@ -414,11 +415,20 @@ static int32_t bitop(OpCode op, lua_Number x, lua_Number y) {
     vmnext;             \
   }
 
+// A step: a jump taken, a loop going round or a call (see lua_setstephook). The hook may raise an error or move the stack.
+#define countstep                            \
+  if (--G(L)->stepsleft <= 0) [[unlikely]] { \
+    Protect(luaD_stephook(L));               \
+    ra = RA(i);                              \
+    lastslot = nullptr;                      \
+  }
+
 // The end of a test: the instruction after it is always a jump (the bytecode checker makes sure), taken when
 // `taken` holds and stepped over otherwise. Each outcome dispatches on its own, so fetching the next
 // instruction is predicted instead of waiting on the comparison, as a conditional move on pc would.
 #define takejump                 \
   {                              \
+    countstep;                   \
     pc = JUMP(pc + 1, pc->jump); \
     vmbreak;                     \
   }
@@ -692,7 +702,11 @@ precall:
     setobj(RA(i), base + b);
     vmbreak;
   }
-  vmcase(OP_JMP) pc = JUMP(pc, pc[-1].jump); vmbreak;
+  vmcase(OP_JMP) {
+    countstep;
+    pc = JUMP(pc, pc[-1].jump);
+    vmbreak;
+  }
   vmcase(OP_EQ) {
     TObject* rb = RKB(i);
     TObject* rc = RKC(i);
@@ -738,6 +752,7 @@ precall:
     takejump;
   }
   vmcase(OP_CALL) {
+    countstep;
     int b = GETARG_B(i);
     if (b != 0) L->top = ra + b;
     StkId top = L->top;  // at hand for the frame opened below
@@ -761,6 +776,7 @@ precall:
     goto precall;
   }
   vmcase(OP_TAILCALL) {
+    countstep;
     int b = GETARG_B(i);
     if (b != 0) L->top = ra + b;
     ci->savedpc = pc;
@@ -820,6 +836,7 @@ precall:
     lua_Number limit = nvalue(ra + 1);
     if (lastslot == ra) lastslot = nullptr;
     if (step > 0 ? idx <= limit : idx >= limit) {
+      countstep;
       pc = JUMP(pc, pc[-1].jump);
       setnvalue(ra, idx);
       vmnext;

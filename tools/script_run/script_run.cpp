@@ -2,7 +2,9 @@
 //
 // Test runner of the script engine: runs FILE (source or precompiled chunk; "-" reads the standard input)
 // on a fresh state with the base, string and table libraries and the global `arg` = {[0] = FILE, ARGS...,
-// n = count}. Exit status: 0 success, 1 run error, 2 load or syntax error, 3 usage.
+// n = count}. A run that takes 100 million steps (jumps and calls; the engine's benchmark scripts take under
+// ten million) is stopped as endless, a run error naming where it was. Exit status: 0 success, 1 run error, 2 load
+// or syntax error, 3 usage.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +23,8 @@
 namespace {
 
 enum ExitStatus { kOk = 0, kRunError = 1, kLoadError = 2, kUsage = 3 };
+
+constexpr int kStepLimit = 100000000;
 
 struct Options {
   const char* code = nullptr;  // -e
@@ -103,6 +107,7 @@ int Dump(lua_State* L, const char* path) {
 int Run(lua_State* L, const Options& options) {
   OpenLibraries(L);
   SetArg(L, options);
+  luaL_setsteplimit(L, kStepLimit);
   if (options.code) {
     if (luaL_loadbuffer(L, options.code, std::strlen(options.code), "=(command line)") != 0)
       return Report(L, kLoadError);

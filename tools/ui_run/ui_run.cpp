@@ -9,9 +9,9 @@
 // The events file holds one event a line, "MS TYPE PARAM X Y [EXTRA]": dispatched when the test
 // clock reaches MS. Between events the loop idles and draws frames 16 ms apart.
 //
-// Exit status: 0 the script's function returned, 1 the script failed (the error on stderr),
-// 2 usage or unreadable input, 3 N frames (default 10000) passed first. --shot writes the last frame
-// as PNG; --log copies the log to stderr.
+// Exit status: 0 the script's function returned, 1 the script failed (an error it did not catch, on stderr; also
+// a script that runs on without pausing, stopped by a step limit), 2 usage or unreadable input, 3 N frames
+// (default 10000) passed first. --shot writes the last frame as PNG; --log copies the log to stderr.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +45,9 @@ enum ExitStatus { kDone = 0, kScriptFailed = 1, kBadInput = 2, kOutOfFrames = 3 
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
+// Steps (jumps and calls, see luaL_setsteplimit) the script may take before it pauses: far past what a screen
+// does between two frames, yet an endless loop reaches it within a second.
+constexpr int kStepLimit = 100000000;
 
 struct Options {
     fs::path assets;
@@ -87,17 +90,41 @@ std::string ReadText(const fs::path& path) {
 
 bool scriptFinished = false;
 bool scriptFailed = false;
+lua_CFunction scriptPcall = nullptr;
+lua_CFunction scriptXpcall = nullptr;
 
 int MarkFinished(lua_State*) {
     scriptFinished = true;
     return 0;
 }
 
-// Errors of protected calls: to stderr as well as the log.
+lua_CFunction GlobalCFunction(lua_State* L, const char* name) {
+    lua_pushstring(L, name);
+    lua_gettable(L, LUA_GLOBALSINDEX);
+    lua_CFunction function = lua_tocfunction(L, -1);
+    lua_pop(L, 1);
+    return function;
+}
+
+// True when a pcall or xpcall of the script lies beneath the running code: the error is in the script's hands.
+bool InScriptPcall(lua_State* L) {
+    lua_Debug frame;
+    for (int level = 0; lua_getstack(L, level, &frame); ++level) {
+        lua_getinfo(L, "f", &frame);
+        lua_CFunction function = lua_tocfunction(L, -1);
+        lua_pop(L, 1);
+        if (function && (function == scriptPcall || function == scriptXpcall)) return true;
+    }
+    return false;
+}
+
+// Errors of the framework's protected calls: logged; those the script has no pcall around fail the run, on
+// stderr too.
 int ReportError(lua_State* L) {
     const char* text = lua_tostring(L, 1);
-    std::fprintf(stderr, "ui_run: %s\n", text ? text : "(non-string error)");
     LogPrintf("Lua error: %s", text ? text : "(non-string error)");
+    if (InScriptPcall(L)) return 1;
+    std::fprintf(stderr, "ui_run: %s\n", text ? text : "(non-string error)");
     scriptFailed = true;
     return 1;
 }
@@ -107,6 +134,9 @@ int ReportError(lua_State* L) {
 bool StartScript(TWindowScript& script, const fs::path& path) {
     lua_State* L = script.GetState();
     lua_register(L, "_ALERT", &ReportError);
+    scriptPcall = GlobalCFunction(L, "pcall");
+    scriptXpcall = GlobalCFunction(L, "xpcall");
+    luaL_setsteplimit(L, kStepLimit);
     std::string source = ReadText(path);
     std::string chunkName = "@" + path.filename().string();
     if (luaL_loadbuffer(L, source.data(), source.size(), chunkName.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
@@ -148,6 +178,7 @@ int RunLoop(const Options& options, TWindowManager& manager, UiRunWindowHost& ho
     for (long frames = 0;;) {
         if (scriptFinished) return kDone;
         if (scriptFailed || !script.IsYielded()) return kScriptFailed;
+        luaL_setsteplimit(script.GetState(), kStepLimit);
         if (next < events.size() && events[next].ms <= platform::TicksMs()) {
             manager.DispatchEvent(events[next++].event);
             continue;

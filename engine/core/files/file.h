@@ -87,6 +87,9 @@ char* FileGets(TFile* file, char* buffer, int size);
 bool FileExists(const TString& path);
 // The location of a virtual path, empty when it cannot be resolved.
 TString ResolvePath(const TString& path, bool mustExist);
+// True when the last path this thread resolved (ResolvePath, ResolveDiskPath, a file's open) was refused for
+// leading out of its folder: absolute, climbing past the folder, or through a link that points out of it.
+bool LastPathRefused();
 // The disk path a rooted path ("user:", "common:", "desktop:", "::") names by its root alone, whatever
 // the name map holds; empty when the root is unknown. For files the program keeps on disk itself.
 TString ResolveDiskPath(const TString& path);

@@ -102,9 +102,18 @@ bool StaysInside(const fs::path& path, const fs::path& folder) {
     return true;
 }
 
+thread_local bool lastPathRefused = false;
+
 TString RefusePath(const TString& path) {
     LogPrintf("Path %s leaves its folder: refused", path.CStr());
+    lastPathRefused = true;
     return TString();
+}
+
+// A name of the asset folder's map that could only lie outside it.
+bool LeavesAssetFolder(const TString& path) {
+    fs::path normal = fs::path(path.CStr()).lexically_normal();
+    return normal.is_absolute() || (!normal.empty() && *normal.begin() == "..");
 }
 
 // The disk path of a rooted path: the rest joined to the root's folder, normalised and matched
@@ -287,7 +296,10 @@ TString GetAssetFolder() {
     return roots.assets.IsEmpty() ? JoinPath(roots.startup, TString("assets")) : roots.assets;
 }
 
+bool LastPathRefused() { return lastPathRefused; }
+
 TString ResolvePath(const TString& path, bool mustExist) {
+    lastPathRefused = false;
     // A location made by MakeMemoryFilePath or the package layer passes through.
     if (path.CharAt(0) == '@') return path;
     if (path.CharAt(0) == '&') return filelayer::MemoryBlocks().count(path) ? path : TString();
@@ -314,10 +326,13 @@ TString ResolvePath(const TString& path, bool mustExist) {
     }
     if (StartsWith(lower, "assets/") || StartsWith(lower, "assets\\"))
         return ResolvePath(After(path, 7), mustExist);
-    return TString();
+    return LeavesAssetFolder(path) ? RefusePath(path) : TString();
 }
 
-TString ResolveDiskPath(const TString& path) { return filelayer::DiskPathOf(path); }
+TString ResolveDiskPath(const TString& path) {
+    lastPathRefused = false;
+    return filelayer::DiskPathOf(path);
+}
 
 bool FileExists(const TString& path) { return !ResolvePath(path, true).IsEmpty(); }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -99,7 +100,7 @@ void AppendBig32(Bytes& out, uint32_t value) {
 
 }  // namespace
 
-Bytes WithChunk(const Bytes& png, const char type[4], const Bytes& data) {
+Bytes WithChunk(const Bytes& png, const char type[4], const Bytes& data, const char before[4]) {
     Bytes chunk;
     AppendBig32(chunk, static_cast<uint32_t>(data.size()));
     chunk.insert(chunk.end(), type, type + 4);
@@ -108,13 +109,13 @@ Bytes WithChunk(const Bytes& png, const char type[4], const Bytes& data) {
     const size_t signature = 8;
     for (size_t at = signature; at + 12 <= png.size(); at += 12 + Big32(&png[at])) {
         bool same = std::memcmp(&png[at + 4], type, 4) == 0;
-        if (!same && std::memcmp(&png[at + 4], "IDAT", 4) != 0) continue;
+        if (!same && std::memcmp(&png[at + 4], before, 4) != 0) continue;
         Bytes out(png.begin(), png.begin() + at);
         out.insert(out.end(), chunk.begin(), chunk.end());
         out.insert(out.end(), png.begin() + at + (same ? 12 + Big32(&png[at]) : 0), png.end());
         return out;
     }
-    throw std::runtime_error("no IDAT to put the chunk before");
+    throw std::runtime_error(std::string("no ") + std::string(before, 4) + " to put the chunk before");
 }
 
 Bytes WriteJpeg(int width, int height, int components, const std::vector<uint8_t>& samples, int quality) {

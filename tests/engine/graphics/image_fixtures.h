@@ -25,8 +25,8 @@ struct PngPicture {
 PngPicture MakePng(int width, int height, int colorType, int bitDepth, std::vector<uint16_t> samples);
 Bytes WritePng(const PngPicture& picture);
 // The PNG with its chunk of that type holding data (CRC made anew), or with such a chunk put before its first
-// IDAT when it has none: chunks the writer refuses to make.
-Bytes WithChunk(const Bytes& png, const char type[4], const Bytes& data);
+// chunk of type `before` when it has none: chunks the writer refuses to make.
+Bytes WithChunk(const Bytes& png, const char type[4], const Bytes& data, const char before[4] = "IDAT");
 
 // components 1 (grey) or 3 (RGB); samples row-major.
 Bytes WriteJpeg(int width, int height, int components, const std::vector<uint8_t>& samples, int quality = 95);

@@ -98,6 +98,30 @@ TEST(DecodePngIndexed, ARiffPaletteReplacesTheColoursOfItsEntries) {
     EXPECT_EQ(image.palette[2], 0xFF708090u);
 }
 
+// What libpng only warns about (an sRGB chunk with an unknown rendering intent, one out of place) leaves the picture
+// to be read as the full-colour reader reads it, its transparency kept.
+TEST(DecodePngIndexed, ChunksLibpngOnlyWarnsAboutAreReadPast) {
+    Bytes good = WritePng(FourColours(8, false));
+    struct Case {
+        const char* name;
+        Bytes png;
+    } cases[] = {
+        {"rendering intent 7", WithChunk(good, "sRGB", {7}, "PLTE")},
+        {"sRGB after the palette", WithChunk(good, "sRGB", {0})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIndexedImage image;
+        std::string error;
+        ASSERT_TRUE(Decode(c.png, nullptr, &image, &error)) << error;
+        EXPECT_EQ(image.palette[1], 0x80405060u);
+        EXPECT_EQ(image.indices[3], 3);
+        TDecodedImage full;
+        TMemoryImageSource source(c.png.data(), c.png.size());
+        EXPECT_TRUE(DecodePng(source, &full));
+    }
+}
+
 // Damage in the picture or in its palette file fails the reading with a reason that says what is wrong.
 TEST(DecodePngIndexed, DamagedPicturesAndPalettesAreRefusedWithTheirReason) {
     Bytes good = WritePng(FourColours(8, false));
@@ -114,7 +138,8 @@ TEST(DecodePngIndexed, DamagedPicturesAndPalettesAreRefusedWithTheirReason) {
     } cases[] = {
         {"full colour", rgb, {}, "not a palette picture"},
         {"index past the palette", twoColours, {}, "pixel (2, 0) uses colour 2 of a palette of 2"},
-        {"transparency longer than the palette", longAlpha, {}, "tRNS: invalid"},
+        {"transparency longer than the palette", longAlpha, {}, "transparency for 5 colours of a palette of 4"},
+        {"transparency before the palette", WithChunk(good, "tRNS", {1}, "PLTE"), {}, "transparency before the palette"},
         {"cut short", cut, {}, "Read Error"},
         {"no RIFF", good, Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'P', 'A', 'L', ' '}, "palette: not a RIFF palette"},
         {"empty palette file", good, Bytes{}, "palette: not a RIFF palette"},
@@ -156,7 +181,9 @@ TEST(DecodePngIndexed, FailuresByFileNameAreLogged) {
     std::stringstream log;
     log << in.rdbuf();
     std::filesystem::remove_all(folder);
-    EXPECT_NE(log.str().find("Failed to decode palette picture pics/bad.png: tRNS: invalid"), std::string::npos);
+    EXPECT_NE(log.str().find("Failed to decode palette picture pics/bad.png: transparency for 5 colours of a palette "
+                             "of 4"),
+              std::string::npos);
     EXPECT_NE(log.str().find("Failed to decode palette picture pics/good.png: cannot open the palette pics/none.pal"),
               std::string::npos);
 }

@@ -131,6 +131,27 @@ TEST_F(OutsideFolderTest, AssetLinksThatLeaveTheAssetFolderAreNotMounted) {
             << name << LogText();
 }
 
+// A path refused for leading out of its folder is told apart from one that names no file, whatever was
+// resolved before it; names of the asset folder's map that climb out of it are refused as well.
+TEST_F(OutsideFolderTest, ARefusedPathIsToldApartFromAMissingFile) {
+    Write("assets/inside.txt", "in");
+    InitFileSystem();
+    const struct {
+        const char* path;
+        bool refused;
+    } cases[] = {
+        {"::../escaped.txt", true},   {"::missing.txt", false},     {"../inside.txt", true},
+        {"missing.txt", false},       {"assets/../x.txt", true},    {"sub/../missing.txt", false},
+        {"/etc/hostname", true},      {"user:/etc/hostname", true}, {"user:missing.txt", false},
+    };
+    for (const auto& c : cases) {
+        TFile file;
+        EXPECT_FALSE(file.Open(c.path, kFileReadText)) << c.path;
+        EXPECT_EQ(LastPathRefused(), c.refused) << c.path;
+    }
+    EXPECT_NE(LogText().find("Path ../inside.txt leaves its folder: refused"), std::string::npos) << LogText();
+}
+
 INSTANTIATE_TEST_SUITE_P(Roots, PathConfinementTest, testing::Values("::", "user:", "common:", "desktop:"),
                          [](const testing::TestParamInfo<const char*>& root) {
                              std::string name = root.param;

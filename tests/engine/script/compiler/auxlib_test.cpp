@@ -323,7 +323,7 @@ TEST_F(ScriptLoadFileTest, TheDefaultReaderReadsDiskFilesInTextOrBinaryMode) {
 TEST_F(ScriptLoadFileTest, AnInstalledReaderServesEveryLoadUntilRemoved) {
   static std::vector<std::string> requests;
   requests.clear();
-  luaL_setfilereader(L, [](const char* name, bool binary, std::string* bytes) {
+  luaL_setfilereader(L, [](const char* name, bool binary, std::string* bytes, std::string*) {
     requests.push_back(std::string(name) + (binary ? " rb" : " rt"));
     *bytes = "return 42";
     return true;
@@ -340,3 +340,12 @@ TEST_F(ScriptLoadFileTest, AnInstalledReaderServesEveryLoadUntilRemoved) {
 }
 
 }  // namespace
+
+TEST_F(ScriptLoadFileTest, AReaderThatGivesItsReasonIsQuoted) {
+  luaL_setfilereader(L, [](const char*, bool, std::string*, std::string* reason) {
+    *reason = "refused here";
+    return false;
+  });
+  ASSERT_EQ(luaL_loadfile(L, "../away.lua"), LUA_ERRFILE);
+  EXPECT_STREQ(lua_tostring(L, -1), "cannot read ../away.lua: refused here");
+}

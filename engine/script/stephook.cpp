@@ -1,0 +1,56 @@
+#include "engine/script/stephook.h"
+
+#include <climits>
+
+#include "engine/script/call.h"
+
+namespace {
+
+// Marks the hook as running for as long as it runs, also when it raises an error.
+class StepHookRun {
+public:
+  explicit StepHookRun(global_State* g) : g_(g) { g_->inStepHook = true; }
+  ~StepHookRun() { g_->inStepHook = false; }
+  StepHookRun(const StepHookRun&) = delete;
+  StepHookRun& operator=(const StepHookRun&) = delete;
+
+private:
+  global_State* g_;
+};
+
+}  // namespace
+
+void luaD_stephook(lua_State* L) {
+  global_State* g = G(L);
+  if (g->stephook == nullptr) {
+    g->stepsleft = INT_MAX;
+    return;
+  }
+  if (g->inStepHook) {  // Lua code the hook runs itself: counted once the hook has returned
+    g->stepsleft = 0;
+    return;
+  }
+  // The hook may push values: above what the frame holds, with room for them.
+  ptrdiff_t top = savestack(L, L->top);
+  ptrdiff_t ciTop = savestack(L, L->ci->top);
+  if (L->top < L->ci->top) L->top = L->ci->top;
+  luaD_checkstack(L, LUA_MINSTACK);
+  L->ci->top = L->top + LUA_MINSTACK;
+  {
+    StepHookRun run(g);
+    g->stephook(L);
+  }
+  L->ci->top = restorestack(L, ciTop);
+  L->top = restorestack(L, top);
+  g->stepsleft = g->basestepcount;
+}
+
+void lua_setstephook(lua_State* L, lua_StepHook hook, int steps) {
+  global_State* g = G(L);
+  bool on = hook != nullptr && steps > 0;
+  g->stephook = on ? hook : nullptr;
+  g->basestepcount = on ? steps : 0;
+  g->stepsleft = on ? steps : INT_MAX;
+}
+
+int lua_getstephookcount(lua_State* L) { return G(L)->basestepcount; }

@@ -1,0 +1,4 @@
+dofile("deep_windows.lua")
+return function()
+  MakeDialog{ NestedWindows(400) }
+end
