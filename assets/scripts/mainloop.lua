@@ -266,12 +266,13 @@ end
 
 -- What the player has to know of the profiles' store, each told once: old profiles that could not be
 -- read or are not shown, progress that cannot be saved, a player's progress that could not be read
--- whole.
+-- whole. A notice is dropped once closed: a run ended while it shows tells it again at the next start.
 function ShowStoreNotices()
-  local notice = TakeStoreNotice()
+  local notice = NextStoreNotice()
   while notice ~= "" do
     ShowNotice(notice)
-    notice = TakeStoreNotice()
+    DropStoreNotice(notice)
+    notice = NextStoreNotice()
   end
 end
 

@@ -447,4 +447,6 @@ TString GameManager::ProgressAsideKey(const TString& raw) {
     }
 }
 
-TString GameManager::TakeStoreNotice() { return notices_->Take(currentPlayer_); }
+TString GameManager::NextStoreNotice() { return notices_->Next(currentPlayer_); }
+
+void GameManager::DropStoreNotice(const TString& label) { notices_->Drop(currentPlayer_, label); }

@@ -113,8 +113,10 @@ public:
     // "lblProgressNotSaved" (progress cannot be saved this run) or "lblProfilesOtherKey" (the store
     // was written under another key and is left alone this run), then for the current player
     // "lblProgressUnreadable" (no saved day could be read) or "lblProgressPartlyUnreadable"; empty
-    // when none is left.
-    TString TakeStoreNotice();
+    // when none is left. It stays the next until it is dropped.
+    TString NextStoreNotice();
+    // The player has closed the notice: it is not shown again.
+    void DropStoreNotice(const TString& label);
 
 private:
     explicit GameManager(const GameManagerLinks& links);

@@ -29,5 +29,6 @@ void GameManager::RegisterScriptFunctions(lua_State* L) {
     BindMember(L, "GetLevelEarnedMoney", this, &GameManager::GetLevelEarnedMoney);
     BindMember(L, "GetLevelExpertMode", this, &GameManager::GetLevelExpertMode);
     BindMember(L, "ChangeUserData", this, &GameManager::ChangeUserData);
-    BindMember(L, "TakeStoreNotice", this, &GameManager::TakeStoreNotice);
+    BindMember(L, "NextStoreNotice", this, &GameManager::NextStoreNotice);
+    BindMember(L, "DropStoreNotice", this, &GameManager::DropStoreNotice);
 }

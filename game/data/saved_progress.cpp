@@ -7,6 +7,7 @@
 
 #include "engine/core/base/log.h"
 #include "game/data/game_tables.h"
+#include "game/data/trophy_tracker.h"
 #include "game/data/value_lists.h"
 
 namespace {
@@ -35,15 +36,17 @@ bool IsCountText(const TString& text) {
     return true;
 }
 
-// Reads the fields of one saved text. A value that has to be repaired is logged (its message with
-// one "%s" for the text) and leaves the text read only partly.
+// Reads the fields of one saved text. A value that has to be repaired leaves the text read only
+// partly; the first is logged (its message with one "%s" for the text), one line for the text
+// however many values it repairs.
 class FieldReader {
 public:
     FieldReader(const TString& text, const char* invalidValue) : text_(text), invalidValue_(invalidValue) {}
 
     void Repair(const char* message) { Repair(message, text_); }
     void Repair(const char* message, const TString& subject) {
-        LogPrintf(message, subject.CStr());
+        if (!logged_) LogPrintf(message, subject.CStr());
+        logged_ = true;
         outcome_ = ReadOutcome::kPartly;
     }
     // Read partly without a message of its own (a part that logged its reason).
@@ -60,10 +63,13 @@ public:
         Check(field);
         return Within(field, low, high);
     }
-    // Fields written with "%u"; read back whole, whatever their size.
-    uint32_t Unsigned(const TString& field) {
+    // Bits written with "%u", one for each thing there is (allBits set): a value with a bit past
+    // them, or below 0, is none the game wrote, and reads as no bit set rather than every bit.
+    uint32_t Bits(const TString& field, uint64_t allBits) {
         Check(field);
-        return static_cast<uint32_t>(std::strtoul(field.CStr(), nullptr, 10));
+        long long value = std::strtoll(field.CStr(), nullptr, 10);
+        if (value >= 0 && (static_cast<uint64_t>(value) & ~allBits) == 0) return static_cast<uint32_t>(value);
+        return static_cast<uint32_t>(Replaced(0));
     }
     // "1" sets a flag; every other number clears it.
     bool Flag(const TString& field) { return Number(field) == 1; }
@@ -106,7 +112,13 @@ private:
     const TString& text_;
     const char* invalidValue_;
     ReadOutcome outcome_ = ReadOutcome::kWhole;
+    bool logged_ = false;
 };
+
+// A bit for each level the tables play.
+uint64_t EveryLevelBits() {
+    return (uint64_t{1} << std::clamp(LevelCount(), 0, 32)) - 1;
+}
 
 // What a storage place can hold: nothing, the fruit, or a potion the game knows.
 bool IsStorable(int id) {
@@ -170,9 +182,10 @@ ReadOutcome SavedLevelRecord::Parse(const TString& text, int position) {
     const SavedLevelRecord fresh;
     FieldReader reader(text, kInvalidLevelValue);
     level = reader.Number(fields[0]);
-    if (level < 0 || level > LevelCount()) {
+    // The record of another level than its place (a list written twice, say) is none of this one.
+    if (level != position) {
         reader.Repair("[ERROR] Invalid level number: %s");
-        level = position;
+        return ReadOutcome::kNothing;
     }
     startMoney = reader.Bounded(fields[1], 0, kMaxMoney);
     earnedMoney = reader.Bounded(fields[2], 0, kMaxMoney);
@@ -263,13 +276,13 @@ std::unique_ptr<UserRecord> UserRecord::Parse(const TString& text, ReadOutcome* 
     int savedCount = static_cast<int>(record->savedLevels.size());
     record->selectedLevel = reader.Number(fields[1]);
     if (record->selectedLevel < 0 || record->selectedLevel >= savedCount) {
-        LogPrintf("[ERROR] Invalid level selected: %s", text.CStr());
+        reader.Repair("[ERROR] Invalid level selected: %s");
         record->selectedLevel = savedCount - 1;
     }
-    record->trophyBits = reader.Unsigned(fields[3]);
-    record->cleanLevelBits = reader.Unsigned(fields[4]);
-    record->expertLevelBits = reader.Unsigned(fields[5]);
-    record->itemsBought = reader.Unsigned(fields[6]);
+    record->trophyBits = reader.Bits(fields[3], clsTrophyTracker::kEveryTrophy);
+    record->cleanLevelBits = reader.Bits(fields[4], EveryLevelBits());
+    record->expertLevelBits = reader.Bits(fields[5], EveryLevelBits());
+    record->itemsBought = static_cast<uint32_t>(reader.Bounded(fields[6], 0, INT_MAX));
     record->servedPotions = reader.CountText(fields[7]);
     record->feathers = reader.CountText(fields[8]);
     record->artifacts = reader.CountText(fields[9]);

@@ -38,13 +38,12 @@ struct SavedLevelRecord {
     // Twelve fields joined by '^'.
     TString Format() const;
     // Fills the record from its text form as the record of level `position` of a player's list. A
-    // value out of its limits is repaired (a level number out of range becomes position, money and
-    // upgrade levels are brought within their limits, a stored potion the game does not know leaves
-    // its place empty, a list of the wrong length is cut or filled up with the fresh values, charm
-    // bits out of range become none, a value that is no number reads as far as it is one) and the
-    // text is read partly; a
-    // text that does not split into the twelve fields is not read at all (the record may then be
-    // partly filled). Each logs its reason.
+    // value out of its limits is repaired (money and upgrade levels are brought within their limits,
+    // a stored potion the game does not know leaves its place empty, a list of the wrong length is
+    // cut or filled up with the fresh values, charm bits out of range become none, a value that is
+    // no number reads as far as it is one) and the text is read partly; a text that does not split
+    // into the twelve fields, or whose level is not position, is not read at all (the record may
+    // then be partly filled). One line logs the first reason.
     ReadOutcome Parse(const TString& text, int position);
 
     int level = 0;
@@ -72,8 +71,9 @@ struct UserRecord {
     TString Format() const;
     // The record read from its text form, or null (after logging why) when nothing could be read.
     // A damaged level record keeps the ones before it, and so does a text whose fields are cut
-    // short or run on after the last (the missing ones read as a bare record's); outcome, when
-    // given, says how much was read.
+    // short or run on after the last (the missing ones read as a bare record's); a selected level
+    // out of the list selects the last, and trophy or level bits past the trophies or levels there
+    // are read as none. Outcome, when given, says how much was read.
     static std::unique_ptr<UserRecord> Parse(const TString& text, ReadOutcome* outcome = nullptr);
     // After the selected level is won: moves to the next level and makes its record.
     void AdvanceLevel();

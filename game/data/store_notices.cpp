@@ -18,12 +18,16 @@ TString Join(const std::vector<TString>& labels) {
     return joined;
 }
 
-// The first notice of the list, taken off it; empty when the list is empty.
-TString TakeFirst(std::vector<TString>& notices) {
-    if (notices.empty()) return TString();
-    TString first = notices.front();
-    notices.erase(notices.begin());
-    return first;
+TString FirstOf(const std::vector<TString>& notices) {
+    return notices.empty() ? TString() : notices.front();
+}
+
+// False when the list does not hold the label.
+bool Remove(std::vector<TString>& notices, const TString& label) {
+    auto found = std::find(notices.begin(), notices.end(), label);
+    if (found == notices.end()) return false;
+    notices.erase(found);
+    return true;
 }
 
 }  // namespace
@@ -55,15 +59,20 @@ void StoreNotices::HoldForRun(const char* label) {
     if (heldThisRun_.insert(label).second) run_.push_back(label);
 }
 
-TString StoreNotices::Take(Owner player) {
-    TString notice = TakeKept(Owner{});
-    if (!notice.IsEmpty()) return notice;
-    if (!run_.empty()) return TakeFirst(run_);
-    return player ? TakeKept(player) : TString();
+TString StoreNotices::Next(Owner player) {
+    TString notice = FirstOf(Kept(Owner{}));
+    if (notice.IsEmpty()) notice = FirstOf(run_);
+    if (notice.IsEmpty() && player) notice = FirstOf(Kept(player));
+    return notice;
 }
 
-TString StoreNotices::TakeKept(Owner owner) {
-    TString notice = TakeFirst(Kept(owner));
-    if (!notice.IsEmpty()) Store(owner, true);
-    return notice;
+void StoreNotices::Drop(Owner player, const TString& label) {
+    if (DropKept(Owner{}, label) || Remove(run_, label)) return;
+    if (player) DropKept(player, label);
+}
+
+bool StoreNotices::DropKept(Owner owner, const TString& label) {
+    if (!Remove(Kept(owner), label)) return false;
+    Store(owner, true);
+    return true;
 }

@@ -28,6 +28,7 @@ public:
         kShopYear = 0x200,  // a longer run
         kUpgradeFreak = 0x400,  // exactly that many bazaar purchases
     };
+    static constexpr uint32_t kEveryTrophy = 0x7FF;  // the bits of all eleven
 
     // The one tracker, made on first use for the game data's level count.
     static clsTrophyTracker* GetInstance();

@@ -407,14 +407,12 @@ bool TPrefsDB::ForgetSetAside(bool commit) {
 }
 
 bool TPrefsDB::HasAnotherKey() {
+    if (!Statement(*this, "SELECT 1 FROM user_values LIMIT 1").Row()) return false;
     Statement values(*this, "SELECT value FROM metaglobals UNION ALL SELECT value FROM install_globals"
                             " UNION ALL SELECT value FROM user_values");
-    bool any = false;
-    while (values.Row()) {
+    while (values.Row())
         if (Decode(values.Text(0)).state == Stored::State::kReadable) return false;
-        any = true;
-    }
-    return any;
+    return true;
 }
 
 TPrefsDB::Stored TPrefsDB::ReadStored(const char* sql, long long owner, const TString& key) {

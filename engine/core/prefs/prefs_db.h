@@ -11,8 +11,10 @@
 // it opens, is another program's, or whose tables are not the store's) is set aside under a name of
 // its own beside it, kept as it is, and a fresh store takes its place; where it cannot be moved it is
 // not used either. A store that a statement finds damaged later in the run is no longer used. A
-// store in which not one value deciphers was written under another key: it is not damaged, and is
-// neither read nor written while the key differs.
+// store that holds players' values and in which not one value deciphers was written under another
+// key: it is not damaged, and is neither read nor written while the key differs. One without
+// players (a first start closed before any was made) is taken over by this key: its own few values
+// read as not stored.
 //
 // The writes since the last commit form one batch that is stored whole or not at all: once a write
 // of the batch fails (a full disk, say), the rest of the batch and its commit are dropped and the
@@ -112,7 +114,7 @@ private:
     // written (logged once it has opened; as it opens, it is set aside instead).
     int Note(int result);
     bool HasExpectedSchema(bool& readable);
-    // Whether the store holds values and not one of them deciphers.
+    // Whether the store holds players' values and not one of its values deciphers.
     bool HasAnotherKey();
     // Chooses the installation row, in one commit with the word of a store set aside.
     void ChooseInstallation();

@@ -142,12 +142,12 @@ void clsTutorialArtifact::DropMoney(int potionMoney, int fruitMoney, int artifac
     clsStepTutorial::DropMoney(potionMoney, fruitMoney, artifactMoney, tipMoney, body);
 }
 
-void clsTutorialArtifact::AddCustomer(clsClient* customer) {
-    clsStepTutorial::AddCustomer(customer);
-    if (!customer) return;
+bool clsTutorialArtifact::AddCustomer(clsClient* customer) {
+    if (!clsStepTutorial::AddCustomer(customer)) return false;
     customer->SetPatiencePaused(true);
     clsObjectRequired* first = customer->GetNumRequestedItems() > 0 ? customer->GetRequest(0) : nullptr;
     if (clsArtifact* artifact = first ? first->AsArtifact() : nullptr) requestedItemId_ = artifact->GetArtifactId();
+    return true;
 }
 
 void clsTutorialArtifact::ResetArtifact(int slot) {

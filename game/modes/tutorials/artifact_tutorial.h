@@ -31,7 +31,7 @@ public:
     void OnAnimationEnded(clsAnimatedSprite* sprite) override;
     void DropMoney(int potionMoney, int fruitMoney, int artifactMoney, int tipMoney,
                    clsAnimatedSprite* body) override;
-    void AddCustomer(clsClient* customer) override;
+    bool AddCustomer(clsClient* customer) override;
     void ResetArtifact(int slot) override;
 
     // The artifact id the tutorial's customer asks for; -1 before she has come.

@@ -152,9 +152,10 @@ void clsTutorialPlant::DropMoney(int potionMoney, int fruitMoney, int artifactMo
     clsStepTutorial::DropMoney(potionMoney, fruitMoney, artifactMoney, tipMoney, body);
 }
 
-void clsTutorialPlant::AddCustomer(clsClient* customer) {
-    clsStepTutorial::AddCustomer(customer);
-    if (customer) customer->SetPatiencePaused(true);
+bool clsTutorialPlant::AddCustomer(clsClient* customer) {
+    if (!clsStepTutorial::AddCustomer(customer)) return false;
+    customer->SetPatiencePaused(true);
+    return true;
 }
 
 // The customer and the boxes as in the shop; the plant the tutorial's way. The errands the tutorial

@@ -32,7 +32,7 @@ public:
     // of which the tutorial does its own at the plant.
     void DropMoney(int potionMoney, int fruitMoney, int artifactMoney, int tipMoney,
                    clsAnimatedSprite* body) override;
-    void AddCustomer(clsClient* customer) override;
+    bool AddCustomer(clsClient* customer) override;
     void PerformAction(clsPlayerOrder* order) override;
 
     bool IsWatchingPlant() const { return watchingPlant_; }

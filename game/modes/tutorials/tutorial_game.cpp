@@ -90,12 +90,12 @@ void clsTutorialGame::OnMoneyChanged() {
 }
 
 // The customer waits as long as the tutorial takes.
-void clsTutorialGame::AddCustomer(clsClient* customer) {
-    clsShopGame::AddCustomer(customer);
-    if (!customer) return;
+bool clsTutorialGame::AddCustomer(clsClient* customer) {
+    if (!clsShopGame::AddCustomer(customer)) return false;
     customer->SetPatiencePaused(true);
     rememberedCustomer_ = customer;
     Continue();
+    return true;
 }
 
 // A money spark has landed: its amount counts.

@@ -59,7 +59,7 @@ public:
     void Hook32(clsObjectGraph* object) override;
     void ShowStars(int potionId, clsAnimatedSprite* sprite, clsCauldron* cauldron) override;
     void OnMoneyChanged() override;
-    void AddCustomer(clsClient* customer) override;
+    bool AddCustomer(clsClient* customer) override;
     void OnFxEnd(clsParticleFx* effect) override;
 
     bool OnMouseDown(TPoint point) override;

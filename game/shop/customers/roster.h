@@ -18,8 +18,9 @@ class iGameAssets;
 class iCustomerSeats {
 public:
     virtual ~iCustomerSeats() = default;
-    // Seats the customer at the first free counter place; the shop deletes one it cannot seat.
-    virtual void AddCustomer(clsClient* customer) = 0;
+    // Seats the customer at the first free counter place; false, the customer deleted, when no
+    // place is free.
+    virtual bool AddCustomer(clsClient* customer) = 0;
     // How many wanted items with that id the seated customers hold.
     virtual int CountCustomersRequestingPotion(int potionId) = 0;
     virtual int CountCustomersRequestingArtifact(int artifactId) = 0;

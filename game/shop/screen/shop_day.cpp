@@ -105,11 +105,14 @@ void clsShopGame::UpdateByState(float dt) {
             openingDelaySeconds_ -= dt;
             if (openingDelaySeconds_ <= 0.0f) EnterOpen();
             break;
-        case kOpen:
-            while (CountBusyPlaces() + roster_->GetPendingArrivalCount() < level_->customersAtTime)
+        case kOpen: {
+            // A customer more than the places would find none.
+            const int wanted = std::min(level_->customersAtTime, kPlaceCount);
+            while (CountBusyPlaces() + roster_->GetPendingArrivalCount() < wanted)
                 roster_->AddArrival(level_->customerIntervalMin, level_->customerIntervalMax,
                                     clsCustomerRoster::kFromPlan);
             break;
+        }
         case kClosing:
             if (CountBusyPlaces() == 0) EnterFinishing();
             break;

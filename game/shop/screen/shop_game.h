@@ -29,6 +29,7 @@
 
 #include "engine/core/base/maths.h"
 #include "engine/scripthost/script_target.h"
+#include "game/data/level_ranges.h"
 #include "game/data/trophy_listener.h"
 #include "game/shop/assistants/artifact_holder.h"
 #include "game/shop/customers/roster.h"
@@ -81,7 +82,7 @@ public:
     };
     // Tags of the screen's particle effects.
     enum EffectTag { kMoneySparkTag = 2, kFireworkTag = 3 };
-    static constexpr int kPlaceCount = 4;
+    static constexpr int kPlaceCount = kCounterPlaces;
     static constexpr int kMoneySparkCount = 3;
     static constexpr int kFireworkCount = 7;
 
@@ -155,7 +156,7 @@ public:
     void OnCustomerServed() override;
 
     // iCustomerSeats: seats a new customer at the first free place.
-    void AddCustomer(clsClient* customer) override;
+    bool AddCustomer(clsClient* customer) override;
     int CountCustomersRequestingPotion(int potionId) override;
     int CountCustomersRequestingArtifact(int artifactId) override;
     // iArtifactHolder.

@@ -44,15 +44,18 @@ std::unique_ptr<clsAnimatedSprite> ShowMessage(clsShopGame* scene, const char* t
 
 }  // namespace
 
-void clsShopGame::AddCustomer(clsClient* customer) {
-    if (!customer) return;
+bool clsShopGame::AddCustomer(clsClient* customer) {
+    if (!customer) return false;
     for (CustomerPlace& place : places_) {
         if (place.IsBusy()) continue;
         place.customer = customer;
         customer->SetPositionV(place.customerSpot);
         customer->PlayAppear();
-        return;
+        return true;
     }
+    LogPrintf("[WARN] A customer came with every place at the counter taken: it leaves");
+    customer->Release();
+    return false;
 }
 
 int clsShopGame::CountCustomersRequestingPotion(int potionId) {

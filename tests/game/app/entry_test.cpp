@@ -296,7 +296,7 @@ TEST_F(GameEntryTest, WithoutAWritableDataFolderThePlayerIsToldAndTheLogGoesToSt
                                "shot notice\n"
                                "click 400 390\n"
                                "wait until screen = TMainMenu\n"
-                               "lua print('told', TakeStoreNotice() == '')\n";
+                               "lua print('told', NextStoreNotice() == '')\n";
     std::string dataHome = (root_ / "data").string();
     struct Case {
         const char* name;

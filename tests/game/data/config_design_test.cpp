@@ -12,6 +12,7 @@
 #include "engine/core/files/file.h"
 #include "engine/core/files/xml.h"
 #include "game/data/game_tables.h"
+#include "game/data/level_ranges.h"
 #include "game/data/magic_game.h"
 #include "game/data/saved_progress.h"
 #include "game/data/value_lists.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kPhoenixIngredient = 10;
 constexpr int kShelfArtifacts = 9;
-constexpr int kCounterPlaces = 4;
 constexpr int kUpgradeLevels = 3;
 const std::string kKinds = "admosvw";
 const std::map<char, std::string> kKindIds = {{'a', "Alchemist"}, {'d', "Druid"},   {'m', "Medusa"}, {'o', "Ogre"},

@@ -104,11 +104,12 @@ protected:
         return script_->GetGlobalNumber("result");
     }
     bool Truth(const std::string& expression) { return Number("(" + expression + ") and 1 or 0") == 1; }
-    // Every notice the scripts are given now, in order, joined by ',' ("" for none).
+    // Every notice the scripts are given now, in order, each dropped as the player closes it, joined
+    // by ',' ("" for none).
     std::string Notices() {
-        Run("local taken, notice = {}, TakeStoreNotice()"
-            " while notice ~= '' do table.insert(taken, notice) notice = TakeStoreNotice() end"
-            " result = table.concat(taken, ',')");
+        Run("local told, notice = {}, NextStoreNotice()"
+            " while notice ~= '' do table.insert(told, notice) DropStoreNotice(notice) notice = NextStoreNotice() end"
+            " result = table.concat(told, ',')");
         return script_->GetGlobalString("result").CStr();
     }
 

@@ -626,6 +626,39 @@ TEST_F(GameManagerTest, StoreNoticesAreToldOnceEach) {
     EXPECT_EQ(Notices(), "lblProgressNotSaved");
 }
 
+// A notice stays in the store while it shows: a run ended before the player closed it (killed) tells
+// it again; once closed, it is not told again.
+TEST_F(GameManagerTest, ANoticeIsKeptUntilThePlayerClosesIt) {
+    GameManager::Destroy();
+    Write("user/prefsdb.dat", "no store at all");
+    Start();
+    EXPECT_EQ(manager_->NextStoreNotice(), TString("lblProfilesUnreadable"));
+    Restart();
+    EXPECT_EQ(manager_->NextStoreNotice(), TString("lblProfilesUnreadable"));
+    manager_->DropStoreNotice("lblProfilesUnreadable");
+    EXPECT_EQ(manager_->NextStoreNotice(), TString());
+    Restart();
+    EXPECT_EQ(Notices(), "");
+}
+
+// A store without players, under another key than the one it was made with (a first start closed at
+// the start panel, then a settings.xml with its own "encryptionkey"), is no store of another key:
+// nothing is told, and the players made are saved.
+TEST_F(GameManagerTest, AStoreWithoutPlayersIsTakenOverByAnotherKey) {
+    GameManager::Destroy();
+    SetConfig("encryptionkey", "SaltyBrineXY");
+    Start();
+    EXPECT_EQ(Notices(), "");
+    Run("CreateNewUser('Tessa') ChangeUserData()");
+    manager_->GetUserRecord()->AdvanceLevel();
+    manager_->SaveUserProgress();
+    Restart();
+    EXPECT_EQ(Number("GetNumUsers()"), 1);
+    Run("ChangeUserData()");
+    EXPECT_EQ(Number("GetNumberOfSavedLevels()"), 2);
+    EXPECT_EQ(LogText().find("written under another key"), std::string::npos);
+}
+
 // A store written under another key (a settings.xml that sets its own "encryptionkey") is left as
 // it is for the run: no player of it shows, a player made meanwhile holds for the run only, and the
 // player is told once. With the right key back, every player has their days.

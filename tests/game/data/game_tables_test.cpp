@@ -194,13 +194,23 @@ TEST_F(Tables, AMissingFileGivesEmptyTablesAndZeroScalars) {
     EXPECT_EQ(tables.upgradeFreak, 0);
 }
 
+// A level the game can play, with the values the case gives in place of its own (a value left empty
+// reads as left out), beside a level it can play and two potions.
+std::string PlayableLevels(const std::string& values = "") {
+    const std::string playable = "<timeMinutes>1</timeMinutes><customersAtTime>1</customersAtTime><goal>5</goal>"
+                                 "<potions>0</potions>";
+    return "<config><levels multiple=\"true\"><level id=\"1\">" + playable + "</level><level id=\"2\">" + playable +
+           values + "</level></levels><potions multiple=\"true\"><potion id=\"p1\"></potion><potion id=\"p2\">"
+           "</potion></potions></config>";
+}
+
 // The game is played only over a whole file with levels; else the reason names the file.
 TEST_F(Tables, UnplayableDataIsToldWithItsFile) {
     const std::pair<std::string, std::string> cases[] = {
-        {Levels(1), ""},
+        {PlayableLevels(), ""},
         {Levels(0), " defines no levels"},
         {"<config><game><initDelay>3</initDelay></game></config>", " defines no levels"},
-        {Levels(2).substr(0, 60), " is cut short: what came after the cut is missing"},
+        {PlayableLevels().substr(0, 60), " is cut short: what came after the cut is missing"},
     };
     for (const auto& [text, reason] : cases) {
         SCOPED_TRACE(text);
@@ -214,28 +224,39 @@ TEST_F(Tables, UnplayableDataIsToldWithItsFile) {
     EXPECT_EQ(missing.Unplayable(), TString("::no-such-config.xml cannot be read"));
 }
 
-// A level's value that the game cannot play (a day that never ends, a goal below nothing, a potion it
-// does not know, customers who never come) refuses the file, naming the value as written.
+// A level's value that the game cannot play (a day that never ends or never opens, a goal below
+// nothing or no number at all, a potion it does not know or none, customers who never come or find
+// no place) refuses the file, naming the value as written.
 TEST_F(Tables, LevelValuesOutOfRangeAreRefusedWithTheValue) {
     const std::pair<std::string, std::string> cases[] = {
-        {"<timeMinutes>60</timeMinutes><goal>999999999</goal><potions>0,1</potions>"
-         "<timeCreationClient>0,3600000</timeCreationClient>",
+        {"<timeMinutes>60</timeMinutes><customersAtTime>4</customersAtTime><goal>999999999</goal>"
+         "<potions>0,1</potions><timeCreationClient>0,3600000</timeCreationClient>",
          ""},
-        {"<timeMinutes>1e30</timeMinutes>", "level 2 timeMinutes 1e30 (0 to 60)"},
-        {"<timeMinutes>-0.5</timeMinutes>", "level 2 timeMinutes -0.5 (0 to 60)"},
-        {"<timeMinutes>nan</timeMinutes>", "level 2 timeMinutes nan (0 to 60)"},
+        {"<goal></goal><expertGoal></expertGoal>", ""},  // left out: 0, a day won as it opens
+        {"<timeMinutes>1e30</timeMinutes>", "level 2 timeMinutes 1e30 (0.01666666667 to 60)"},
+        {"<timeMinutes>-0.5</timeMinutes>", "level 2 timeMinutes -0.5 (0.01666666667 to 60)"},
+        {"<timeMinutes>nan</timeMinutes>", "level 2 timeMinutes nan (0.01666666667 to 60)"},
+        {"<timeMinutes>0</timeMinutes>", "level 2 timeMinutes 0 (0.01666666667 to 60)"},
+        {"<timeMinutes>0.01</timeMinutes>", "level 2 timeMinutes 0.01 (0.01666666667 to 60)"},
+        {"<timeMinutes></timeMinutes>", "level 2 timeMinutes missing (0.01666666667 to 60)"},
+        {"<customersAtTime>0</customersAtTime>", "level 2 customersAtTime 0 (1 to 4)"},
+        {"<customersAtTime>5</customersAtTime>", "level 2 customersAtTime 5 (1 to 4)"},
+        {"<customersAtTime>99999</customersAtTime>", "level 2 customersAtTime 99999 (1 to 4)"},
+        {"<customersAtTime>2.5</customersAtTime>", "level 2 customersAtTime 2.5 (1 to 4)"},
+        {"<customersAtTime></customersAtTime>", "level 2 customersAtTime missing (1 to 4)"},
         {"<goal>-5</goal>", "level 2 goal -5 (0 to 999999999)"},
+        {"<goal>lots</goal>", "level 2 goal lots (0 to 999999999)"},
         {"<expertGoal>99999999999</expertGoal>", "level 2 expertGoal 99999999999 (0 to 999999999)"},
         {"<potions>0, 999</potions>", "level 2 potions 999 (0 to 1)"},
         {"<potions>-1</potions>", "level 2 potions -1 (0 to 1)"},
+        {"<potions></potions>", "level 2 potions none (0 to 1)"},
+        {"<potions>0,x</potions>", "level 2 potions x (0 to 1)"},
         {"<timeCreationClient>-1,4000</timeCreationClient>", "level 2 timeCreationClient -1 (0 to 3600000)"},
         {"<timeCreationClient>4000,3000</timeCreationClient>", "level 2 timeCreationClient 3000 (4000 to 3600000)"},
     };
-    const std::string potions = "<potions multiple=\"true\"><potion id=\"p1\"></potion><potion id=\"p2\"></potion></potions>";
     for (const auto& [values, reason] : cases) {
         SCOPED_TRACE(values);
-        TempConfig file("<config><levels multiple=\"true\"><level id=\"1\"><goal>5</goal></level><level id=\"2\">" +
-                        values + "</level></levels>" + potions + "</config>");
+        TempConfig file(PlayableLevels(values));
         dtMagicGame game(file.Path());
         game.LoadTables();
         EXPECT_EQ(game.Unplayable(), reason.empty() ? TString() : file.Path() + " has a value out of range: " + reason.c_str());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/data/game_tables.h"
+#include "game/data/trophy_tracker.h"
 #include "tests/game/data/log_capture.h"
 
 namespace {
@@ -18,9 +19,10 @@ std::string Level(int n) {
     return std::to_string(n) + "^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0";
 }
 
-std::string UserText(const std::string& selected, const std::string& levels) {
-    return "1|" + selected + "|" + levels + "|0|0|0|0|" + kBareCounts + "|" + kBareCounts + "|" + kBareCounts + "|" +
-           kBareCounts;
+// A player's text with one day, selected, and the trophy tracker's numbers given.
+std::string UserText(const std::string& selected, const std::string& levels, const std::string& numbers = "0|0|0|0") {
+    return "1|" + selected + "|" + levels + "|" + numbers + "|" + kBareCounts + "|" + kBareCounts + "|" + kBareCounts +
+           "|" + kBareCounts;
 }
 
 class SavedProgress : public ::testing::Test {
@@ -48,7 +50,7 @@ TEST_F(SavedProgress, FreshRecordsFormatAsTheDefaults) {
 
 TEST_F(SavedProgress, LevelRecordsRoundTrip) {
     SavedLevelRecord record;
-    record.level = 5;  // the level count itself is accepted
+    record.level = 4;
     record.startMoney = 1234;
     record.earnedMoney = 999999999;
     record.collapseDue = true;
@@ -61,10 +63,10 @@ TEST_F(SavedProgress, LevelRecordsRoundTrip) {
     record.storedPotions = {8, -1000, -1};
     record.charmBits = 8;
     TString text = record.Format();
-    EXPECT_STREQ(text.CStr(), "5^1234^999999999^1^3^2^3^1^3,2,1^8,-1000,-1^8^1");
+    EXPECT_STREQ(text.CStr(), "4^1234^999999999^1^3^2^3^1^3,2,1^8,-1000,-1^8^1");
 
     SavedLevelRecord read;
-    ASSERT_EQ(read.Parse(text, 5), ReadOutcome::kWhole);
+    ASSERT_EQ(read.Parse(text, 4), ReadOutcome::kWhole);
     EXPECT_STREQ(read.Format().CStr(), text.CStr());
     EXPECT_TRUE(log.Messages().empty());
 }
@@ -83,10 +85,12 @@ TEST_F(SavedProgress, LevelRecordsRepairOrRefuseBadPiecesWithTheirReason) {
         {"", ReadOutcome::kNothing, "", "[ERROR] Invalid level: "},
         {"0^0^0", ReadOutcome::kNothing, "", "[ERROR] Invalid level: 0^0^0"},
         {kFreshLevel + "^0", ReadOutcome::kNothing, "", "[ERROR] Invalid level: " + kFreshLevel + "^0"},
-        {"-1^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0", ReadOutcome::kPartly, Level(2),
+        // The record of another level than its place: none of this one's.
+        {"-1^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0", ReadOutcome::kNothing, "",
          "[ERROR] Invalid level number: -1^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0"},
-        {Level(5), ReadOutcome::kWhole, Level(5), ""},
-        {Level(6), ReadOutcome::kPartly, Level(2), "[ERROR] Invalid level number: " + Level(6)},
+        {Level(0), ReadOutcome::kNothing, "", "[ERROR] Invalid level number: " + Level(0)},
+        {Level(3), ReadOutcome::kNothing, "", "[ERROR] Invalid level number: " + Level(3)},
+        {Level(5), ReadOutcome::kNothing, "", "[ERROR] Invalid level number: " + Level(5)},
         {"2^0^0^0^0^1^1^0^3,2^-1,-1,-1^0^0", ReadOutcome::kPartly, "2^0^0^0^0^1^1^0^3,2,0^-1,-1,-1^0^0",
          "[ERROR] Invalid cauldrons per level: 2^0^0^0^0^1^1^0^3,2^-1,-1,-1^0^0"},
         {"2^0^0^0^0^1^1^0^1,0,0,0^-1,-1,-1^0^0", ReadOutcome::kPartly, Level(2),
@@ -97,6 +101,9 @@ TEST_F(SavedProgress, LevelRecordsRepairOrRefuseBadPiecesWithTheirReason) {
          "[ERROR] Invalid value in level: 2^0^0^0^0^1^1^0^1,99,-3^-1,-1,-1^0^0"},
         {"2^0^0^0^50^-3^1^99^1,0,0^-1,-1,-1^0^0", ReadOutcome::kPartly, "2^0^0^0^3^0^1^3^1,0,0^-1,-1,-1^0^0",
          "[ERROR] Invalid value in level: 2^0^0^0^50^-3^1^99^1,0,0^-1,-1,-1^0^0"},
+        // Reasons of several kinds: the first is told.
+        {"2^-4^0^0^0^1^1^0^1,0^-1,-1,-1^9^0", ReadOutcome::kPartly, "2^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0",
+         "[ERROR] Invalid value in level: 2^-4^0^0^0^1^1^0^1,0^-1,-1,-1^9^0"},
         {"2^0^0^0^0^1^1^0^1,0,0^-7,2147483647,9^0^0", ReadOutcome::kPartly, Level(2),
          "[ERROR] Invalid value in level: 2^0^0^0^0^1^1^0^1,0,0^-7,2147483647,9^0^0"},
         {"2^99999999999^-1^0^0^1^1^0^1,0,0^-1,-1,-1^0^0", ReadOutcome::kPartly, "2^999999999^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0",
@@ -121,10 +128,10 @@ TEST_F(SavedProgress, LevelRecordsRepairOrRefuseBadPiecesWithTheirReason) {
         SavedLevelRecord record;
         EXPECT_EQ(record.Parse(c.text.c_str(), 2), c.outcome) << c.text;
         if (c.outcome != ReadOutcome::kNothing) EXPECT_EQ(record.Format().CStr(), c.readAs) << c.text;
-        // A message once or more for its record, and no other.
-        std::vector<std::string> messages = caseLog.Messages();
-        EXPECT_EQ(messages.empty(), c.message.empty()) << c.text;
-        for (const std::string& message : messages) EXPECT_EQ(message, c.message);
+        // One line for the record, however many values it repairs.
+        std::vector<std::string> told;
+        if (!c.message.empty()) told.push_back(c.message);
+        EXPECT_EQ(caseLog.Messages(), told) << c.text;
     }
 }
 
@@ -141,8 +148,8 @@ TEST_F(SavedProgress, UserRecordsRoundTrip) {
     record.savedLevels.push_back(SavedLevelRecord::NextLevel(record.savedLevels[0]));
     record.savedLevels[1].harpLevel = 2;
     record.selectedLevel = 1;
-    record.trophyBits = 0xFFFFFFFFu;  // written with %u: read back whole
-    record.cleanLevelBits = 0x5;
+    record.trophyBits = clsTrophyTracker::kEveryTrophy;
+    record.cleanLevelBits = 0x1F;  // the five levels
     record.expertLevelBits = 0x2;
     record.itemsBought = 7;
     record.servedPotions = "#\"!";
@@ -156,7 +163,8 @@ TEST_F(SavedProgress, UserRecordsRoundTrip) {
     EXPECT_EQ(read->selectedLevel, 1);
     ASSERT_EQ(read->savedLevels.size(), 2u);
     EXPECT_EQ(read->savedLevels[1].harpLevel, 2);
-    EXPECT_EQ(read->trophyBits, 0xFFFFFFFFu);
+    EXPECT_EQ(read->trophyBits, clsTrophyTracker::kEveryTrophy);
+    EXPECT_EQ(read->cleanLevelBits, 0x1Fu);
     EXPECT_EQ(read->itemsBought, 7u);
     EXPECT_STREQ(read->servedPotions.CStr(), "#\"!");
     EXPECT_STREQ(read->feathers.CStr(), "");
@@ -181,6 +189,8 @@ TEST_F(SavedProgress, UserRecordsRefuseOrRepairWithTheirMessages) {
     const std::string fiveLevels = Level(0) + ";" + Level(1) + ";" + Level(2) + ";" + Level(3) + ";" + Level(4);
     const std::string thirdOf999 = Level(0) + ";" + Level(1) + ";" + "999^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0;" +
                                    Level(3) + ";" + Level(4);
+    const std::string twoLevels = Level(0) + ";" + Level(1);
+    const std::string writtenTwice = twoLevels + ";" + twoLevels;
     const std::string thirdCharmed = Level(0) + ";" + Level(1) + ";" + "2^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^9^0;" +
                                      Level(3) + ";" + Level(4);
     std::string badTrophies = UserText("0", Level(0));
@@ -236,25 +246,53 @@ TEST_F(SavedProgress, UserRecordsRefuseOrRepairWithTheirMessages) {
          {"[ERROR] Invalid level: broken", "[ERROR] Invalid level selected: " + UserText("3", fourLevels)}},
         {UserText("4", thirdOf999),
          ReadOutcome::kPartly,
-         5,
-         4,
-         {"[ERROR] Invalid level number: 999^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0"},
-         UserText("4", fiveLevels)},
+         2,
+         1,
+         {"[ERROR] Invalid level number: 999^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^0^0",
+          "[ERROR] Invalid level selected: " + UserText("4", thirdOf999)},
+         UserText("1", twoLevels)},
+        // The days written twice: the copy is none of the days after them.
+        {UserText("1", writtenTwice),
+         ReadOutcome::kPartly,
+         2,
+         1,
+         {"[ERROR] Invalid level number: " + Level(0)},
+         UserText("1", twoLevels)},
+        {UserText("3", writtenTwice),
+         ReadOutcome::kPartly,
+         2,
+         1,
+         {"[ERROR] Invalid level number: " + Level(0), "[ERROR] Invalid level selected: " + UserText("3", writtenTwice)},
+         UserText("1", twoLevels)},
         {UserText("4", thirdCharmed),
          ReadOutcome::kPartly,
          5,
          4,
          {"[ERROR] Invalid charms per level: 2^0^0^0^0^1^1^0^1,0,0^-1,-1,-1^9^0"},
          UserText("4", fiveLevels)},
-        {UserText("2", Level(0) + ";" + Level(1)),
-         ReadOutcome::kWhole,
+        {UserText("2", twoLevels),
+         ReadOutcome::kPartly,
          2,
          1,
-         {"[ERROR] Invalid level selected: " + UserText("2", Level(0) + ";" + Level(1))}},
-        {UserText("-1", Level(0)), ReadOutcome::kWhole, 1, 0, {"[ERROR] Invalid level selected: " + UserText("-1", Level(0))}},
+         {"[ERROR] Invalid level selected: " + UserText("2", twoLevels)}},
+        {UserText("-1", Level(0)), ReadOutcome::kPartly, 1, 0, {"[ERROR] Invalid level selected: " + UserText("-1", Level(0))}},
         {UserText("4", sixLevels), ReadOutcome::kPartly, 5, 4, {"[ERROR] Invalid number of levels: " + sixLevels}},
         {badTrophies, ReadOutcome::kPartly, 1, 0, {"[ERROR] Invalid value in user string: " + badTrophies}},
         {badCounts, ReadOutcome::kPartly, 1, 0, {"[ERROR] Invalid value in user string: " + badCounts}},
+        // Bits past the eleven trophies or the five levels: none set, rather than every one.
+        {UserText("0", Level(0), "2047|31|31|7"), ReadOutcome::kWhole, 1, 0, {}, UserText("0", Level(0), "2047|31|31|7")},
+        {UserText("0", Level(0), "99999999999|4294967295|-1|0"),
+         ReadOutcome::kPartly,
+         1,
+         0,
+         {"[ERROR] Invalid value in user string: " + UserText("0", Level(0), "99999999999|4294967295|-1|0")},
+         UserText("0", Level(0))},
+        {UserText("0", Level(0), "2048|32|32|99999999999"),
+         ReadOutcome::kPartly,
+         1,
+         0,
+         {"[ERROR] Invalid value in user string: " + UserText("0", Level(0), "2048|32|32|99999999999")},
+         UserText("0", Level(0), "0|0|0|2147483647")},
         {UserText("1", Level(0) + ";" + Level(1)), ReadOutcome::kWhole, 2, 1, {}},
     };
     for (const Case& c : cases) {

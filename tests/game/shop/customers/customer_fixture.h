@@ -35,17 +35,18 @@ public:
         if (clsActor* actor = object->GetUserPointer()) actor->PlayAction();
     }
 
-    void AddCustomer(clsClient* customer) override {
+    bool AddCustomer(clsClient* customer) override {
         arrived.push_back(customer);
         arrivedKinds.push_back(customer->GetLook().kindId);
         auto free = std::find(seats.begin(), seats.end(), nullptr);
         if (free == seats.end()) {
             customer->Release();
-            return;
+            return false;
         }
         *free = customer;
         customer->SetPositionV(kPlaces[static_cast<size_t>(free - seats.begin())]);
         customer->PlayAppear();
+        return true;
     }
     int CountCustomersRequestingPotion(int potionId) override {
         return CountWanted([&](clsObjectRequired* item) {

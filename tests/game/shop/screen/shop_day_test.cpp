@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "game/shop/customers/customer_kinds.h"
 #include "game/shop/hud/score_panel.h"
 #include "game/shop/objects/scene_sprite.h"
 #include "game/shop/screen/shop_game.h"
@@ -71,20 +72,38 @@ TEST_F(ShopDayTest, ALongFrameCountsAsTheCapAndAWrappedClockAsItsTrueStep) {
     EXPECT_NEAR(shop->GetScorePanel()->GetElapsedSeconds(), 0.098f, 1e-5f) << "a long frame counts 0.05 s";
 }
 
+// More customers at a time than there are places (a config.xml the game refuses, read all the same)
+// fill the places: nobody is made to come without one (the run's leak check finds one lost).
 TEST_F(ShopDayTest, CustomersNeverOutnumberThePlaces) {
-    for (int customersAtTime : {1, 2, 4}) {
+    for (int customersAtTime : {1, 2, 4, 5, 99999}) {
+        SCOPED_TRACE(customersAtTime);
         StartGame(DayConfig(customersAtTime));
         Open(0);
+        const int places = std::min(customersAtTime, clsShopGame::kPlaceCount);
         int most = 0;
         for (int frame = 0; frame < 900; ++frame) {
             Run(1);
             int expected = shop->CountBusyPlaces() + shop->GetRoster()->GetPendingArrivalCount();
-            if (shop->GetState() == clsShopGame::kOpen) EXPECT_LE(expected, customersAtTime);
+            if (shop->GetState() == clsShopGame::kOpen) ASSERT_LE(expected, places);
             most = std::max(most, shop->CountBusyPlaces());
         }
-        EXPECT_EQ(most, customersAtTime);
+        EXPECT_EQ(most, places);
         Close();
     }
+}
+
+// A customer who comes with every place taken leaves at once: none is lost (the run's leak check).
+TEST_F(ShopDayTest, ACustomerWithoutAPlaceLeaves) {
+    StartGame(DayConfig(clsShopGame::kPlaceCount));
+    Open(0);
+    auto mage = [this] { return new clsMage(shop, shop->GetRoster()->CreatePotionRequest(-1), false); };
+    for (int place = 0; place < clsShopGame::kPlaceCount; ++place) ASSERT_TRUE(shop->AddCustomer(mage()));
+    clsClient* oneMore = mage();
+    LogCapture log;
+    EXPECT_FALSE(shop->AddCustomer(oneMore));
+    EXPECT_EQ(shop->CountBusyPlaces(), clsShopGame::kPlaceCount);
+    EXPECT_EQ(log.Messages(),
+              std::vector<std::string>{"[WARN] A customer came with every place at the counter taken: it leaves"});
 }
 
 TEST_F(ShopDayTest, GoalMessagesShowOnceEachAndTheExpertGoalReplacesTheGoal) {
