@@ -6,6 +6,7 @@
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/texture.h"
 #include "engine/script/lua.h"
+#include "engine/scripthost/game_state_script.h"
 #include "engine/scripthost/script_binding.h"
 #include "engine/scripthost/script_refs.h"
 #include "engine/ui/button.h"
@@ -33,6 +34,7 @@ T* As(TWindow* window) {
 void TWindowScript::BindFunctions() {
     BindWindowFunctions();
     BindMessageFunctions();
+    RegisterGameStateFunctions(GetState());
 }
 
 void TWindowScript::BindWindowFunctions() {
