@@ -46,7 +46,8 @@ struct TScriptValue<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Push(lua_State* L, T value) { lua_pushnumber(L, value); }
 };
 
-// A table argument: a wrapper the owning script deletes at its next call or resume.
+// A table argument: a wrapper the owning script deletes at its next call or resume. Anything but a
+// table raises a script error.
 template <>
 struct TScriptValue<TLuaTable*> {
     static TLuaTable* Read(lua_State* L, int index);

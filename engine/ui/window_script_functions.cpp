@@ -109,7 +109,7 @@ TWindow* TWindowScript::FindUpModalChain(const TString& name, Visit visit) const
 
 void TWindowScript::PostCreate(TLuaTable* style, TString) {
     TWindow* window = GetCurrentWindow();
-    if (!window || !style) return;
+    if (!window) return;
     TWindowStyle reader(style);
     window->PostCreate(reader);
 }
@@ -197,7 +197,6 @@ void TWindowScript::SetWindowName(TString name) {
 }
 
 void TWindowScript::FillRect(TLuaTable* rect, TLuaTable* color) {
-    if (!rect || !color) return;
     TRect area(static_cast<int32_t>(rect->GetNumber(1, 0)), static_cast<int32_t>(rect->GetNumber(2, 0)),
                static_cast<int32_t>(rect->GetNumber(3, 0)), static_cast<int32_t>(rect->GetNumber(4, 0)));
     area.Validate();
