@@ -197,8 +197,8 @@ void TWindowScript::SetWindowName(TString name) {
 }
 
 void TWindowScript::FillRect(TLuaTable* rect, TLuaTable* color) {
-    TRect area(static_cast<int32_t>(rect->GetNumber(1, 0)), static_cast<int32_t>(rect->GetNumber(2, 0)),
-               static_cast<int32_t>(rect->GetNumber(3, 0)), static_cast<int32_t>(rect->GetNumber(4, 0)));
+    auto edge = [rect](int key) { return NumberToInteger<int32_t>(rect->GetNumber(key, 0)); };
+    TRect area(edge(1), edge(2), edge(3), edge(4));
     area.Validate();
     float rgba[4];
     for (int i = 0; i < 4; i++) rgba[i] = static_cast<float>(color->GetNumber(i + 1, 0));
