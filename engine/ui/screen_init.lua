@@ -242,7 +242,7 @@ function PopModal(name)
   DoPopModal(name)
 end
 
--- Builds the modal window id from the dialog file. A file that does not run (missing, broken) takes
+-- Fills the modal window id from the dialog file. A file that does not run (missing, broken) takes
 -- the window with it before its error goes on: an empty window left on top would take every click.
 function ReadModalFile(id, file)
   local ok, message = pcall(ReadFile, file)
