@@ -13,7 +13,7 @@
 //   float, double                the number (0 for a non-number)
 //   bool                         false only for nil and false (0 is true)
 //   TLuaTable*                   a wrapper over the argument, deleted at the script's next call or
-//                                resume; reading items of a non-table raises a script error
+//                                resume; anything but a table raises a script error ("bad argument")
 // Results: void pushes nothing; TString a string; bool a boolean; numbers a number (unsigned values
 // stay positive). Further types join by specialising TScriptValue (script_value.h).
 //

@@ -1,13 +1,16 @@
 #include "engine/scripthost/script_refs.h"
 
+#include <exception>
+
 #include "engine/core/base/log.h"
 #include "engine/script/lua.h"
 #include "engine/scripthost/script.h"
 
-TLuaStackGuard::TLuaStackGuard(lua_State* L) : state_(L), top_(lua_gettop(L)) {}
+TLuaStackGuard::TLuaStackGuard(lua_State* L)
+    : state_(L), top_(lua_gettop(L)), unwinding_(std::uncaught_exceptions()) {}
 
 TLuaStackGuard::~TLuaStackGuard() {
-    lua_settop(state_, top_);
+    if (std::uncaught_exceptions() == unwinding_) lua_settop(state_, top_);
 }
 
 TLuaObjectWrapper::TLuaObjectWrapper(lua_State* L) : state_(L) {

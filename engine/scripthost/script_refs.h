@@ -10,7 +10,8 @@
 
 struct lua_State;
 
-// Keeps the stack top of a state and puts it back when the scope ends.
+// Keeps the stack top of a state and puts it back when the scope ends; a script error leaving the
+// scope leaves the stack alone, as its value on top is what the protected call catching it reports.
 class TLuaStackGuard {
 public:
     explicit TLuaStackGuard(lua_State* L);
@@ -21,6 +22,7 @@ public:
 private:
     lua_State* state_;
     int top_;
+    int unwinding_;  // errors already on their way out when the guard was made
 };
 
 class TLuaObjectWrapper {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 
 #include "engine/core/base/tstring.h"
 
@@ -10,6 +11,16 @@ struct lua_State;
 
 // Red, green, blue and alpha, each nominally 0..1.
 using TScriptColor = std::array<float, 4>;
+
+// A script number as the integer type T: truncated toward zero; beyond T's range the nearest end of
+// it, NaN 0. Every number a script hands over as an integer goes through here.
+template <class T>
+T NumberToInteger(double value) {
+    if (value != value) return 0;
+    if (value <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+    if (value >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+    return static_cast<T>(value);
+}
 
 // The value at index as text: numbers are converted; other types give the empty string.
 TString GetLuaString(lua_State* L, int index);

@@ -3,7 +3,6 @@
 // result; a type the scripts exchange in another way joins by a specialisation of its own.
 #pragma once
 
-#include <limits>
 #include <type_traits>
 
 #include "engine/core/base/tstring.h"
@@ -30,13 +29,7 @@ struct TScriptValue<bool> {
 // Integers: truncated toward zero; beyond the type's range the nearest end of it, NaN 0.
 template <class T>
 struct TScriptValue<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-    static T Read(lua_State* L, int index) {
-        double value = lua_tonumber(L, index);
-        if (value != value) return 0;
-        if (value <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-        if (value >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
-        return static_cast<T>(value);
-    }
+    static T Read(lua_State* L, int index) { return NumberToInteger<T>(lua_tonumber(L, index)); }
     static void Push(lua_State* L, T value) { lua_pushnumber(L, static_cast<lua_Number>(value)); }
 };
 
@@ -46,7 +39,8 @@ struct TScriptValue<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Push(lua_State* L, T value) { lua_pushnumber(L, value); }
 };
 
-// A table argument: a wrapper the owning script deletes at its next call or resume.
+// A table argument: a wrapper the owning script deletes at its next call or resume. Anything but a
+// table raises a script error.
 template <>
 struct TScriptValue<TLuaTable*> {
     static TLuaTable* Read(lua_State* L, int index);

@@ -24,7 +24,7 @@ void Invalidate() {
 }
 
 int32_t ScaledExtent(int texels, float scale) {
-    return static_cast<int32_t>(texels * scale + 0.5f);
+    return NumberToInteger<int32_t>(texels * scale + 0.5f);
 }
 
 }  // namespace

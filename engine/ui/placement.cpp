@@ -1,5 +1,7 @@
 #include "engine/ui/placement.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsCentreRange(int32_t pos) {
@@ -18,7 +20,13 @@ void ResolveRelativeSize(int32_t& pos, int32_t& size, int32_t parentSize, bool a
 
 }  // namespace
 
+int32_t HoldCoordinate(int32_t value) {
+    return std::clamp(value, -kCoordinateLimit, kCoordinateLimit);
+}
+
 int32_t ResolvePosition(int32_t pos, int32_t size, int32_t parentSize, bool alignGiven) {
+    pos = HoldCoordinate(pos);
+    size = HoldCoordinate(size);
     if (pos > kCentreRangeEnd) return pos - kFarEdge + parentSize;
     if (pos > kPlainLimit) return parentSize / 2 - size / 2 + (pos - kCentre);
     if (pos < 0 && !alignGiven) return pos + parentSize;
@@ -38,6 +46,8 @@ void ResolveSpan(int32_t& pos, int32_t& size, int32_t parentSize) {
 
 void ResolveAxis(int32_t& pos, int32_t& size, int32_t parentSize, bool centre, bool far, bool alignGiven,
                  bool hasParent) {
+    pos = HoldCoordinate(pos);
+    size = HoldCoordinate(size);
     if (!IsCentreRange(pos) && (centre || far)) {
         if (size == 0) return;
         pos -= centre ? size / 2 : size;

@@ -12,6 +12,11 @@ constexpr int32_t kCentre = 80000;
 constexpr int32_t kCentreRangeEnd = 106666;
 constexpr int32_t kFarEdge = 160000;
 
+// The pixels a window coordinate or size reaches either way: larger ones a style or script asks for
+// are held to it, so sums of coordinates stay within int32_t.
+constexpr int32_t kCoordinateLimit = 1 << 24;
+int32_t HoldCoordinate(int32_t value);
+
 // What a style asks of a window's placement; w and h start as the window's current size.
 struct TPlacement {
     int32_t x = 0;

@@ -242,12 +242,22 @@ function PopModal(name)
   DoPopModal(name)
 end
 
+-- Fills the modal window id from the dialog file. A file that does not run (missing, broken) takes
+-- the window with it before its error goes on: an empty window left on top would take every click.
+function ReadModalFile(id, file)
+  local ok, message = pcall(ReadFile, file)
+  if not ok then
+    DoPopModal(id)
+    error(message, 0)
+  end
+end
+
 -- A dialog's answer (gReturnValue) belongs to it: each dialog starts without one, and the answer of a
 -- dialog that closes while another one waits goes with it (see NoteClosedWindow).
 function DoModal(file)
   local id = PushModal(file)
   gReturnValue = nil
-  ReadFile(file)
+  ReadModalFile(id, file)
   DoFitToChildren()
   WaitForCloseMessage(id)
   local result = gReturnValue
@@ -256,9 +266,9 @@ function DoModal(file)
 end
 
 function DoMainWindow(file)
-  PushModal(file)
+  local id = PushModal(file)
   local depth = GetWindowDepth()
-  ReadFile(file)
+  ReadModalFile(id, file)
   DoFitToChildren()
   while true do
     local m = WaitForMessage()
@@ -280,7 +290,7 @@ function DisplayDialog(t)
   local id = PushModal(script)
   gReturnValue = nil
   gDialogTable = t
-  ReadFile(script)
+  ReadModalFile(id, script)
   WaitForCloseMessage(id)
   local result = gReturnValue
   gReturnValue = nil

@@ -15,7 +15,7 @@
 namespace {
 
 int32_t Scaled(int texels, float scale) {
-    return static_cast<int32_t>(texels * scale);
+    return NumberToInteger<int32_t>(texels * scale);
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ void TSlider::Init(TWindowStyle& style) {
     TString rollOverName = style.GetString("sliderrollimage", TString());
     SetName(style.GetString("name", TString()).CStr());
     scale_ = ReadScale(style);
-    crossOffset_ = style.GetInt("yoffset", 0);
+    crossOffset_ = HoldCoordinate(style.GetInt("yoffset", 0));
     SetValue(static_cast<float>(style.GetNumber("value", 0)), true);
 
     for (int piece = 0; piece < kRailPieces; ++piece) {

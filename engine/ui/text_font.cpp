@@ -16,7 +16,7 @@ TFontSpec TFontSpec::FromStyle(const TWindowStyle& style) {
     TScriptColor color = kDefaultColor;
     if (std::unique_ptr<TLuaTable> table = style.GetTable("font")) {
         font.face = table->GetString(1, font.face);
-        font.size = static_cast<int>(table->GetNumber(2, kDefaultSize));
+        font.size = NumberToInteger<int>(table->GetNumber(2, kDefaultSize));
         color = table->GetColor(3, kDefaultColor);
     }
     if (font.size == 0) font.size = kSizeForZero;

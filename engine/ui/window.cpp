@@ -94,11 +94,15 @@ TPoint TWindow::ScreenToClient(TPoint point) const {
 }
 
 void TWindow::MoveTo(int32_t x, int32_t y) {
+    x = HoldCoordinate(x);
+    y = HoldCoordinate(y);
     rect_ = TRect(x, y, x + GetWidth(), y + GetHeight());
     InvalidateManager();
 }
 
 void TWindow::SetSize(int32_t width, int32_t height) {
+    width = HoldCoordinate(width);
+    height = HoldCoordinate(height);
     rect_.right = rect_.left + width;
     rect_.bottom = rect_.top + height;
     InvalidateManager();

@@ -1,6 +1,7 @@
 #include "engine/ui/window_manager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/app/task.h"
 #include "engine/graphics/renderer.h"
@@ -66,6 +67,7 @@ void TWindowManager::SetScript(IWindowScript* script) {
     script_ = script;
     if (!script_) return;
     if (TWindow* top = GetTopModal()) script_->PushWindow(top);
+    if (pendingStringTableMode_) script_->SetStringTableMode(true);
     script_->RegisterWindowType("XSellWindow", &TXSellWindow::Create);
     if (auto* windowScript = dynamic_cast<TWindowScript*>(script_))
         BindMember(windowScript->GetState(), "SetTopModalOnly", this, &TWindowManager::SetTopModalOnly);
@@ -95,7 +97,10 @@ void TWindowManager::DoScriptForWindow(TWindow* window, const TString& text) {
 }
 
 bool TWindowManager::SetStringTableMode(bool on) {
-    return script_ && script_->SetStringTableMode(on);
+    if (script_) return script_->SetStringTableMode(on);
+    // A host may load its strings before it makes the script: the mode waits for the script.
+    std::swap(on, pendingStringTableMode_);
+    return on;
 }
 
 void TWindowManager::CreateRootScreen(int width, int height) {

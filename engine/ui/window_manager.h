@@ -175,6 +175,7 @@ private:
     bool keyDown_ = false;               // a key is down (its release not yet seen)
     IWindowScript* script_ = nullptr;
     std::unique_ptr<IWindowScript> ownedScript_;  // the one made here while no task list takes it
+    bool pendingStringTableMode_ = false;   // asked for before a script was set
     std::list<TMessage*> pending_;
     std::vector<std::unique_ptr<IMessageListener>> listeners_;
     std::unique_ptr<IMouseExitHook> mouseExitHook_;

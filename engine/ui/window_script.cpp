@@ -1,5 +1,7 @@
 #include "engine/ui/window_script.h"
 
+#include <algorithm>
+
 #include "engine/core/base/log.h"
 #include "engine/script/auxlib.h"
 #include "engine/script/lua.h"
@@ -147,9 +149,9 @@ int TWindowScript::HandleGetMessage(lua_State* L) {
     // error goes to that call.
     if (!CanYield(L)) return luaL_error(L, "HandleGetMessage: the script cannot wait inside a C call");
     if (lua_gettop(L) == 1 && lua_type(L, 1) == LUA_TNUMBER) {
-        double ms = lua_tonumber(L, 1);
-        uint32_t delay = ms > 0 ? static_cast<uint32_t>(ms) : 0;
-        Schedule(delay, true, true, false);
+        // Held to the clock's signed span: a longer wait would wrap around and end at once.
+        int32_t delay = std::max(0, NumberToInteger<int32_t>(lua_tonumber(L, 1)));
+        Schedule(static_cast<uint32_t>(delay), true, true, false);
     } else {
         Unschedule();
     }
@@ -160,7 +162,7 @@ int TWindowScript::HandleGetMessage(lua_State* L) {
 }
 
 int TWindowScript::CreateNamedMessage(lua_State* L) {
-    int type = static_cast<int>(lua_tonumber(L, 1));
+    int type = NumberToInteger<int>(lua_tonumber(L, 1));
     PushScriptMessage(L, new TMessage(type, GetLuaString(L, 2)));
     return 1;
 }

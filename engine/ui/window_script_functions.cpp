@@ -6,6 +6,7 @@
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/texture.h"
 #include "engine/script/lua.h"
+#include "engine/scripthost/game_state_script.h"
 #include "engine/scripthost/script_binding.h"
 #include "engine/scripthost/script_refs.h"
 #include "engine/ui/button.h"
@@ -33,6 +34,7 @@ T* As(TWindow* window) {
 void TWindowScript::BindFunctions() {
     BindWindowFunctions();
     BindMessageFunctions();
+    RegisterGameStateFunctions(GetState());
 }
 
 void TWindowScript::BindWindowFunctions() {
@@ -107,7 +109,7 @@ TWindow* TWindowScript::FindUpModalChain(const TString& name, Visit visit) const
 
 void TWindowScript::PostCreate(TLuaTable* style, TString) {
     TWindow* window = GetCurrentWindow();
-    if (!window || !style) return;
+    if (!window) return;
     TWindowStyle reader(style);
     window->PostCreate(reader);
 }
@@ -195,9 +197,8 @@ void TWindowScript::SetWindowName(TString name) {
 }
 
 void TWindowScript::FillRect(TLuaTable* rect, TLuaTable* color) {
-    if (!rect || !color) return;
-    TRect area(static_cast<int32_t>(rect->GetNumber(1, 0)), static_cast<int32_t>(rect->GetNumber(2, 0)),
-               static_cast<int32_t>(rect->GetNumber(3, 0)), static_cast<int32_t>(rect->GetNumber(4, 0)));
+    auto edge = [rect](int key) { return NumberToInteger<int32_t>(rect->GetNumber(key, 0)); };
+    TRect area(edge(1), edge(2), edge(3), edge(4));
     area.Validate();
     float rgba[4];
     for (int i = 0; i < 4; i++) rgba[i] = static_cast<float>(color->GetNumber(i + 1, 0));

@@ -55,7 +55,7 @@ double TWindowStyle::GetNumber(const char* name, double fallback) const {
 }
 
 int TWindowStyle::GetInt(const char* name, int fallback) const {
-    return static_cast<int>(GetNumber(name, fallback));
+    return NumberToInteger<int>(GetNumber(name, fallback));
 }
 
 TString TWindowStyle::GetString(const char* name, const TString& fallback) const {

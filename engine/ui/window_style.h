@@ -18,7 +18,7 @@ public:
 
     // The attribute as a number (0 when it is none), or fallback when it is missing.
     double GetNumber(const char* name, double fallback) const;
-    // GetNumber truncated toward zero.
+    // GetNumber truncated toward zero, held to the range of int.
     int GetInt(const char* name, int fallback) const;
     // The attribute as text (numbers converted, other types empty), or fallback.
     TString GetString(const char* name, const TString& fallback) const;

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/script/auxlib.h"
 #include "engine/scripthost/script_binding.h"
 #include "engine/scripthost/script_refs.h"
 #include "tests/engine/scripthost/script_fixture.h"
@@ -24,6 +25,12 @@ public:
     int Depth() const { return -5; }
     TString Name(TString prefix) { return prefix + name; }
     bool Flag() { return true; }
+    // Fails with its argument in the message while a stack guard is up.
+    int Refuse(lua_State* L) {
+        TLuaStackGuard guard(L);
+        lua_pushstring(L, "left on the stack");
+        return luaL_error(L, "refused %s", lua_tostring(L, 1));
+    }
     int Pair(lua_State* L) {
         lua_pushnumber(L, lua_gettop(L));
         lua_pushstring(L, name.CStr());
@@ -51,6 +58,7 @@ protected:
         BindMember(L, "Name", &recorder, &Recorder::Name);
         BindMember(L, "Flag", &recorder, &Recorder::Flag);
         BindRawMember(L, "Pair", &recorder, &Recorder::Pair);
+        BindRawMember(L, "Refuse", &recorder, &Recorder::Refuse);
     }
     // The results of script text, each as tostring shows it, joined by blanks.
     std::string Results(const char* code) {
@@ -127,6 +135,37 @@ TEST_F(BindMemberTest, TableArgumentsLiveUntilTheScriptsNextCall) {
     delete thread;
     lua_setgcthreshold(L, 0);
     ASSERT_EQ(script.DoLuaString("x = 2"), 0);
+}
+
+// The error a bound function raises reaches the script whole, also on a coroutine thread (where a
+// table argument is held by the owner's state).
+TEST_F(BindMemberTest, ErrorsInsideBoundFunctionsKeepTheirMessageAndLine) {
+    struct Case {
+        const char* call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Item(nil, 'x')", ":2: bad argument #1 to `Item' (table expected, got nil)"},
+        {"Item(7)", ":2: bad argument #1 to `Item' (table expected, got number)"},
+        {"Refuse('this')", ":2: refused this"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::string body = std::string("function Fails()\n") + c.call + "\nend";
+        ASSERT_EQ(script.DoLuaString(body.c_str()), 0);
+        std::string protectedCall = Results("pcall(Fails)");
+        EXPECT_EQ(protectedCall.rfind("false ", 0), 0u) << protectedCall;
+        EXPECT_NE(protectedCall.find(c.message), std::string::npos) << protectedCall;
+
+        TScript* thread = script.CreateThreadScript();
+        lua_State* T = thread->GetState();
+        lua_pushstring(T, "Fails");
+        lua_gettable(T, LUA_GLOBALSINDEX);
+        ASSERT_NE(lua_resume(T, 0), 0);
+        std::string resumed = DescribeValue(T, -1).CStr();
+        EXPECT_NE(resumed.find(c.message), std::string::npos) << resumed;
+        delete thread;
+    }
 }
 
 class DerivedRecorder : public Recorder {};
