@@ -524,8 +524,10 @@ TEST_P(FramesInPlaceTest, NoFrameShowsInTheOtherShape) {
     ASSERT_TRUE(screen_->DrawnIn(window_, PictureIn(fullScreen).x + 2, screen.height / 2));
     int switches = SwitchesEachWay();
     for (int round = 0; round < switches; ++round) {
-        ASSERT_TRUE(WatchSwitch(look, false)) << "round " << round << ": the picture never shows in the window";
-        ASSERT_TRUE(WatchSwitch(look, true)) << "round " << round << ": the picture never shows full screen";
+        ASSERT_TRUE(WatchSwitch(look, false)) << "round " << round << ": the picture never shows in the window; "
+                                              << outOfPlace_ << " of " << looks_ << " looks out of place";
+        ASSERT_TRUE(WatchSwitch(look, true)) << "round " << round << ": the picture never shows full screen; "
+                                             << outOfPlace_ << " of " << looks_ << " looks out of place";
     }
     std::printf("%s: %d switches each way, %d looks, %d out of place\n", screen.name, switches, looks_, outOfPlace_);
     EXPECT_EQ(outOfPlace_, 0) << "of " << looks_ << " looks";
