@@ -1,7 +1,7 @@
 -- The bazaar between two shop days: the shop with its upgrades for sale. Pointing at one shows what
 -- it does in the merchant's panel; a click chooses it, Buy pays for it, Cancel (or Escape) lets it go.
--- Done goes on to the next day. The warning that the purse is too light closes with OK, Return or
--- Escape. The bazaar binds its script functions when its window is made, after this layout is read:
+-- Done goes on to the next day; once everything is sold, the merchant's Done, which Return presses
+-- too. The warning that the purse is too light closes with OK, Return or Escape. The bazaar binds its script functions when its window is made, after this layout is read:
 -- the buttons call them by name when pressed.
 local kPanelX, kPanelY = 446, 8  -- the description panel (gui/shop_gui, 344 x 300)
 local kSmallFont = { TextFont, 18, FColor(0.227, 0.133, 0.2, 1) }
@@ -39,7 +39,7 @@ MakeDialog{
         Text{ name = "txtMessageMerchant", label = "", font = kSmallFont, flags = kHAlignCenter,
               x = 28, y = 50, w = 288, h = 70 },
         BazaarPicture(),
-        LabelButton{ name = "btnMerchantDone", label = "lblDone", command = Done,
+        LabelButton{ name = "btnMerchantDone", label = "lblDone", command = Done, default = true,
                      x = 112, y = 244, w = 120, h = 50 },
       },
     },

@@ -1,6 +1,6 @@
 -- The start panel: the studio's card covers the screen for a moment and fades; meanwhile the panel
--- with the game's title slides in over the shop, and its Start button goes on to the main menu
--- through the screen transition.
+-- with the game's title slides in over the shop, and its Start button (or Return) goes on to the
+-- main menu through the screen transition.
 local kWordsFont = { TextFont, 22, FColor(0.227, 0.133, 0.2, 1) }
 
 MakeDialog{
@@ -12,7 +12,7 @@ MakeDialog{
       Text{ name = "words", label = "lblStartWords", font = kWordsFont, flags = kHAlignCenter + kVAlignCenter,
             x = 36, y = 220, w = 268, h = 100 },
       LabelButton{ name = "btnStart", label = "lblStart", command = function() LeaveScreen("CloseWindow()") end,
-                   x = 80, y = 350, w = 180, h = 60 },
+                   default = true, x = 80, y = 350, w = 180, h = 60 },
     },
     Bitmap{ name = "bmpLogo", image = "gui/studio_logo", x = 0, y = 0 },
     ScreenTransition(),

@@ -49,22 +49,10 @@ const std::string kDayScenario = std::string("wait until panel = clsStart:rest\n
                                  "wait until clock >= 20\nwait until clock >= 40\nwait until clock >= 60\n"
                                  "wait until clock >= 80\nwait until clock >= 100\n";
 
-// Where a picture of 800 x 600 shows in the area: as large as it fits, centred.
-ScreenArea FitPicture(const ScreenArea& area) {
-    double scale = std::min(static_cast<double>(area.width) / kPictureWidth,
-                            static_cast<double>(area.height) / kPictureHeight);
-    ScreenArea picture;
-    picture.width = static_cast<int>(kPictureWidth * scale + 0.5);
-    picture.height = static_cast<int>(kPictureHeight * scale + 0.5);
-    picture.x = area.x + (area.width - picture.width) / 2;
-    picture.y = area.y + (area.height - picture.height) / 2;
-    return picture;
-}
-
 // The screen shows the picture placed in the window's area: the bars beside it (when there are) black, and the
 // picture's left edge halfway down (the start panel's, never black) inside it.
 bool PicturePlaced(Display* display, const ScreenArea& area) {
-    ScreenArea picture = FitPicture(area);
+    ScreenArea picture = PictureIn(area);
     int middle = picture.y + picture.height / 2;
     unsigned long edge = PixelOnScreen(display, picture.x + 2, middle);
     if (edge == 0 || edge == kDesktopColour) return false;

@@ -11,6 +11,7 @@
 
 #include "platform/window/picture_fit.h"
 #include "platform/window/session_bus.h"
+#include "platform/window/shape_wait.h"
 #include "platform/window/switch_focus.h"
 #include "platform/window/window_sdl.h"
 #include "platform/window/window_sdl_cursor.h"
@@ -19,9 +20,6 @@
 
 namespace platform {
 namespace {
-
-// How long a switch waits at most for the window manager's answer (one that ignores the request gives none).
-constexpr uint32_t kShapeWaitMs = 500;
 
 // Starts SDL's video. A display server that is busy with other clients now and then refuses one
 // connection, so a failed start is tried again a few times.
@@ -119,6 +117,10 @@ private:
     void NoteLostServer();
     // Until a focus loss held back is due, or a frame held for the window's new shape may show without it.
     uint32_t MsUntilOwnWork() const;
+    // Whether a frame may be drawn now, for the shape the window has on the server.
+    bool ShapeSettled();
+    Size SurfaceSize() const;
+    Size ScreenSize() const;
     void ShowPendingFrame();
     Box TakeFrame();  // with frame_.lock held; answers what changed
     void DrawFrame(const PictureFit& fit);
@@ -128,7 +130,7 @@ private:
     // The part of SDL's drawing surface the window shows.
     void ShownSize(int& width, int& height) const;
     void LearnServerSize(int width, int height);
-    void LearnServerSize();  // asks the server
+    bool LearnServerSize();  // asks the server; true when the size changed
     // What a notice from the display server tells of the window's shape.
     void LearnFromNotice(const SDL_SysWMmsg& notice);
     // The window's first look: full screen or not.
@@ -161,9 +163,8 @@ private:
     // Full screen as the window manager of an X server was asked for it. SDL is not told: it would ask once more and
     // wait for the answer.
     bool askedFullScreen_ = false;
-    // The window's size as the display server has it (0 where it cannot tell): a window manager that refuses
-    // full screen, or grants less, leaves the window smaller than SDL believes and draws for.
-    int serverWidth_ = 0, serverHeight_ = 0;
+    // The window's size as the display server has it, and the waits for a switch's answer and for SDL to learn it.
+    ShapeWait shape_;
     // SDL's software renderer keeps the window's picture from one frame to the next, so a frame that changed
     // in part is drawn again in part.
     bool keepsPicture_ = false;
@@ -175,9 +176,6 @@ private:
     uint32_t quitEventType_ = 0;
     uint32_t wakeEventType_ = 0;  // ignored by PollEvent: it only ends a wait
     bool redraw_ = false;  // the window was uncovered: show the last frame again
-    // After a switch the window manager may take a while to answer and give the window its new shape: until it
-    // does (or until this tick), nothing is drawn.
-    uint32_t shapeAwaitedUntil_ = 0;
     bool frameShown_ = false;
     // The display server shows the window black until it is drawn (an X server does): no black picture needs drawing
     // before the first frame.
@@ -265,26 +263,38 @@ PictureFit SdlWindow::Fit() const {
     return PictureFit(pictureWidth_, pictureHeight_, width, height);
 }
 
-// The server shows no more of the surface than the window's own size, from its top left corner.
+// The server shows no more of the surface than the window's own size, from its top left corner (a surface SDL has
+// not brought to the window's size is drawn on only once the wait for it ran out).
 void SdlWindow::ShownSize(int& width, int& height) const {
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    if (serverWidth_ <= 0 || serverHeight_ <= 0) return;
-    width = std::min(width, serverWidth_);
-    height = std::min(height, serverHeight_);
+    Size surface = SurfaceSize();
+    Size server = shape_.ServerSize();
+    width = server.width > 0 ? std::min(surface.width, server.width) : surface.width;
+    height = server.height > 0 ? std::min(surface.height, server.height) : surface.height;
+}
+
+Size SdlWindow::ScreenSize() const {
+    Size screen;
+    DesktopSize(screen.width, screen.height);
+    return screen;
+}
+
+Size SdlWindow::SurfaceSize() const {
+    Size surface;
+    SDL_GetRendererOutputSize(renderer_, &surface.width, &surface.height);
+    return surface;
 }
 
 void SdlWindow::LearnServerSize(int width, int height) {
-    if (width == serverWidth_ && height == serverHeight_) return;
-    serverWidth_ = width;
-    serverHeight_ = height;
+    if (!shape_.LearnServerSize({width, height})) return;
     redraw_ = true;
-    shapeAwaitedUntil_ = 0;
     switchFocus_.ShapeChanged(SDL_GetTicks());
 }
 
-void SdlWindow::LearnServerSize() {
+bool SdlWindow::LearnServerSize() {
     int width = 0, height = 0;
+    Size before = shape_.ServerSize();
     if (ServerWindowSize(window_, width, height)) LearnServerSize(width, height);
+    return !(shape_.ServerSize() == before);
 }
 
 bool SdlWindow::IsFullScreen() const {
@@ -349,10 +359,7 @@ void SdlWindow::WaitForEvent(uint32_t timeoutMs) {
 
 uint32_t SdlWindow::MsUntilOwnWork() const {
     uint32_t now = SDL_GetTicks();
-    uint32_t soonest = switchFocus_.MsUntilDueLoss(now);
-    if (shapeAwaitedUntil_ != 0 && !SDL_TICKS_PASSED(now, shapeAwaitedUntil_))
-        soonest = std::min(soonest, shapeAwaitedUntil_ - now);
-    return soonest;
+    return std::min(switchFocus_.MsUntilDueLoss(now), shape_.MsUntilDue(now));
 }
 
 void SdlWindow::Wake() {
@@ -405,12 +412,12 @@ void SdlWindow::LearnFromNotice(const SDL_SysWMmsg& notice) {
     int width = 0, height = 0;
     if (NoticedWindowSize(notice, window_, width, height)) {
         LearnServerSize(width, height);
-    } else if (shapeAwaitedUntil_ != 0 && NoticedStateChange(notice, window_)) {
+    } else if (shape_.AwaitsAnswer(SDL_GetTicks()) && NoticedStateChange(notice, window_)) {
         // The window manager's answer to a switch, which may leave the window's size as it was (full screen on a
-        // desktop of the window's own size): the shape it gave so far is the one to draw for.
-        shapeAwaitedUntil_ = 0;
-        redraw_ = true;
+        // desktop of the window's own size). Where it does not, the new size comes a moment later.
         LearnServerSize();
+        shape_.StateChanged();
+        redraw_ = true;
     }
 }
 
@@ -420,7 +427,6 @@ bool SdlWindow::SetFullScreen(bool on) {
     redraw_ = true;
     switchFocus_.Switched(SDL_GetTicks());
     bool switched = true;
-    int widthBefore = serverWidth_, heightBefore = serverHeight_;
     if (on && !WindowManagerRunning(window_)) {
         CoverDesktop();
     } else if (!on && coveringDesktop_) {
@@ -433,14 +439,11 @@ bool SdlWindow::SetFullScreen(bool on) {
         if (!on && std::exchange(neverWindowed_, false)) PlaceWindowed();
         // A window manager answers in its own time: a frame drawn for the old shape could reach the screen after
         // the new one (and stay there until the next frame). The screen shows black meanwhile.
-        shapeAwaitedUntil_ = SDL_GetTicks() + kShapeWaitMs;
+        shape_.Switched(on ? ScreenSize() : Size{windowedWidth_, windowedHeight_}, SDL_GetTicks());
     }
     // What the window manager made of it so far; a later change comes as a notice. The last frame shows at once
     // where the new shape places it, until the next frame comes.
-    LearnServerSize();
-    if (serverWidth_ == widthBefore && serverHeight_ == heightBefore) return switched;
-    shapeAwaitedUntil_ = 0;
-    ShowPendingFrame();
+    if (LearnServerSize()) ShowPendingFrame();
     return switched;
 }
 
@@ -584,8 +587,17 @@ void SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int 
     frame_.fresh = true;
 }
 
+// SDL learns the window's new size as it reads the server's notice of it, which comes ahead of any answer that told
+// the size here: where its surface lags behind, reading its events brings it up to date.
+bool SdlWindow::ShapeSettled() {
+    uint32_t now = SDL_GetTicks();
+    if (shape_.AwaitsAnswer(now)) return false;
+    if (shape_.SurfaceBehind(SurfaceSize())) SDL_PumpEvents();
+    return shape_.MayDraw(SurfaceSize(), now);
+}
+
 void SdlWindow::ShowPendingFrame() {
-    if (!window_ || (shapeAwaitedUntil_ != 0 && !SDL_TICKS_PASSED(SDL_GetTicks(), shapeAwaitedUntil_))) return;
+    if (!window_ || !ShapeSettled()) return;
     Box changed;
     bool black = false;
     {

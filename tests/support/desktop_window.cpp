@@ -2,6 +2,8 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
+
 namespace {
 
 // A window that goes away while it is looked at (a window manager's frame made anew) is no error of the look.
@@ -53,9 +55,29 @@ ScreenArea AreaOnScreen(Display* display, ::Window window) {
 }
 
 unsigned long PixelOnScreen(Display* display, int x, int y) {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return ~0ul;
-    unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    std::vector<unsigned long> pixels = PixelsOnScreen(display, {x, y, 1, 1});
+    return pixels.empty() ? ~0ul : pixels.front();
+}
+
+std::vector<unsigned long> PixelsOnScreen(Display* display, const ScreenArea& area) {
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), area.x, area.y, area.width, area.height, AllPlanes,
+                              ZPixmap);
+    if (!image) return pixels;
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
     XDestroyImage(image);
-    return pixel;
+    return pixels;
+}
+
+ScreenArea PictureIn(const ScreenArea& area) {
+    constexpr int kPictureWidth = 800, kPictureHeight = 600;
+    double scale = std::min(static_cast<double>(area.width) / kPictureWidth,
+                            static_cast<double>(area.height) / kPictureHeight);
+    ScreenArea picture;
+    picture.width = static_cast<int>(kPictureWidth * scale + 0.5);
+    picture.height = static_cast<int>(kPictureHeight * scale + 0.5);
+    picture.x = area.x + (area.width - picture.width) / 2;
+    picture.y = area.y + (area.height - picture.height) / 2;
+    return picture;
 }

@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 struct ScreenArea {
     int x = 0, y = 0, width = 0, height = 0;
@@ -21,3 +22,7 @@ struct ScreenArea {
 ScreenArea AreaOnScreen(Display* display, ::Window window);
 // The colour the screen shows at the point, 0xRRGGBB; ~0 when it cannot be read.
 unsigned long PixelOnScreen(Display* display, int x, int y);
+// The colours of the area as the screen shows them at one moment, row by row; empty when they cannot be read.
+std::vector<unsigned long> PixelsOnScreen(Display* display, const ScreenArea& area);
+// Where the game's 800 x 600 picture shows in an area of the screen: as large as it fits, centred.
+ScreenArea PictureIn(const ScreenArea& area);

@@ -83,6 +83,8 @@ void VirtualDisplay::StartManager() {
         }
         if (manager_ == WindowManager::Icewm) execlp("icewm", "icewm", static_cast<char*>(nullptr));
         if (manager_ == WindowManager::Openbox) execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        if (manager_ == WindowManager::Metacity)
+            execlp("metacity", "metacity", "--sm-disable", static_cast<char*>(nullptr));
         _exit(127);
     }
     if (managerPid_ < 0) managerPid_ = 0;

@@ -7,9 +7,9 @@
 
 #include <string>
 
-// Openbox, Icewm: the desktop's packages of those names. RefusesFullScreen: a manager of the tests' own that leaves
-// every window as it was made.
-enum class WindowManager { Absent, Openbox, Icewm, RefusesFullScreen };
+// Openbox, Icewm, Metacity: the desktop's packages of those names. RefusesFullScreen: a manager of the tests' own that
+// leaves every window as it was made.
+enum class WindowManager { Absent, Openbox, Icewm, Metacity, RefusesFullScreen };
 
 class VirtualDisplay {
 public:

@@ -1,0 +1,61 @@
+#include "platform/window/shape_wait.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+uint32_t MsLeft(uint32_t since, uint32_t nowMs) {
+    uint32_t waited = nowMs - since;
+    return waited < ShapeWait::kWaitMs ? ShapeWait::kWaitMs - waited : 0;
+}
+
+}  // namespace
+
+bool ShapeWait::LearnServerSize(Size size) {
+    if (size == server_) return false;
+    server_ = size;
+    switching_ = false;
+    return true;
+}
+
+void ShapeWait::Switched(Size asked, uint32_t nowMs) {
+    asked_ = asked;
+    switching_ = true;
+    switchedAt_ = nowMs;
+}
+
+void ShapeWait::StateChanged() {
+    if (server_ == asked_) switching_ = false;
+}
+
+bool ShapeWait::AwaitsAnswer(uint32_t nowMs) const {
+    return switching_ && MsLeft(switchedAt_, nowMs) > 0;
+}
+
+bool ShapeWait::SurfaceBehind(Size surface) const {
+    return server_.width > 0 && server_.height > 0 && !(surface == server_);
+}
+
+bool ShapeWait::MayDraw(Size surface, uint32_t nowMs) {
+    if (AwaitsAnswer(nowMs)) return false;
+    switching_ = false;
+    if (!SurfaceBehind(surface)) {
+        surfaceBehind_ = false;
+        return true;
+    }
+    if (!surfaceBehind_) {
+        surfaceBehind_ = true;
+        behindSince_ = nowMs;
+    }
+    return MsLeft(behindSince_, nowMs) == 0;
+}
+
+uint32_t ShapeWait::MsUntilDue(uint32_t nowMs) const {
+    uint32_t soonest = UINT32_MAX;
+    if (switching_ && MsLeft(switchedAt_, nowMs) > 0) soonest = MsLeft(switchedAt_, nowMs);
+    if (surfaceBehind_ && MsLeft(behindSince_, nowMs) > 0) soonest = std::min(soonest, MsLeft(behindSince_, nowMs));
+    return soonest;
+}
+
+}  // namespace platform
