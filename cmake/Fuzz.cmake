@@ -1,14 +1,15 @@
 # The fuzz targets.
 #
-# alembria_fuzz_target(NAME name SOURCE file LIBRARY lib CORPUS folder [TIME_FACTOR n])
-# A fuzz target over one library. Every build replays the seed corpus through it (fuzz_replay_<name>).
-# With ALEMBRIA_FUZZ (clang) the same tree also makes the libFuzzer binary fuzz_<name>, whose test, run by
-# tools/build/fuzz.sh, fuzzes for ALEMBRIA_FUZZ_SECONDS (times n for a target whose inputs each take long,
-# so that it too tries some thousands of them) on the corpus under the label "fuzz". It links
-# the tree's libraries as they are, but every library that some fuzz target fuzzes comes from a copy built
-# with libFuzzer's coverage, so libFuzzer sees the paths taken through all of them.
+# alembria_fuzz_target(NAME name SOURCE file LIBRARY lib... CORPUS folder [TIME_FACTOR n])
+# A fuzz target over one library, or over the few whose readers one input feeds. Every build replays the
+# seed corpus through it (fuzz_replay_<name>). With ALEMBRIA_FUZZ (clang) the same tree also makes the
+# libFuzzer binary fuzz_<name>, whose test, run by tools/build/fuzz.sh, fuzzes for ALEMBRIA_FUZZ_SECONDS
+# (times n for a target whose inputs each take long, so that it too tries some thousands of them) on the
+# corpus under the label "fuzz". It links the tree's libraries as they are, but every library that some
+# fuzz target fuzzes comes from a copy built with libFuzzer's coverage, so libFuzzer sees the paths taken
+# through all of them.
 function(alembria_fuzz_target)
-  cmake_parse_arguments(F "" "NAME;SOURCE;LIBRARY;CORPUS;TIME_FACTOR" "" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;SOURCE;CORPUS;TIME_FACTOR" "LIBRARY" ${ARGN})
   if(NOT F_TIME_FACTOR)
     set(F_TIME_FACTOR 1)
   endif()

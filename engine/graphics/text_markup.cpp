@@ -58,12 +58,15 @@ TString MarkupLiteral(const TString& text) {
     return literal;
 }
 
-TTag ReadTag(const TString& text, int index) {
+int LastTagEnd(const TString& text) { return text.FindChar('>', TString::kBackwards); }
+
+TTag ReadTag(const TString& text, int index) { return ReadTag(text, index, LastTagEnd(text)); }
+
+TTag ReadTag(const TString& text, int index, int lastTagEnd) {
     TTag tag;
+    if (index >= lastTagEnd) return tag;  // no '>' behind it: the '<' is a character
     const char* source = text.CStr();
     int length = static_cast<int>(text.Length());
-    const char* close = std::strchr(source + index, '>');
-    if (!close) return tag;  // no '>': the '<' is a character
 
     char buffer[kTagBufferSize + 1];
     int kept = 0, at = index + 1;

@@ -43,5 +43,9 @@ struct TTag {
     bool ColorAttribute(const char* name, bool allowAlpha, float rgba[4]) const;
 };
 
-// Reads the tag that starts at index (which holds '<').
+// The index of the text's last '>', -1 without one: a '<' behind it starts no tag.
+int LastTagEnd(const TString& text);
+// Reads the tag that starts at index (which holds '<'). A text read tag by tag finds its lastTagEnd once:
+// looking for a '>' from each '<' would cost the square of the text's length.
+TTag ReadTag(const TString& text, int index, int lastTagEnd);
 TTag ReadTag(const TString& text, int index);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -34,7 +35,8 @@ class LineBuilder {
 public:
     explicit LineBuilder(TTextBlock& block)
         : block_(block), style_(*block.style), fallback_(TFontCache::GetFont(kFallbackFont)),
-          length_(static_cast<int>(block.text.Length())), legacyWrap_(!GetConfig("legacylinewrap").IsEmpty()) {}
+          length_(static_cast<int>(block.text.Length())), lastTagEnd_(LastTagEnd(block.text)),
+          legacyWrap_(!GetConfig("legacylinewrap").IsEmpty()) {}
 
     bool More() const { return index_ < length_; }
     std::shared_ptr<TTextLine> NextLine();
@@ -51,6 +53,7 @@ private:
     TTextStyleState& style_;
     TVecFont* fallback_;
     int length_;
+    int lastTagEnd_;
     bool legacyWrap_;
 
     int index_ = 0;
@@ -60,6 +63,8 @@ private:
     bool firstGlyph_ = true, anyCharacter_ = false, countsAsCharacter_ = false;
     int breakRun_ = -1, breakIndex_ = -1;
     float breakPen_ = 0;
+    // The style at the break, kept once a tag follows it: a line cut there reads those tags again.
+    std::optional<TTextStyleState> breakStyle_;
     int pad_ = 0;
     int alignment_ = 0;
 };
@@ -208,6 +213,7 @@ bool LineBuilder::Wrap(int charIndex, int nextIndex, float penBefore) {
         run_ = &line_->runs.back();
         pen_ = breakPen_;
         takeBack_ = 0;
+        if (breakStyle_) style_ = *breakStyle_;
         CloseRun(breakIndex_ - 1);
         index_ = breakIndex_ + 1;
         return true;
@@ -230,6 +236,7 @@ std::shared_ptr<TTextLine> LineBuilder::NextLine() {
     firstGlyph_ = true;
     anyCharacter_ = false;
     breakRun_ = breakIndex_ = -1;
+    breakStyle_.reset();
     pad_ = 0;
     alignment_ = style_.Align() >= 0 ? style_.Align() : block_.flags & (TTextBlock::kCenter | TTextBlock::kRight);
     TVecFont* font = TFontCache::GetFont(style_.Font().face);
@@ -237,7 +244,7 @@ std::shared_ptr<TTextLine> LineBuilder::NextLine() {
 
     while (index_ < length_) {
         if (block_.text.CharAt(static_cast<unsigned>(index_)) == '<') {
-            TTag tag = ReadTag(block_.text, index_);
+            TTag tag = ReadTag(block_.text, index_, lastTagEnd_);
             if (tag.kind != TTagKind::kNone) {
                 bool cursor = tag.kind == TTagKind::kCursor;
                 // These tags count as a character of the run they close, which so keeps its height.
@@ -246,6 +253,7 @@ std::shared_ptr<TTextLine> LineBuilder::NextLine() {
                 run_->cursor = run_->cursor || cursor;
                 CloseRun(index_ - 1);
                 index_ = tag.next;
+                if (breakRun_ >= 0 && !breakStyle_) breakStyle_ = style_;
                 ApplyTag(tag);
                 if (LineEndingTag(tag.kind)) break;
                 OpenRun(TFontCache::GetFont(style_.Font().face), nullptr);
@@ -263,6 +271,7 @@ std::shared_ptr<TTextLine> LineBuilder::NextLine() {
             breakRun_ = static_cast<int>(line_->runs.size()) - 1;
             breakIndex_ = index_;
             breakPen_ = pen_;
+            breakStyle_.reset();
         }
         float penBefore = pen_;
         if (!PlaceGlyph(cp.value)) continue;  // the run changed font: read the character again

@@ -1,6 +1,8 @@
 #include "game/app/scenario.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -67,7 +69,9 @@ bool ParseKey(std::istringstream& words, ScenarioStep& step) {
         return true;
     }
     double number = 0;
-    if (!ParseNumber(code, number) || number != static_cast<int32_t>(number)) return false;
+    // Compared before the conversion: a number out of range (or not a number) converts to no int.
+    bool whole = ParseNumber(code, number) && number >= INT32_MIN && number <= INT32_MAX && number == std::floor(number);
+    if (!whole) return false;
     step.key = static_cast<int32_t>(number);
     return true;
 }

@@ -36,6 +36,7 @@ TString::Body* TString::NewBody(uint32_t capacity) {
     }
     body->refcount = 1;
     body->capacity = capacity;
+    body->length = 0;
     return body;
 }
 
@@ -43,12 +44,16 @@ TString::TString(const char* text) {
     if (!text) text = "";
     uint32_t capacity = static_cast<uint32_t>(std::strlen(text)) + 1;
     body_ = NewBody(capacity);
-    if (body_) std::memcpy(body_->text, text, capacity);
+    if (!body_) return;
+    std::memcpy(body_->text, text, capacity);
+    body_->length = capacity - 1;
 }
 
 TString::TString(const char* bytes, unsigned count) {
     body_ = NewBody(std::max(count + 1, kMinCapacity));
-    if (body_ && bytes && count) std::memcpy(body_->text, bytes, count);
+    if (!body_ || !bytes || !count) return;
+    std::memcpy(body_->text, bytes, count);
+    body_->length = static_cast<uint32_t>(strnlen(body_->text, count));
 }
 
 TString::TString(const TString& other) : body_(other.body_) {
@@ -88,7 +93,8 @@ TString& TString::operator=(const char* text) { return *this = TString(text); }
 void TString::Reserve(unsigned capacity) {
     Body* fresh = NewBody(std::max(capacity, kMinCapacity));
     if (!fresh) return;
-    if (body_) std::strncpy(fresh->text, body_->text, fresh->capacity - 1);
+    fresh->length = std::min(Length(), fresh->capacity - 1);
+    if (body_) std::memcpy(fresh->text, body_->text, fresh->length);
     Release();
     body_ = fresh;
 }
@@ -97,7 +103,17 @@ void TString::Unshare() {
     if (body_ && body_->refcount > 1) Reserve(body_->capacity);
 }
 
-unsigned TString::Length() const { return body_ ? static_cast<unsigned>(std::strlen(body_->text)) : 0; }
+bool TString::MakeRoom(uint32_t length) {
+    uint64_t needed = static_cast<uint64_t>(length) + 1;
+    if (body_ && body_->refcount == 1 && needed <= body_->capacity) return true;
+    uint64_t capacity = std::max(Capacity(), kMinCapacity);
+    while (capacity < needed) capacity *= 2;
+    if (capacity > UINT32_MAX) return false;
+    Reserve(static_cast<unsigned>(capacity));
+    return body_ && body_->refcount == 1 && needed <= body_->capacity;
+}
+
+unsigned TString::Length() const { return body_ ? body_->length : 0; }
 
 const char* TString::CStr() const { return body_ ? body_->text : ""; }
 
@@ -163,6 +179,7 @@ TString TString::operator+(const TString& other) const {
     if (!result.body_) return result;
     std::memcpy(result.body_->text, CStr(), length);
     std::memcpy(result.body_->text + length, other.CStr(), otherLength);
+    result.body_->length = length + otherLength;
     return result;
 }
 
@@ -171,11 +188,9 @@ TString TString::operator+(char c) const { return *this + TString(&c, 1); }
 TString& TString::operator+=(const TString& other) {
     TString keep(other);  // the source may be this very string
     unsigned length = Length(), otherLength = keep.Length();
-    if (otherLength == 0) return *this;
-    Unshare();
-    if (length + otherLength + 1 > Capacity()) Reserve(length + otherLength + 1);
-    if (!body_) return *this;
+    if (otherLength == 0 || !MakeRoom(length + otherLength)) return *this;
     std::memcpy(body_->text + length, keep.CStr(), otherLength + 1);
+    body_->length = length + otherLength;
     return *this;
 }
 
@@ -184,19 +199,18 @@ TString& TString::operator+=(char c) { return *this += TString(&c, 1); }
 TString& TString::Append(const char* bytes, unsigned count) { return *this += TString(bytes, count); }
 
 int TString::WriteAt(int pos, const char* bytes, unsigned count, bool terminate) {
-    Unshare();
-    int length = static_cast<int>(Length());
-    if (pos < 0 || pos > length) pos = length;  // never leave a gap of undefined bytes
-    uint32_t needed = static_cast<uint32_t>(pos) + count + 1;
-    if (needed > Capacity()) {
-        uint32_t capacity = body_ ? body_->capacity : std::max(needed, kMinCapacity);
-        while (capacity < needed) capacity *= 2;
-        Reserve(capacity);
-        if (!body_) return pos;
-    }
-    std::memmove(body_->text + pos, bytes, count);
-    if (terminate) body_->text[pos + count] = 0;
-    return pos + static_cast<int>(count);
+    uint32_t length = Length();
+    if (pos < 0 || static_cast<uint32_t>(pos) > length) pos = static_cast<int>(length);  // never leave a gap
+    uint32_t end = static_cast<uint32_t>(pos) + count;
+    if (!MakeRoom(std::max(end, length))) return pos;
+    char* at = body_->text + pos;
+    std::memmove(at, bytes, count);
+    // Written past the end, the text ends behind the bytes: what lay beyond the old end is no text.
+    bool ended = terminate || end > length;
+    if (ended) body_->text[end] = 0;
+    const void* nul = std::memchr(at, 0, count);
+    body_->length = nul ? static_cast<uint32_t>(static_cast<const char*>(nul) - body_->text) : ended ? end : length;
+    return static_cast<int>(end);
 }
 
 void TString::Erase(int pos, int count) {
@@ -205,6 +219,7 @@ void TString::Erase(int pos, int count) {
     Unshare();
     if (count < 0 || count > length - pos) count = length - pos;
     std::memmove(body_->text + pos, body_->text + pos + count, static_cast<size_t>(length - pos - count) + 1);
+    body_->length = static_cast<uint32_t>(length - count);
 }
 
 void TString::Replace(const TString& find, const TString& replacement, int flags) {
@@ -269,6 +284,7 @@ void TString::VFormat(const char* format, va_list args) {
         va_copy(second, args);
         std::vsnprintf(result.body_->text, result.body_->capacity, format, second);
         va_end(second);
+        result.body_->length = static_cast<uint32_t>(written);
     }
     *this = std::move(result);
 }

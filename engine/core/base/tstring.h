@@ -1,6 +1,8 @@
 // TString: the framework's one string type. UTF-8 text behind a single pointer to a shared,
 // reference-counted body; copies are O(1) and every mutator unshares first. Lengths and
-// indices count bytes. Not thread-safe: each thread works on its own strings.
+// indices count bytes; the text ends at its first NUL. The body keeps the length, so Length and
+// CharAt take constant time and appending grows the buffer by doubling. Not thread-safe: each
+// thread works on its own strings.
 #pragma once
 
 #include <cstdarg>
@@ -71,11 +73,15 @@ private:
         char* text;
         int32_t refcount;
         uint32_t capacity;
+        uint32_t length;  // bytes before the first NUL
     };
 
     static Body* NewBody(uint32_t capacity);
     void Release();
     void Unshare();
+    // Unshares the text and makes room for length bytes and the terminator, doubling the capacity;
+    // false when out of memory.
+    bool MakeRoom(uint32_t length);
     uint32_t Capacity() const { return body_ ? body_->capacity : 0; }
 
     Body* body_ = nullptr;

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,15 +17,14 @@
 #include "engine/core/base/config.h"
 #include "engine/core/files/file.h"
 #include "engine/core/base/log.h"
+#include "engine/core/prefs/install_key.h"
 
 namespace {
 
 constexpr const char kStoreName[] = "user:prefsdb.dat";
-constexpr const char kInstallFile[] = "::install.txt";
 // Marks the file as ours ("QVPD"), so a foreign SQLite file is told apart from a new one.
 constexpr int kApplicationId = 0x51565044;
 constexpr long long kGlobals = -1;
-constexpr size_t kInstallKeyLimit = 4096;
 // How long a store locked by another process (a second copy of the game) is waited for.
 constexpr int kBusyTimeoutMs = 5000;
 // Names tried for a damaged store set aside: "prefsdb.dat.unreadable", then "-2" and so on.
@@ -42,22 +40,6 @@ constexpr const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS users(id INTEGER PRIMARY KEY AUTOINCREMENT, install_id INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS user_values(user_id INTEGER NOT NULL, key TEXT NOT NULL, value BLOB,"
     " PRIMARY KEY(user_id, key));";
-
-// The text of "install.txt", lower-cased, without white space; empty when there is none.
-TString ReadInstallFile() {
-    TFile file;
-    if (!file.Open(kInstallFile, kFileReadBinary)) return TString();
-    std::string key;
-    char buffer[256];
-    int32_t got;
-    while ((got = file.Read(buffer, sizeof buffer)) > 0 && key.size() < kInstallKeyLimit) {
-        for (int32_t i = 0; i < got; ++i) {
-            unsigned char c = static_cast<unsigned char>(buffer[i]);
-            if (c && !isspace(c)) key += static_cast<char>(tolower(c));
-        }
-    }
-    return TString(key.c_str());
-}
 
 // Takes group and other rights away (never adds any: a read-only store stays read-only).
 void KeepToOwner(int fd) {
@@ -377,7 +359,7 @@ bool TPrefsDB::Commit() {
 }
 
 void TPrefsDB::ChooseInstallation() {
-    TString key = ReadInstallFile();
+    TString key = ReadInstallKey();
     if (key.IsEmpty()) key = ReadStored("SELECT value FROM metaglobals WHERE key=?2", 0, "lastkey").text;
     if (key.IsEmpty()) key = "unknown";
     installKey_ = key;

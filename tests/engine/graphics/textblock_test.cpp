@@ -154,6 +154,22 @@ TEST(TextBlock, WrapsAtSpacesAndInsideLongWords) {
     EXPECT_EQ(narrow->GetLineCount(), 1);
 }
 
+// A line cut at its last space reads the tags behind that space again on the next line: they apply once,
+// from the style the space had.
+TEST(TextBlock, TagsBehindTheCutSpaceApplyOnce) {
+    auto font = Make("a <font size=\"32\">bbbbbbbbbbbbbbbbbbbb</font>c", 100);
+    const TTextLine& last = *font->lines.back();
+    ASSERT_STREQ(RunText(*font, last.runs.back()).CStr(), "c");
+    EXPECT_EQ(last.runs.back().size, 16);
+    EXPECT_EQ(font->style->fontDepth, 0);
+
+    auto bold = Make("a bbbbbb<b>cccccccccccccccccccc</b>", 100);
+    ASSERT_GE(bold->GetLineCount(), 2);
+    const TTextRun& before = bold->lines[1]->runs.front();
+    ASSERT_STREQ(RunText(*bold, before).CStr(), "bbbbbb");
+    EXPECT_FALSE(before.bold);
+}
+
 TEST(TextBlock, LineEndsAndHeights) {
     auto br = Make("a<br>b<br pad=\"5\">c\n\nd", 1000, 100, 0, 16);
     ASSERT_EQ(br->GetLineCount(), 5);

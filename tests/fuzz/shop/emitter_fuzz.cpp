@@ -1,8 +1,11 @@
 // Emitter files from outside: any bytes decode the same after a write, and an effect made of them
-// plays, turns, changes colour and stops without leaving its buffers.
+// plays, turns, changes colour and stops without leaving its buffers. It plays with at most
+// kMostParticles particles: each one more only repeats the same steps, and the 65,535 a file may ask for
+// (some tens of megabytes made, filled and spawned an input) held the target to some ten inputs a second.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/core/files/file.h"
 #include "game/shop/particles/particle_fx.h"
@@ -10,18 +13,24 @@
 namespace {
 
 const char kPar[] = "emitter";
+constexpr uint16_t kMostParticles = 64;
 
-void CheckRewrite(const uint8_t* data, size_t size) {
+// The bytes played: the input, or where it asks for more particles, the file written again with fewer.
+// Any bytes must decode the same after a write.
+std::vector<uint8_t> Played(const uint8_t* data, size_t size) {
     EmitterFile file = DecodeEmitterFile(data, size);
     std::vector<uint8_t> bytes = EncodeEmitterFile(file);
     if (!(DecodeEmitterFile(bytes.data(), bytes.size()) == file)) std::abort();
+    if (file.particleCount <= kMostParticles) return std::vector<uint8_t>(data, data + size);
+    file.particleCount = kMostParticles;
+    return EncodeEmitterFile(file);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    CheckRewrite(data, size);
-    RegisterMemoryFile("fuzz/emitter", data, size);
+    std::vector<uint8_t> played = Played(data, size);
+    RegisterMemoryFile("fuzz/emitter", played.data(), played.size());
     RegisterMemoryFile("fuzz/effect.par", kPar, sizeof kPar - 1);
     {
         clsParticleFx fx(nullptr, "fuzz/effect.par", 1, nullptr);

@@ -109,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"ClickWithText", "click four 5"}, BadLine{"ClickWithMore", "click 4 5 6"},
                     BadLine{"DragWithThreeNumbers", "drag 1 2 3"},
                     BadLine{"KeyWord", "key Escape"}, BadLine{"KeyFraction", "key 2.5"},
+                    BadLine{"KeyPastAnInt", "key 1e10"}, BadLine{"KeyNotANumber", "key nan"},
+                    BadLine{"KeyInfinite", "key -inf"},
                     BadLine{"KeyMissing", "key"}, BadLine{"LuaWithoutText", "lua   "},
                     BadLine{"TypeWithoutText", "type"}, BadLine{"ShotWithoutName", "shot"},
                     BadLine{"ShotWithTwoNames", "shot a b"}, BadLine{"ShotNameWithAPath", "shot ../day"}),

@@ -80,6 +80,41 @@ TEST(TString, Editing) {
     EXPECT_STREQ(lower.CStr(), "mixed 1");
 }
 
+// The length is kept beside the text: after every edit it is where the text's first NUL lies.
+TEST(TString, LengthFollowsEveryEdit) {
+    auto same = [](const TString& text) { return text.Length() == std::string(text.CStr()).size(); };
+    TString cut("ab\0cd", 5);
+    EXPECT_EQ(cut.Length(), 2u);
+
+    TString stale("abcdef");
+    stale.Erase(1, 2);
+    stale.WriteAt(4, "X", 1, false);  // past the end: what lay beyond the old end does not come back
+    EXPECT_STREQ(stale.CStr(), "adefX");
+    EXPECT_TRUE(same(stale));
+
+    TString inner("abcdef");
+    inner.WriteAt(1, "X\0Y", 3, false);
+    EXPECT_STREQ(inner.CStr(), "aX");
+    EXPECT_EQ(inner.Length(), 2u);
+
+    TString shrunk("abcdefghijklmnopqrstuvwxyz");
+    TString shared = shrunk;
+    shrunk.Reserve(4);  // 16 bytes at least
+    EXPECT_STREQ(shrunk.CStr(), "abcdefghijklmno");
+    EXPECT_EQ(shrunk.Length(), 15u);
+    EXPECT_EQ(shared.Length(), 26u);
+
+    TString built;
+    for (int i = 0; i < 1000; ++i) built += static_cast<char>('a' + i % 26);
+    EXPECT_EQ(built.Length(), 1000u);
+    EXPECT_EQ(built.CharAt(999), 'a' + 999 % 26);
+    built.Replace("a", "", TString::kReplaceAll);
+    EXPECT_TRUE(same(built));
+    EXPECT_EQ(built.Length(), 1000u - 39);
+    std::string big(5000, 'q');
+    EXPECT_TRUE(same(TString::Format("%s", big.c_str())));
+}
+
 TEST(TString, CopiesAreIndependent) {
     TString original("shared");
     TString copy = original;
