@@ -314,10 +314,14 @@ INSTANTIATE_TEST_SUITE_P(Desktops, FirstLookTest,
                              return std::string(desktop.param.name);
                          });
 
-class DesktopOfTheWindowsSizeTest : public SdlWindowTest {
+// A desktop of the size under openbox.
+template <int Width, int Height>
+class OpenboxDesktopTest : public SdlWindowTest {
 protected:
-    DesktopOfTheWindowsSizeTest() : SdlWindowTest(800, 600, WindowManager::Openbox) {}
+    OpenboxDesktopTest() : SdlWindowTest(Width, Height, WindowManager::Openbox) {}
 };
+using DesktopOfTheWindowsSizeTest = OpenboxDesktopTest<800, 600>;
+using LaptopDesktopTest = OpenboxDesktopTest<1366, 768>;
 
 // On a desktop of the window's own size full screen leaves the window's size as it was, in both directions: each
 // frame handed over after a switch shows as soon as the window manager has answered, at the start and at each switch.
@@ -339,11 +343,6 @@ TEST_F(DesktopOfTheWindowsSizeTest, AFrameShowsOnceTheWindowManagerHasAnswered) 
         EXPECT_EQ(look.ColourAtMiddle(xwindow), steps[step].colour & 0xFFFFFFu) << "step " << step;
     }
 }
-
-class LaptopDesktopTest : public SdlWindowTest {
-protected:
-    LaptopDesktopTest() : SdlWindowTest(1366, 768, WindowManager::Openbox) {}
-};
 
 // The server drops the window's picture as the window manager gives it its new shape: the last frame shows at the new
 // place in the pass over the events that reads the notice of the shape, before the game paints anew or draws its next
