@@ -344,6 +344,9 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
             if (record.message >= kMsgMouseMove && record.message <= kMsgExtraDown) fit.ToPicture(record.x, record.y);
         records_.insert(records_.end(), records.begin(), records.end());
     }
+    // A notice read here may have given the window its new shape, or the server may have dropped its picture: the
+    // last frame shows there now, not only after the game has drawn its next one for the records taken.
+    if (redraw_) ShowPendingFrame();
     if (records_.empty()) return false;
     event = records_.front();
     records_.pop_front();

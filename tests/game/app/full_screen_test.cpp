@@ -541,8 +541,9 @@ INSTANTIATE_TEST_SUITE_P(Desktops, FramesInPlaceTest,
                          testing::Values(WatchedDesktop{"openbox_1920x1080", 1920, 1080, WindowManager::Openbox},
                                          WatchedDesktop{"openbox_1280x1024", 1280, 1024, WindowManager::Openbox}),
                          DesktopName);
-// Metacity still shows a frame out of place now and then (89 looks in 100 switches each way at 1920 x 1080): run
-// by hand with --gtest_also_run_disabled_tests until it does not.
+// Metacity showed a frame out of place now and then in an earlier build (89 looks in 100 switches each way at 1920 x
+// 1080), and in a long run once the window never took its windowed shape after an Alt+Return: run by hand with
+// --gtest_also_run_disabled_tests until both are understood.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Metacity, FramesInPlaceTest,
                          testing::Values(WatchedDesktop{"metacity_1920x1080", 1920, 1080, WindowManager::Metacity},
                                          WatchedDesktop{"metacity_1280x1024", 1280, 1024, WindowManager::Metacity}),

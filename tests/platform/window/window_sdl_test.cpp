@@ -215,6 +215,17 @@ public:
         return false;
     }
 
+    // Waits until the window has the size on the server.
+    bool Sized(::Window window, int width, int height) {
+        for (auto start = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kHangGuardMs);) {
+            ScreenArea area = AreaOnScreen(display_, window);
+            if (area.width == width && area.height == height) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
     // The colour the screen shows in the middle of the window.
     unsigned long ColourAtMiddle(::Window window) {
         ScreenArea area = AreaOnScreen(display_, window);
@@ -303,10 +314,14 @@ INSTANTIATE_TEST_SUITE_P(Desktops, FirstLookTest,
                              return std::string(desktop.param.name);
                          });
 
-class DesktopOfTheWindowsSizeTest : public SdlWindowTest {
+// A desktop of the size under openbox.
+template <int Width, int Height>
+class OpenboxDesktopTest : public SdlWindowTest {
 protected:
-    DesktopOfTheWindowsSizeTest() : SdlWindowTest(800, 600, WindowManager::Openbox) {}
+    OpenboxDesktopTest() : SdlWindowTest(Width, Height, WindowManager::Openbox) {}
 };
+using DesktopOfTheWindowsSizeTest = OpenboxDesktopTest<800, 600>;
+using LaptopDesktopTest = OpenboxDesktopTest<1366, 768>;
 
 // On a desktop of the window's own size full screen leaves the window's size as it was, in both directions: each
 // frame handed over after a switch shows as soon as the window manager has answered, at the start and at each switch.
@@ -326,6 +341,31 @@ TEST_F(DesktopOfTheWindowsSizeTest, AFrameShowsOnceTheWindowManagerHasAnswered) 
         ASSERT_TRUE(look.StateSettles(xwindow, steps[step].fullScreen)) << "step " << step;
         PresentColour(*window, steps[step].colour);
         EXPECT_EQ(look.ColourAtMiddle(xwindow), steps[step].colour & 0xFFFFFFu) << "step " << step;
+    }
+}
+
+// The server drops the window's picture as the window manager gives it its new shape: the last frame shows at the new
+// place in the pass over the events that reads the notice of the shape, before the game paints anew or draws its next
+// frame (a whole frame's work, in a day).
+TEST_F(LaptopDesktopTest, TheLastFrameShowsInTheNewShapeBeforeTheGamePaintsAnew) {
+    DesktopLook look(display_);
+    ASSERT_TRUE(look.Opened());
+    auto window = CreateRealWindow(true);
+    ASSERT_TRUE(window) << SDL_GetError();
+    ::Window xwindow = XWindowOf(*window);
+    ASSERT_TRUE(look.Sized(xwindow, 1366, 768));
+    constexpr uint32_t kColour = 0x00C03020u;
+    PresentColour(*window, kColour);
+    ASSERT_EQ(look.ColourAtMiddle(xwindow), kColour);
+    for (bool fullScreen : {false, true, false, true}) {
+        window->SetFullScreen(fullScreen);
+        ASSERT_TRUE(fullScreen ? look.Sized(xwindow, 1366, 768) : look.Sized(xwindow, 800, 600));
+        // As the game does: it paints anew when told so, and draws its next frame once no record waits.
+        platform::NativeEvent record;
+        while (window->PollEvent(record))
+            if (record.message == platform::kMsgPaint)
+                EXPECT_EQ(look.ColourAtMiddle(xwindow), kColour) << "told to paint, full screen " << fullScreen;
+        EXPECT_EQ(look.ColourAtMiddle(xwindow), kColour) << "no record waits, full screen " << fullScreen;
     }
 }
 
