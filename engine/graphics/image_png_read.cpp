@@ -2,6 +2,7 @@
 #include "engine/graphics/image_png_read.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -10,7 +11,14 @@ void ReadCallback(png_structp png, png_bytep data, png_size_t length) {
     if (read->source->Read(data, length) != length) png_error(png, "Read Error");
 }
 
-void QuietWarning(png_structp, png_const_charp) {}
+// libpng passes over an ancillary chunk whose check sum is wrong with the warning "NAME: CRC error" and no other
+// sign; a chunk handed to the reader's own callback arrives all the same, so its name is kept for the reader.
+void NoteDamagedChunk(png_structp png, png_const_charp message) {
+    static constexpr char kDamaged[] = ": CRC error";
+    if (std::strlen(message) != 4 + sizeof kDamaged - 1 || std::strcmp(message + 4, kDamaged) != 0) return;
+    PngRead* read = static_cast<PngRead*>(png_get_error_ptr(png));
+    std::memcpy(read->damagedChunk, message, 4);
+}
 
 void ErrorExit(png_structp png, png_const_charp message) {
     PngRead* read = static_cast<PngRead*>(png_get_error_ptr(png));
@@ -22,7 +30,7 @@ void ErrorExit(png_structp png, png_const_charp message) {
 
 bool StartPngRead(PngRead* read, TImageSource& source) {
     read->source = &source;
-    read->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, read, ErrorExit, QuietWarning);
+    read->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, read, ErrorExit, NoteDamagedChunk);
     if (read->png) read->info = png_create_info_struct(read->png);
     if (!read->info) return false;
     png_set_read_fn(read->png, read, ReadCallback);

@@ -12,6 +12,7 @@ struct PngRead {
     png_structp png = nullptr;
     png_infop info = nullptr;
     char error[128] = {};  // the message of the error that ended the read
+    char damagedChunk[5] = {};  // the last chunk libpng passed over for a wrong check sum
 };
 
 // libpng's structures over source, reading through it with the size limits; false when they cannot be made.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -120,6 +121,26 @@ TEST(DecodePngIndexed, ChunksLibpngOnlyWarnsAboutAreReadPast) {
         TMemoryImageSource source(c.png.data(), c.png.size());
         EXPECT_TRUE(DecodePng(source, &full));
     }
+}
+
+// A transparency chunk whose check sum is wrong is passed over by both readers: every pixel opaque, in the colour the
+// full-colour reader gives it.
+TEST(DecodePngIndexed, ATransparencyChunkWithAWrongCheckSumIsPassedOver) {
+    Bytes png = WritePng(FourColours(4, true));
+    const char type[] = "tRNS";
+    auto at = std::search(png.begin(), png.end(), type, type + 4);
+    ASSERT_NE(at, png.end());
+    at[4 + 2] ^= 0xFF;  // the check sum's first byte, after the chunk's two entries
+    TIndexedImage image;
+    std::string error;
+    ASSERT_TRUE(Decode(png, nullptr, &image, &error)) << error;
+    TDecodedImage full;
+    TMemoryImageSource source(png.data(), png.size());
+    ASSERT_TRUE(DecodePng(source, &full));
+    EXPECT_EQ(image.palette[0], 0xFF102030u);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(image.palette[image.indices[y * 5 + x]], full.pixels[size_t(y) * full.side + x]) << x << "," << y;
 }
 
 // Damage in the picture or in its palette file fails the reading with a reason that says what is wrong.
