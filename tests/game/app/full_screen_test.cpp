@@ -491,7 +491,10 @@ protected:
     // for a while after; false when it never shows there.
     bool WatchSwitch(PictureLook& look, bool toFullScreen) {
         // Metacity takes the window in anew at a switch, and may leave it without the keyboard.
-        if (manager_ != WindowManager::Absent && !Activate()) return false;
+        if (manager_ != WindowManager::Absent && !Activate()) {
+            ADD_FAILURE() << "the window never gets the keyboard's focus";
+            return false;
+        }
         if (PressKeys(*desktop_, "alt+Return") != 0) return false;
         int placedLooks = 0;
         for (auto start = std::chrono::steady_clock::now();
@@ -502,6 +505,8 @@ protected:
             if (seen == Look::kOutOfPlace) ++outOfPlace_;
             if (seen == Look::kPlaced && ++placedLooks == kLooksAfterPlaced) return true;
         }
+        ADD_FAILURE() << "after Alt+Return the window stands at " << screen_->AreaOf(window_) << "\n"
+                      << ErrorsSaid();
         return false;
     }
 
@@ -539,13 +544,8 @@ std::string DesktopName(const testing::TestParamInfo<WatchedDesktop>& desktop) {
 
 INSTANTIATE_TEST_SUITE_P(Desktops, FramesInPlaceTest,
                          testing::Values(WatchedDesktop{"openbox_1920x1080", 1920, 1080, WindowManager::Openbox},
-                                         WatchedDesktop{"openbox_1280x1024", 1280, 1024, WindowManager::Openbox}),
-                         DesktopName);
-// Metacity showed a frame out of place now and then in an earlier build (89 looks in 100 switches each way at 1920 x
-// 1080), and in a long run once the window never took its windowed shape after an Alt+Return: run by hand with
-// --gtest_also_run_disabled_tests until both are understood.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Metacity, FramesInPlaceTest,
-                         testing::Values(WatchedDesktop{"metacity_1920x1080", 1920, 1080, WindowManager::Metacity},
+                                         WatchedDesktop{"openbox_1280x1024", 1280, 1024, WindowManager::Openbox},
+                                         WatchedDesktop{"metacity_1920x1080", 1920, 1080, WindowManager::Metacity},
                                          WatchedDesktop{"metacity_1280x1024", 1280, 1024, WindowManager::Metacity}),
                          DesktopName);
 
