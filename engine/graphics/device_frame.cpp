@@ -86,6 +86,7 @@ void TPlatform::EndDraw(bool present) {
     }
     if (present && !host.WindowManagerSuspended() && platform::video::Succeeded(r)) {
         r = d.context->UpdateFrame();
+        host.FrameFinished();
         DeferPictureDecoding(false);  // the first frame is out: pictures loaded from now on are decoded at once
     }
     if (r == platform::video::kSurfaceLost) {

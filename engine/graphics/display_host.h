@@ -35,6 +35,8 @@ public:
     virtual bool WindowManagerExists() { return false; }
     virtual bool WindowManagerSuspended() { return false; }
     virtual void InvalidateWindows() {}
+    // A frame is finished and waits to be copied to the window.
+    virtual void FrameFinished() {}
     // The application's cursor (number 2), applied once after the first display.
     virtual void ApplyCursor() {}
 

@@ -54,6 +54,9 @@ public:
     void InvalidateWindows() override {
         if (WindowManagerExists()) Data()->windowManager->Invalidate();
     }
+    void FrameFinished() override {
+        if (Data() && Data()->presentThread) Data()->presentThread->FrameFinished();
+    }
     void PostQuit() override {
         if (TApplication::Instance()) TApplication::Instance()->PostQuit(0);
     }

@@ -15,8 +15,7 @@
 
 namespace {
 
-constexpr int kCopiedSleepMs = 16;
-constexpr int kIdleSleepMs = 250;
+constexpr std::chrono::milliseconds kCopiedSleep{16};
 
 // Screen size before any window exists (the display reads the real one).
 constexpr int kDefaultScreenWidth = 1024;
@@ -24,8 +23,8 @@ constexpr int kDefaultScreenHeight = 768;
 
 }  // namespace
 
-TPresentThread::TPresentThread(const IWindowSystem* windowSystem)
-    : windowSystem_(windowSystem), thread_([this] { Loop(); }) {}
+TPresentThread::TPresentThread(const IWindowSystem* windowSystem, std::chrono::milliseconds idleSleep)
+    : windowSystem_(windowSystem), idleSleep_(idleSleep), thread_([this] { Loop(); }) {}
 
 TPresentThread::~TPresentThread() {
     Stop();
@@ -34,6 +33,14 @@ TPresentThread::~TPresentThread() {
 void TPresentThread::SetDisplay(IDisplay* display, platform::Window* window) {
     display_ = display;
     window_ = window;
+}
+
+void TPresentThread::FrameFinished() {
+    {
+        std::lock_guard guard(lock_);
+        frameFinished_ = true;
+    }
+    wake_.notify_all();
 }
 
 void TPresentThread::Stop() {
@@ -48,6 +55,7 @@ void TPresentThread::Stop() {
 void TPresentThread::Loop() {
     std::unique_lock guard(lock_);
     while (!stop_) {
+        frameFinished_ = false;
         guard.unlock();
         IDisplay* display = display_;
         bool copied = display && display->IsPresentEnabled() && !windowSystem_->IsPresentHeld() &&
@@ -56,8 +64,7 @@ void TPresentThread::Loop() {
         if (copied && window) window->Wake();
         guard.lock();
         // Real time, not the application clock: tests that hold the clock still must not spin here.
-        wake_.wait_for(guard, std::chrono::milliseconds(copied ? kCopiedSleepMs : kIdleSleepMs),
-                       [this] { return stop_; });
+        wake_.wait_for(guard, copied ? kCopiedSleep : idleSleep_, [this] { return stop_ || frameFinished_; });
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -24,23 +25,30 @@ class TStringTable;
 class TTexture;
 
 // The present thread: while the display allows it, copies finished frames to the screen, and wakes the
-// main thread after each copy to show it there.
+// main thread after each copy to show it there. With nothing to copy it sleeps until the next frame is
+// finished, or a while at most.
 class TPresentThread {
 public:
-    explicit TPresentThread(const IWindowSystem* windowSystem);
+    static constexpr std::chrono::milliseconds kIdleSleep{250};
+
+    explicit TPresentThread(const IWindowSystem* windowSystem, std::chrono::milliseconds idleSleep = kIdleSleep);
     ~TPresentThread();  // stops and joins
     // The display copied from and the window whose main thread shows the copies; each may be null.
     void SetDisplay(IDisplay* display, platform::Window* window);
+    // A frame is finished: it is copied now, not after the sleep (a frame after a display rebuild, say).
+    void FrameFinished();
     void Stop();
 
 private:
     void Loop();
 
     const IWindowSystem* windowSystem_;
+    const std::chrono::milliseconds idleSleep_;
     std::atomic<IDisplay*> display_{nullptr};
     std::atomic<platform::Window*> window_{nullptr};
     std::mutex lock_;
     std::condition_variable wake_;
+    bool frameFinished_ = false;
     bool stop_ = false;
     std::thread thread_;
 };

@@ -287,4 +287,18 @@ TEST_F(MainWindowTest, PresentThreadWakesTheMainThreadAfterACopy) {
     EXPECT_TRUE(WaitFor([&] { return window_->wakes > 0; }));
 }
 
+// With nothing to copy the present thread sleeps; each finished frame wakes it to copy at once, however long
+// its sleep (after a display rebuild the game's next frames would otherwise wait for the sleep's end).
+TEST_F(MainWindowTest, AFinishedFrameWakesTheIdlePresentThread) {
+    presentCopies = false;
+    HoldingWindowSystem windows;
+    RecordingDisplay display;
+    TPresentThread thread(&windows, std::chrono::hours(1));
+    thread.SetDisplay(&display, nullptr);
+    for (int frame = 1; frame <= 3; ++frame) {
+        thread.FrameFinished();
+        EXPECT_TRUE(WaitFor([&] { return presentPasses >= frame; })) << "frame " << frame;
+    }
+}
+
 }  // namespace
