@@ -546,9 +546,9 @@ INSTANTIATE_TEST_SUITE_P(Desktops, FramesInPlaceTest,
                          testing::Values(WatchedDesktop{"openbox_1920x1080", 1920, 1080, WindowManager::Openbox},
                                          WatchedDesktop{"openbox_1280x1024", 1280, 1024, WindowManager::Openbox}),
                          DesktopName);
-// Under metacity no frame has shown out of place (0 in some 3000 switches, quiet and loaded), but on a machine busy
-// with the whole suite an Alt+Return now and then leaves the window full screen (once in some 16 runs), the key
-// taken with the focus on the window; run by hand with --gtest_also_run_disabled_tests until that is understood.
+// Under metacity no frame has shown out of place (0 in some 3400 switches, quiet and loaded), but once, on a machine
+// busy with the whole suite, an Alt+Return given with the focus on the window left the window full screen; run by hand
+// with --gtest_also_run_disabled_tests until that is understood.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Metacity, FramesInPlaceTest,
                          testing::Values(WatchedDesktop{"metacity_1920x1080", 1920, 1080, WindowManager::Metacity},
                                          WatchedDesktop{"metacity_1280x1024", 1280, 1024, WindowManager::Metacity}),
