@@ -33,6 +33,12 @@ bool ShapeWait::AwaitsAnswer(uint32_t nowMs) const {
     return switching_ && MsLeft(switchedAt_, nowMs) > 0;
 }
 
+bool ShapeWait::TakeUnanswered(uint32_t nowMs) {
+    if (!switching_ || AwaitsAnswer(nowMs)) return false;
+    switching_ = false;
+    return true;
+}
+
 bool ShapeWait::SurfaceBehind(Size surface) const {
     return server_.width > 0 && server_.height > 0 && !(surface == server_);
 }

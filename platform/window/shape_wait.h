@@ -31,6 +31,8 @@ public:
     void StateChanged();
     // A switch waits for the window manager's answer.
     bool AwaitsAnswer(uint32_t nowMs) const;
+    // True once when a switch's wait ran out with no answer: the window manager may have let the request go.
+    bool TakeUnanswered(uint32_t nowMs);
     // SDL's surface is of another size than the window on the server.
     bool SurfaceBehind(Size surface) const;
     // Whether a frame may be drawn now on SDL's surface of this size: no switch awaits its answer, and the surface has

@@ -163,6 +163,8 @@ private:
     // Full screen as the window manager of an X server was asked for it. SDL is not told: it would ask once more and
     // wait for the answer.
     bool askedFullScreen_ = false;
+    // The last switch was asked of the window manager directly.
+    bool askedManager_ = false;
     // The window's size as the display server has it, and the waits for a switch's answer and for SDL to learn it.
     ShapeWait shape_;
     // SDL's software renderer keeps the window's picture from one frame to the next, so a frame that changed
@@ -435,7 +437,8 @@ bool SdlWindow::SetFullScreen(bool on) {
     } else if (!on && coveringDesktop_) {
         LeaveDesktop();
     } else {
-        if (AskFullScreen(window_, on, windowedWidth_, windowedHeight_))
+        askedManager_ = AskFullScreen(window_, on, windowedWidth_, windowedHeight_);
+        if (askedManager_)
             askedFullScreen_ = on;
         else
             switched = SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
@@ -595,6 +598,10 @@ void SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int 
 bool SdlWindow::ShapeSettled() {
     uint32_t now = SDL_GetTicks();
     if (shape_.AwaitsAnswer(now)) return false;
+    // Metacity, busy, lets a request go now and then: one left unanswered is asked once more (a request taken already
+    // changes nothing when asked again); the frames meanwhile show in the shape the window has.
+    if (shape_.TakeUnanswered(now) && askedManager_)
+        AskFullScreen(window_, askedFullScreen_, windowedWidth_, windowedHeight_);
     if (shape_.SurfaceBehind(SurfaceSize())) SDL_PumpEvents();
     return shape_.MayDraw(SurfaceSize(), now);
 }

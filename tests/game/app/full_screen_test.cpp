@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -240,6 +242,24 @@ public:
         });
     }
     ScreenArea AreaOf(Window window) { return AreaOnScreen(display_, window); }
+    // The states the window manager gives the window (_NET_WM_STATE), by name.
+    std::string StatesOf(Window window) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string names;
+        if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                               &type, &format, &count, &after, &data) == Success && type == XA_ATOM && format == 32) {
+            for (unsigned long i = 0; i < count; ++i) {
+                char* name = XGetAtomName(display_, reinterpret_cast<Atom*>(data)[i]);
+                names += std::string(names.empty() ? "" : " ") + (name ? name : "?");
+                if (name) XFree(name);
+            }
+        }
+        if (data) XFree(data);
+        return names.empty() ? "none" : names;
+    }
     // Waits until the window has the size; false when it does not, or goes away (the game ended).
     bool Sized(Window window, int width, int height) {
         ScreenArea area;
@@ -505,7 +525,8 @@ protected:
             if (seen == Look::kOutOfPlace) ++outOfPlace_;
             if (seen == Look::kPlaced && ++placedLooks == kLooksAfterPlaced) return true;
         }
-        ADD_FAILURE() << "after Alt+Return the window stands at " << screen_->AreaOf(window_) << "\n"
+        ADD_FAILURE() << "after Alt+Return the window stands at " << screen_->AreaOf(window_) << ", its states "
+                      << screen_->StatesOf(window_) << "\n"
                       << ErrorsSaid();
         return false;
     }
@@ -544,13 +565,8 @@ std::string DesktopName(const testing::TestParamInfo<WatchedDesktop>& desktop) {
 
 INSTANTIATE_TEST_SUITE_P(Desktops, FramesInPlaceTest,
                          testing::Values(WatchedDesktop{"openbox_1920x1080", 1920, 1080, WindowManager::Openbox},
-                                         WatchedDesktop{"openbox_1280x1024", 1280, 1024, WindowManager::Openbox}),
-                         DesktopName);
-// Under metacity no frame has shown out of place (0 in some 3400 switches, quiet and loaded), but once, on a machine
-// busy with the whole suite, an Alt+Return given with the focus on the window left the window full screen; run by hand
-// with --gtest_also_run_disabled_tests until that is understood.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Metacity, FramesInPlaceTest,
-                         testing::Values(WatchedDesktop{"metacity_1920x1080", 1920, 1080, WindowManager::Metacity},
+                                         WatchedDesktop{"openbox_1280x1024", 1280, 1024, WindowManager::Openbox},
+                                         WatchedDesktop{"metacity_1920x1080", 1920, 1080, WindowManager::Metacity},
                                          WatchedDesktop{"metacity_1280x1024", 1280, 1024, WindowManager::Metacity}),
                          DesktopName);
 

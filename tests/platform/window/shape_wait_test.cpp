@@ -89,4 +89,17 @@ TEST(ShapeWaitTest, TellsWhenAWaitRunsOut) {
     EXPECT_EQ(shape.MsUntilDue(200 + kWait), UINT32_MAX);
 }
 
+// A switch whose wait ran out with no answer is told once, to be asked again; one answered is not.
+TEST(ShapeWaitTest, TellsOnceOfASwitchLeftUnanswered) {
+    ShapeWait shape;
+    shape.LearnServerSize(kWindow);
+    shape.Switched(kScreen, 100);
+    EXPECT_FALSE(shape.TakeUnanswered(99 + kWait));
+    EXPECT_TRUE(shape.TakeUnanswered(100 + kWait));
+    EXPECT_FALSE(shape.TakeUnanswered(101 + kWait));
+    shape.Switched(kWindow, 1000);
+    shape.LearnServerSize(kScreen);
+    EXPECT_FALSE(shape.TakeUnanswered(1000 + kWait));
+}
+
 }  // namespace
