@@ -415,7 +415,8 @@ static int32_t bitop(OpCode op, lua_Number x, lua_Number y) {
     vmnext;             \
   }
 
-// A step: a jump taken, a loop going round or a call (see lua_setstephook). The hook may raise an error or move the stack.
+// A step: a jump taken, a loop going round or a call (see lua_setstephook). The hook may raise an error or
+// move the stack.
 #define countstep                            \
   if (--G(L)->stepsleft <= 0) [[unlikely]] { \
     Protect(luaD_stephook(L));               \

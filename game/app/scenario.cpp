@@ -70,7 +70,8 @@ bool ParseKey(std::istringstream& words, ScenarioStep& step) {
     }
     double number = 0;
     // Compared before the conversion: a number out of range (or not a number) converts to no int.
-    bool whole = ParseNumber(code, number) && number >= INT32_MIN && number <= INT32_MAX && number == std::floor(number);
+    bool whole = ParseNumber(code, number) && number >= INT32_MIN && number <= INT32_MAX &&
+                 number == std::floor(number);
     if (!whole) return false;
     step.key = static_cast<int32_t>(number);
     return true;
