@@ -5,3 +5,5 @@
 
 extern const unsigned char kScreenInitData[];
 extern const size_t kScreenInitSize;
+// The chunk name its functions carry (a frame's source).
+inline constexpr char kScreenInitChunk[] = "gScreenInit";

@@ -74,12 +74,57 @@ gCurrentDefaultStyle = {}
 gCurID = 100
 gBeginGroup = 0
 
+-- Arguments the layer cannot use --------------------------------------------------------------
+
+-- A wrong argument is raised at the line that called the layer's function: the writer's line, not
+-- the layer's. level counts from the function that calls this one (1 that function, 2 its caller).
+local function BadArgument(level, name, n, problem)
+  error("bad argument #" .. n .. " to `" .. name .. "' (" .. problem .. ")", level + 1)
+end
+
+local function ExpectType(ok, level, name, n, expected, value)
+  if not ok then BadArgument(level + 1, name, n, expected .. " expected, got " .. type(value)) end
+end
+
+-- Arithmetic takes strings that read as numbers too.
+local function ExpectNumber(value, name, n)
+  ExpectType(tonumber(value) ~= nil, 3, name, n, "number", value)
+end
+
+local function ExpectTable(value, name, n)
+  ExpectType(type(value) == "table", 3, name, n, "table", value)
+end
+
+local function ExpectFileName(value, name)
+  ExpectType(type(value) == "string" or type(value) == "number", 3, name, 1, "file name", value)
+end
+
+local function IsCallable(f)
+  if type(f) == "function" then return true end
+  local meta = getmetatable(f)
+  return type(meta) == "table" and meta.__call ~= nil
+end
+
+-- A window's table: its items are the windows and styles made in it, each a function to call.
+local function ExpectWindowTable(t, level, name)
+  ExpectType(type(t) == "table", level + 1, name, 1, "table", t)
+  for i = 1, table.getn(t) do
+    if not IsCallable(t[i]) then
+      BadArgument(level + 1, name, 1, "item " .. i .. " is a " .. type(t[i]) .. ", not a window or style")
+    end
+  end
+end
+
 -- Styles and layout ----------------------------------------------------------------------------
 
 function Color(r, g, b, a)
+  ExpectNumber(r, "Color", 1)
+  ExpectNumber(g, "Color", 2)
+  ExpectNumber(b, "Color", 3)
   if not a then
     return { r / 255, g / 255, b / 255, 1 }
   end
+  ExpectNumber(a, "Color", 4)
   return { r / 255, g / 255, b / 255, a / 255 }
 end
 
@@ -97,14 +142,17 @@ function Pop()
 end
 
 function SetDefaultStyle(s)
+  ExpectTable(s, "SetDefaultStyle", 1)
   gCurrentDefaultStyle = s
 end
 
 function SetStyle(s)
+  ExpectTable(s, "SetStyle", 1)
   return function() SetDefaultStyle(s) end
 end
 
 function AppendStyle(s)
+  ExpectTable(s, "AppendStyle", 1)
   return function()
     s.parent = gCurrentDefaultStyle
     SetDefaultStyle(s)
@@ -112,6 +160,7 @@ function AppendStyle(s)
 end
 
 function GetTag(t, key, inner)
+  ExpectTable(t, "GetTag", 1)
   if t[key] then return t[key] end
   if not inner then return GetTag(gCurrentDefaultStyle, key, true) end
   if t.parent then return GetTag(t.parent, key, true) end
@@ -131,6 +180,7 @@ function SelectLayer(n)
 end
 
 function Group(t)
+  ExpectWindowTable(t, 2, "Group")
   return function() MakeDialog(t) end
 end
 
@@ -147,6 +197,7 @@ function SetFocus(name)
 end
 
 function DistributeX(n)
+  ExpectNumber(n, "DistributeX", 1)
   divisor = n + 1
   d = {}
   for i = 1, n do
@@ -156,6 +207,7 @@ function DistributeX(n)
 end
 
 function DistributeY(n)
+  ExpectNumber(n, "DistributeY", 1)
   local divisor = n + 1
   local d = {}
   for i = 1, n do
@@ -191,8 +243,10 @@ function SetState(name, value)
   _SetState(tostring(name), tostring(value))
 end
 
--- Hooks scripts may replace.
+-- Hooks scripts may replace. Creating is called by each window type's function (Text{ ... }) with its
+-- table: a wrong table is named at the line that wrote it, not later where the window is made.
 function Creating(typename, t)
+  ExpectWindowTable(t, 3, typename)
 end
 
 function CustomCreator(x)
@@ -211,6 +265,7 @@ function DoWindow(t)
 end
 
 function MakeDialog(t)
+  ExpectWindowTable(t, 2, "MakeDialog")
   local style = gCurrentDefaultStyle
   if t.name and t.name ~= "" then SetWindowName(t.name) end
   table.foreachi(t, DoDialogCommand)
@@ -223,7 +278,10 @@ function DoDialogCommand(index, f)
   f()
 end
 
+-- An absolute path goes to the file layer as written, which refuses it under that name.
 function ReadFile(f)
+  ExpectFileName(f, "ReadFile")
+  if string.sub(f, 1, 1) == "/" then return dofile(f) end
   return dofile("assets/" .. f)
 end
 
@@ -255,6 +313,7 @@ end
 -- A dialog's answer (gReturnValue) belongs to it: each dialog starts without one, and the answer of a
 -- dialog that closes while another one waits goes with it (see NoteClosedWindow).
 function DoModal(file)
+  ExpectFileName(file, "DoModal")
   local id = PushModal(file)
   gReturnValue = nil
   ReadModalFile(id, file)
@@ -266,6 +325,7 @@ function DoModal(file)
 end
 
 function DoMainWindow(file)
+  ExpectFileName(file, "DoMainWindow")
   local id = PushModal(file)
   local depth = GetWindowDepth()
   ReadModalFile(id, file)
@@ -282,11 +342,13 @@ end
 gDialogTable = {}
 
 function DisplayDialog(t)
+  ExpectTable(t, "DisplayDialog", 1)
   local script = t[1]
   if not script or script == "" then
     DebugOut("DisplayDialog called with empty script; aborting")
     return
   end
+  ExpectFileName(script, "DisplayDialog")
   local id = PushModal(script)
   gReturnValue = nil
   gDialogTable = t
@@ -298,6 +360,7 @@ function DisplayDialog(t)
 end
 
 function SwapToModal(file)
+  ExpectFileName(file, "SwapToModal")
   ClearModalChildren()
   ReadFile(file)
   DoFitToChildren()
@@ -377,6 +440,7 @@ function FlushMessages()
 end
 
 function Pause(ms, keyEnds)
+  ExpectNumber(ms, "Pause", 1)
   if keyEnds == nil then keyEnds = false end
   local endTime = GetTimer() + ms
   while GetTimer() < endTime do
@@ -393,6 +457,7 @@ function Yield()
 end
 
 function DisplaySplash(movie, image, duration)
+  ExpectNumber(duration, "DisplaySplash", 3)
   local id = PushModal("DisplaySplash")
   local translate = GetTag({}, "translate") or false
   local allowInput = GetTag({}, "allowInput") or false

@@ -38,8 +38,8 @@ TWindowScript::TWindowScript() {
     RegisterWindowType("Window", &TWindow::Create);
     InstallScriptMessages(GetState());
     TLuaStackGuard guard(GetState());
-    if (lua_dobuffer(GetState(), reinterpret_cast<const char*>(kScreenInitData), kScreenInitSize, "gScreenInit") != 0)
-        LogPrintf("gScreenInit failed to run");
+    const char* layer = reinterpret_cast<const char*>(kScreenInitData);
+    if (lua_dobuffer(GetState(), layer, kScreenInitSize, kScreenInitChunk) != 0) LogPrintf("gScreenInit failed to run");
 }
 
 TWindowScript::~TWindowScript() {

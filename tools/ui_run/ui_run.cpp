@@ -32,6 +32,7 @@
 #include "engine/graphics/renderer.h"
 #include "engine/script/auxlib.h"
 #include "engine/script/lua.h"
+#include "engine/ui/screen_init.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
 #include "platform/clock/clock.h"
@@ -90,6 +91,7 @@ std::string ReadText(const fs::path& path) {
 
 bool scriptFinished = false;
 bool scriptFailed = false;
+std::string reportedError;  // printed as it was reported: not printed again when it also ends the coroutine
 lua_CFunction scriptPcall = nullptr;
 lua_CFunction scriptXpcall = nullptr;
 
@@ -106,14 +108,23 @@ lua_CFunction GlobalCFunction(lua_State* L, const char* name) {
     return function;
 }
 
+// Whether the function at level was called by the window system's own script layer.
+bool CalledByLayer(lua_State* L, int level) {
+    lua_Debug caller;
+    return lua_getstack(L, level + 1, &caller) && lua_getinfo(L, "S", &caller) &&
+           std::strcmp(caller.source, kScreenInitChunk) == 0;
+}
+
 // True when a pcall or xpcall of the script lies beneath the running code: the error is in the script's hands.
+// The layer's own pcall (around a dialog file it reads) does not count: it only tidies up.
 bool InScriptPcall(lua_State* L) {
     lua_Debug frame;
     for (int level = 0; lua_getstack(L, level, &frame); ++level) {
         lua_getinfo(L, "f", &frame);
         lua_CFunction function = lua_tocfunction(L, -1);
         lua_pop(L, 1);
-        if (function && (function == scriptPcall || function == scriptXpcall)) return true;
+        bool isPcall = function && (function == scriptPcall || function == scriptXpcall);
+        if (isPcall && !CalledByLayer(L, level)) return true;
     }
     return false;
 }
@@ -124,7 +135,8 @@ int ReportError(lua_State* L) {
     const char* text = lua_tostring(L, 1);
     LogPrintf("Lua error: %s", text ? text : "(non-string error)");
     if (InScriptPcall(L)) return 1;
-    std::fprintf(stderr, "ui_run: %s\n", text ? text : "(non-string error)");
+    reportedError = text ? text : "(non-string error)";
+    std::fprintf(stderr, "ui_run: %s\n", reportedError.c_str());
     scriptFailed = true;
     return 1;
 }
@@ -155,13 +167,10 @@ bool StartScript(TWindowScript& script, const fs::path& path) {
     return script.RunFunction(2, 1) == 0 && !scriptFailed;
 }
 
-// Prints the log's script errors (a coroutine's failure is only logged).
-void PrintLoggedErrors(const fs::path& logFile) {
-    std::ifstream in(logFile);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.find("lua_resume") != std::string::npos) std::fprintf(stderr, "ui_run: %s\n", line.c_str());
-    }
+// The error that ended the script's coroutine (the window script only logs it).
+void PrintCoroutineError(const TWindowScript& script) {
+    const TString& error = script.CoroutineError();
+    if (!error.IsEmpty() && reportedError != error.CStr()) std::fprintf(stderr, "ui_run: %s\n", error.CStr());
 }
 
 void LoadFolderData(TWindowManager& manager, UiRunWindowHost& host, TStringTable& strings) {
@@ -193,7 +202,7 @@ int RunLoop(const Options& options, TWindowManager& manager, UiRunWindowHost& ho
     }
 }
 
-int RunUi(const Options& options, const std::vector<TimedEvent>& events, const fs::path& logFolder) {
+int RunUi(const Options& options, const std::vector<TimedEvent>& events) {
     UiRunDisplayHost display;
     display.window.Create(platform::WindowOptions());
     SetDisplayHost(&display);
@@ -217,7 +226,7 @@ int RunUi(const Options& options, const std::vector<TimedEvent>& events, const f
         auto* script = dynamic_cast<TWindowScript*>(manager.GetScript());
         status = StartScript(*script, options.script) ? RunLoop(options, manager, host, *script, events)
                                                         : kScriptFailed;
-        if (status == kScriptFailed) PrintLoggedErrors(logFolder / "logfile.txt");
+        if (status == kScriptFailed) PrintCoroutineError(*script);
         if (!options.shot.empty() && !WritePngShot(*platform->Data()->backSurface, options.shot.c_str())) {
             std::fprintf(stderr, "ui_run: cannot write %s\n", options.shot.c_str());
         }
@@ -242,8 +251,12 @@ int main(int argc, char** argv) {
     if (!options.events.empty()) options.events = fs::absolute(options.events);
     if (!options.shot.empty()) options.shot = fs::absolute(options.shot);
     fs::path folder = options.assets.empty() ? options.script.parent_path() : fs::absolute(options.assets);
-    if (!fs::is_regular_file(options.script, error) || !fs::is_directory(folder, error)) {
+    if (!fs::is_regular_file(options.script, error)) {
         std::fprintf(stderr, "ui_run: cannot read %s\n", options.script.c_str());
+        return kBadInput;
+    }
+    if (!fs::is_directory(folder, error)) {
+        std::fprintf(stderr, "ui_run: cannot read the folder %s (--assets)\n", folder.c_str());
         return kBadInput;
     }
     std::vector<TimedEvent> events;
@@ -268,7 +281,7 @@ int main(int argc, char** argv) {
     platform::SetTestClock(0);
     platform::UseClockBackend(platform::ClockBackend::Test);
 
-    int status = RunUi(options, events, logFolder);
+    int status = RunUi(options, events);
 
     LogInit(nullptr);
     if (options.log) std::fputs(ReadText(logFolder / "logfile.txt").c_str(), stderr);

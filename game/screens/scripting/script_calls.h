@@ -6,5 +6,6 @@
 #include "engine/core/base/tstring.h"
 
 void RunScriptLine(const TString& line);
-// Calls the global function of that name with no arguments and no results.
+// Calls the global function of that name with no arguments and no results; a name that is no function
+// fails the call with an error naming it.
 void CallScriptFunction(const TString& name);

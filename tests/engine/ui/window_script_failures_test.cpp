@@ -53,4 +53,47 @@ TEST_F(WindowScriptTest, ADialogFileThatDoesNotRunTakesItsWindowWithIt) {
     }
 }
 
+// A wrong argument to a function of the layer is named at the line that called it (line 2 of the chunk or of the
+// dialog file), never inside the layer, and the run stops before anything is made.
+TEST_F(WindowScriptTest, AWrongArgumentToTheLayerNamesTheWritersLine) {
+    AddScript("bad_item.lua", "MakeDialog{ Text{ name='t', w=5, h=5 },\n  Window{ name='half', w=5, h=5, 'oops' } }");
+    struct Case {
+        const char* call;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Pause('soon')", ":2: bad argument #1 to `Pause' (number expected, got string)"},
+        {"Color({})", ":2: bad argument #1 to `Color' (number expected, got table)"},
+        {"Color(1, 2, 3, {})", ":2: bad argument #4 to `Color' (number expected, got table)"},
+        {"DoModal(nil)", ":2: bad argument #1 to `DoModal' (file name expected, got nil)"},
+        {"DisplayDialog{ {} }", ":2: bad argument #1 to `DisplayDialog' (file name expected, got table)"},
+        {"MakeDialog(5)", ":2: bad argument #1 to `MakeDialog' (table expected, got number)"},
+        {"MakeDialog{ 5 }", ":2: bad argument #1 to `MakeDialog' (item 1 is a number, not a window or style)"},
+        {"MakeDialog{ Window{ name='half', w=5, h=5, {} } }",
+         ":2: bad argument #1 to `Window' (item 1 is a table, not a window or style)"},
+        {"MakeDialog{ SetStyle('big') }", ":2: bad argument #1 to `SetStyle' (table expected, got string)"},
+        {"DistributeX(nil)", ":2: bad argument #1 to `DistributeX' (number expected, got nil)"},
+        {"DoModal('bad_item.lua')", "bad_item.lua:2: bad argument #1 to `Window' (item 1 is a string, not"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        Run(std::string("return function()\n  ") + c.call + "\nend");
+        std::string error = windowScript->CoroutineError().CStr();
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(error.find("gScreenInit"), std::string::npos) << error;
+        EXPECT_EQ(manager->GetTopModal(), dialog);
+        EXPECT_EQ(Find("half"), nullptr);
+    }
+
+    // What the layer took before still works: numbers written as text, an item that is a callable table.
+    Run("local c = Color('255', '0', '0'); gColour = c[1] .. ',' .. c[4]");
+    EXPECT_EQ(Global("gColour"), "1,1");
+    Run("gCalled = false; local item = setmetatable({}, { __call = function() gCalled = true end })\n"
+        "MakeDialog{ item }");
+    EXPECT_EQ(Global("gCalled"), "true");
+    Run("return function() Pause('20'); gPaused = true end");
+    Steps(3);
+    EXPECT_EQ(Global("gPaused"), "true");
+}
+
 }  // namespace

@@ -119,6 +119,19 @@ TEST_F(TransitionTest, TheEndActionIsTheCodeLineElseTheFunctionTimedByTheGameDat
     }
 }
 
+// The end function is called inside the waiting script: a name that is no function ends it with an
+// error naming the function, and the buttons come back all the same.
+TEST_F(TransitionTest, AMissingEndFunctionMetWhileTheScriptWaitsIsNamed) {
+    Run("return function() while true do WaitForMessage() end end");
+    clsTransition* transition = MakeTransition();
+    transition->Start("", "NoSuchFunction");
+    EXPECT_TRUE(FrameAt(transition, 2000));
+    EXPECT_FALSE(FrameAt(transition, 2300));
+    std::string error = windowScript->CoroutineError().CStr();
+    EXPECT_NE(error.find("attempt to call global `NoSuchFunction' (a nil value)"), std::string::npos) << error;
+    EXPECT_EQ(Calls(), "disable enable ");
+}
+
 TEST_F(TransitionTest, TheNextScreensWindowOpensWhenAClosingCameBeforeAndNeverEnablesTheButtons) {
     clsTransition* quiet = MakeTransition();
     EXPECT_FALSE(quiet->IsShown());
