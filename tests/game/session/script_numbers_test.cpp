@@ -30,6 +30,7 @@ namespace {
 
 // The sweep, run in the state under test. A filler stands in every other position: the name of a window of the
 // probe dialog, a rectangle, a number or a picture's name, so that the number reaches past the look-ups before it.
+// Each call is protected: a function that waits (HandleGetMessage, WaitLuaNextFrame) answers at once instead.
 constexpr char kSweep[] = R"lua(
 gExtremes = { 1e12, -1e12, 0/0, 2147483648 }
 
@@ -83,7 +84,8 @@ constexpr char kProbeDialog[] =
     " Bitmap{ name = 'bitmap', x = 10, y = 110, image = 'pic.png' },"
     " TextEdit{ name = 'edit', x = 10, y = 160, w = 200, h = 30, length = 20 },"
     " Slider{ name = 'slider', x = 250, y = 10, w = 20, h = 200, sliderimage = 'pic.png' },"
-    " Window{ name = 'window', x = 300, y = 10, w = 100, h = 100 } }";
+    " Window{ name = 'window', x = 300, y = 10, w = 100, h = 100 },"
+    " XSellWindow{ name = 'xsell', x = 420, y = 10, w = 100, h = 100 } }";
 
 const char* const kFillers[] = {"'text'",    "'button'",   "'bitmap'", "'edit'", "'slider'",
                                 "'window'", "'pic.png'", "1",        "{ 0, 0, 40, 40 }"};
@@ -140,12 +142,12 @@ protected:
         sound_->Init();
         GameManager::Create({windowScript->GetState(), &screens_, &session_});
         Run("CreateNewUser('Ann') CreateNewUser('Bob')");
-        session_script_ = std::make_unique<clsGameSession>(windowScript);
+        gameSession_ = std::make_unique<clsGameSession>(windowScript);
         AddSolidPicture("pic.png", 8, 8, 0xFF102030);
         Run(kSweep);
     }
     void TearDown() override {
-        session_script_.reset();
+        gameSession_.reset();
         GameManager::Destroy();
         sound_.reset();
         platform::UseAudioBackend(platform::AudioBackend::Real);
@@ -176,12 +178,13 @@ protected:
     std::unique_ptr<TSoundManager> sound_;
     gamemanagertest::StandInScreens screens_;
     gamemanagertest::StandInSession session_;
-    std::unique_ptr<clsGameSession> session_script_;
+    std::unique_ptr<clsGameSession> gameSession_;
 };
 
 TEST_F(ScriptNumbersTest, WindowAndGameFunctionsTakeAnyNumberInAnyPosition) {
+    ProbeDialog();  // its cross-sell window binds functions of its own
     std::vector<std::string> functions = RegisteredFunctions(windowScript->GetState());
-    for (const char* expected : {"SetPosition", "FillRect", "DeleteUser", "getCurrentLevel", "PostMessage"})
+    for (const char* expected : {"SetPosition", "FillRect", "DeleteUser", "getCurrentLevel", "PostMessage", "SetupXSell"})
         ASSERT_NE(std::find(functions.begin(), functions.end(), expected), functions.end()) << expected;
     for (const std::string& function : functions) {
         SCOPED_TRACE(function);
@@ -204,6 +207,7 @@ TEST_F(ScriptNumbersTest, EveryStyleKeyOfEveryWindowTypeTakesAnyNumber) {
             SCOPED_TRACE(key);
             ProbeDialog();
             Run(std::string("SweepStyleKey('") + type.CStr() + "', gBase, '" + key + "')");
+            EXPECT_EQ(manager->GetTopModal()->GetChildren().size(), 8u);  // each made, whatever its number
             Steps(2);
         }
     }
