@@ -9,6 +9,7 @@
 #include "engine/script/lua.h"
 #include "engine/scripthost/script.h"
 #include "engine/scripthost/script_binding.h"
+#include "engine/scripthost/script_stack.h"
 #include "engine/scripthost/script_yield.h"
 
 const char kAnimationScript[] = R"lua(
@@ -68,7 +69,7 @@ TAnimatedSprite* Self(lua_State* L) {
 }
 
 int IntArg(lua_State* L, int index) {
-    return static_cast<int>(lua_tonumber(L, index));  // truncated toward zero
+    return NumberToInteger<int>(lua_tonumber(L, index));
 }
 
 const char* StringArg(lua_State* L, int index) {

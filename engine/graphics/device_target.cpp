@@ -27,10 +27,12 @@ uint32_t ChannelTo8(uint32_t raw, uint32_t mask) {
     return (shift >= 0 ? v >> shift : v << -shift) & 0xFF;
 }
 
-// Sum over the format's masks of (truncate(mask x channel) AND mask).
+// Sum over the format's masks of (truncate(mask x channel) AND mask). A channel outside 0..1 (255 for
+// full, say) counts as the nearest end, NaN as 0, as a drawn fill takes it.
 uint32_t FillValue(const platform::video::PixelFormat& f, const float rgba[4]) {
     auto part = [](uint32_t mask, float channel) {
-        return static_cast<uint32_t>(static_cast<double>(mask) * channel) & mask;
+        double unit = channel > 0 ? std::min(static_cast<double>(channel), 1.0) : 0.0;
+        return static_cast<uint32_t>(static_cast<double>(mask) * unit) & mask;
     };
     return part(f.alpha, rgba[3]) + part(f.blue, rgba[2]) + part(f.green, rgba[1]) + part(f.red, rgba[0]);
 }

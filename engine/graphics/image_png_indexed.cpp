@@ -22,7 +22,8 @@ struct IndexedJob {
 
 // The transparency chunk, read here rather than by libpng, which passes over one longer than the palette with a
 // warning: the picture would lose its transparency unnoticed. Its entries must not outnumber the palette's. One
-// whose check sum is wrong is passed over, as the full-colour reader passes over it.
+// whose check sum is wrong is passed over, and so are one without entries and one after a chunk that gave entries,
+// as the full-colour reader passes over them: a picture reads the same either way.
 int ReadTransparency(png_structp png, png_unknown_chunkp chunk) {
     if (std::memcmp(chunk->name, "tRNS", 4) != 0) return 0;
     auto* job = static_cast<IndexedJob*>(png_get_user_chunk_ptr(png));
@@ -30,6 +31,7 @@ int ReadTransparency(png_structp png, png_unknown_chunkp chunk) {
         job->read.damagedChunk[0] = '\0';
         return 1;
     }
+    if (job->alphaCount > 0 || chunk->size == 0) return 1;
     png_colorp colours = nullptr;
     int colourCount = 0;
     if (!png_get_PLTE(png, job->read.info, &colours, &colourCount)) png_error(png, "transparency before the palette");

@@ -3,6 +3,7 @@
 #include "engine/core/base/color.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -32,6 +33,9 @@ TQvMiniVecDraw::TQvMiniVecDraw(Output* output)
 TQvMiniVecDraw::~TQvMiniVecDraw() = default;
 
 bool TQvMiniVecDraw::Begin(float x, float y, const TVecTarget* target) {
+    // Nothing this far out shows, and its quarter pixels would pass the int range (a NaN fails too).
+    constexpr float kOriginLimit = 1 << 24;
+    if (!(std::fabs(x) < kOriginLimit && std::fabs(y) < kOriginLimit)) return false;
     originX_ = static_cast<int>(x);
     originY_ = static_cast<int>(y);
     phaseX_ = static_cast<int>(4 * x) % 4;

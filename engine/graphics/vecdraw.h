@@ -46,7 +46,8 @@ public:
     explicit TQvMiniVecDraw(Output* output);
     ~TQvMiniVecDraw();
 
-    // Sets the origin (pixels) and binds target (null: draw through the output).
+    // Sets the origin (pixels) and binds target (null: draw through the output). False, changing
+    // nothing, for an origin 2^24 pixels or more away (or not a number): nothing drawn from it shows.
     bool Begin(float x, float y, const TVecTarget* target = nullptr);
     // Fills the ramp of the colour's slot (32 coverage levels) and its partial-coverage colours.
     void SetColor(int number, float r, float g, float b, float a, float opacity = 1.0f);

@@ -76,6 +76,12 @@ void TWindowScript::RegisterWindowType(const TString& name, TWindowFactory facto
     types_[name] = factory;
 }
 
+std::vector<TString> TWindowScript::GetWindowTypeNames() const {
+    std::vector<TString> names;
+    for (const auto& [name, factory] : types_) names.push_back(name);
+    return names;
+}
+
 // Messages and commands -----------------------------------------------------------------------
 
 bool TWindowScript::QueueMessage(TMessage* message, bool) {

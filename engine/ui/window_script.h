@@ -42,6 +42,8 @@ public:
     TTask* AsTask() override { return this; }
 
     TWindow* GetCurrentWindow() const { return windows_.empty() ? nullptr : windows_.back(); }
+    // The names RegisterWindowType has given: the window types the scripts can build.
+    std::vector<TString> GetWindowTypeNames() const;
     bool GetStringTableMode() const { return stringTableMode_; }
     void SetCreationListener(IWindowCreationListener* listener) { listener_ = listener; }
     // True while the script waits for a message in "HandleGetMessage".

@@ -315,7 +315,10 @@ bool TWindowScript::ImageLoaded(TString name) {
     return image && image->HasTexture();
 }
 
+// No name (nil, a table) names no window: it would find a widget's own unnamed part, a slider's thumb say,
+// and leave the widget holding it deleted.
 void TWindowScript::DestroyWindow(TString name) {
+    if (name.IsEmpty()) return;
     TWindow* current = GetCurrentWindow();
     TWindow* window = current ? current->FindChild(name) : nullptr;
     if (!window || !window->GetParent()) return;

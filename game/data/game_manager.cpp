@@ -1,11 +1,13 @@
 #include "game/data/game_manager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/app/application.h"
 #include "engine/core/app/game_state.h"
 #include "engine/core/base/log.h"
 #include "engine/core/prefs/prefs_db.h"
+#include "engine/scripthost/script_stack.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_manager.h"
 #include "game/data/value_lists.h"
@@ -251,11 +253,12 @@ void GameManager::SetCurrentUser(int row) {
 
 void GameManager::ChangeCurrentUserName(const TString& name) { players_->Rename(currentPlayer_, name); }
 
-void GameManager::DeleteUser(int row) {
-    heldProgress_.erase(players_->At(row).value);
-    players_->Delete(row);
-    int next = row - 1;
-    if (next < 0) next = GetNumUsers() - 1;
+void GameManager::DeleteUser(double row) {
+    if (std::isnan(row)) return;  // names no row: reading it as row 0 would delete the first player
+    int index = NumberToInteger<int>(row);
+    heldProgress_.erase(players_->At(index).value);
+    players_->Delete(index);
+    int next = index > 0 ? index - 1 : GetNumUsers() - 1;
     if (next < GetNumUsers()) ChoosePlayer(next);
 }
 

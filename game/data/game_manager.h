@@ -80,7 +80,8 @@ public:
     void CreateNewUser(const TString& name);
     void SetCurrentUser(int row);
     void ChangeCurrentUserName(const TString& name);
-    void DeleteUser(int row);
+    // A row held to int's range; NaN deletes nobody.
+    void DeleteUser(double row);
     bool IsNameInUse(const TString& name);
     void QuitToMainMenu();
     void StartFadeOut(const TString& code, const TString& functionName);

@@ -284,7 +284,8 @@ void TString::VFormat(const char* format, va_list args) {
         va_copy(second, args);
         std::vsnprintf(result.body_->text, result.body_->capacity, format, second);
         va_end(second);
-        result.body_->length = static_cast<uint32_t>(written);
+        // As in the short case: the text ends at its first NUL, whatever was written past it.
+        result.body_->length = static_cast<uint32_t>(strnlen(result.body_->text, static_cast<size_t>(written)));
     }
     *this = std::move(result);
 }

@@ -184,6 +184,25 @@ TEST_F(AnimatedSpriteTest, RandomAnswersTheLowerBoundForEmptyRanges) {
     }
 }
 
+// Numbers past the int range are held to it (NaN 0): a frame past the last is kept, one before the first ignored.
+TEST_F(AnimatedSpriteTest, NumbersPastTheIntRangeAreHeldToIt) {
+    auto sprite = Sprite("far",
+                         "function Far() SetCurrentFrame(1e12) end "
+                         "function Before() SetCurrentFrame(-1e12) end "
+                         "function NoNumber() SetCurrentFrame(0/0) end "
+                         "function Reversed() SetCurrentFrame(random(1e12, 0)) end "
+                         "function Wide() local r = random(-1e12, 1e12) "
+                         "SetCurrentFrame(r >= -2147483648 and r < 2147483647 and 0 or -2) end");
+    const std::pair<const char*, int> cases[] = {
+        {"Far", 2147483647}, {"Before", 1}, {"NoNumber", 0}, {"Reversed", 2147483647}, {"Wide", 0}};
+    for (const auto& [function, frame] : cases) {
+        SCOPED_TRACE(function);
+        sprite->SetCurrentFrame(1);
+        sprite->Play(function);
+        EXPECT_EQ(sprite->GetCurrentFrame(), frame);
+    }
+}
+
 TEST_F(AnimatedSpriteTest, RunLoadsAnotherAnimationAndPlaysItsDoAnim) {
     Add("anim/other.anm", BlinkAnm("function DoAnim() frames{3} end"));
     auto sprite = Sprite("runner", "function Go() run{\"anim/other\"} end function Lost() "

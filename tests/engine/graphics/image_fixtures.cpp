@@ -100,12 +100,17 @@ void AppendBig32(Bytes& out, uint32_t value) {
 
 }  // namespace
 
-Bytes WithChunk(const Bytes& png, const char type[4], const Bytes& data, const char before[4]) {
+Bytes PngChunk(const char type[4], const Bytes& data) {
     Bytes chunk;
     AppendBig32(chunk, static_cast<uint32_t>(data.size()));
     chunk.insert(chunk.end(), type, type + 4);
     chunk.insert(chunk.end(), data.begin(), data.end());
     AppendBig32(chunk, static_cast<uint32_t>(crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4))));
+    return chunk;
+}
+
+Bytes WithChunk(const Bytes& png, const char type[4], const Bytes& data, const char before[4]) {
+    Bytes chunk = PngChunk(type, data);
     const size_t signature = 8;
     for (size_t at = signature; at + 12 <= png.size(); at += 12 + Big32(&png[at])) {
         bool same = std::memcmp(&png[at + 4], type, 4) == 0;

@@ -24,6 +24,8 @@ struct PngPicture {
 };
 PngPicture MakePng(int width, int height, int colorType, int bitDepth, std::vector<uint16_t> samples);
 Bytes WritePng(const PngPicture& picture);
+// A chunk of that type holding data, its length and CRC made.
+Bytes PngChunk(const char type[4], const Bytes& data);
 // The PNG with its chunk of that type holding data (CRC made anew), or with such a chunk put before its first
 // chunk of type `before` when it has none: chunks the writer refuses to make.
 Bytes WithChunk(const Bytes& png, const char type[4], const Bytes& data, const char before[4] = "IDAT");

@@ -143,6 +143,41 @@ TEST(DecodePngIndexed, ATransparencyChunkWithAWrongCheckSumIsPassedOver) {
             EXPECT_EQ(image.palette[image.indices[y * 5 + x]], full.pixels[size_t(y) * full.side + x]) << x << "," << y;
 }
 
+// Of two transparency chunks both readers take the first: each pixel's entry is the colour the full-colour reader
+// gives it, the first chunk's alpha over it. A first chunk without entries gives none, and the second then holds.
+TEST(DecodePngIndexed, OfTwoTransparencyChunksTheFirstWithEntriesHolds) {
+    struct Case {
+        const char* name;
+        Bytes first;
+        uint32_t entry0, entry1, entry2;
+    } cases[] = {
+        {"two entries, then three", {0x00, 0x80}, 0x00102030u, 0x80405060u, 0xFF708090u},
+        {"none, then three", {}, 0x11102030u, 0x22405060u, 0x33708090u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PngPicture picture = FourColours(8, false);
+        picture.paletteAlpha = c.first;
+        Bytes png = picture.paletteAlpha.empty() ? WithChunk(WritePng(picture), "tRNS", {}) : WritePng(picture);
+        const char data[] = "IDAT";
+        auto at = std::search(png.begin(), png.end(), data, data + 4) - 4;
+        Bytes second = PngChunk("tRNS", {0x11, 0x22, 0x33});
+        png.insert(at, second.begin(), second.end());
+        TIndexedImage image;
+        std::string error;
+        ASSERT_TRUE(Decode(png, nullptr, &image, &error)) << error;
+        EXPECT_EQ(image.palette[0], c.entry0);
+        EXPECT_EQ(image.palette[1], c.entry1);
+        EXPECT_EQ(image.palette[2], c.entry2);
+        TDecodedImage full;
+        TMemoryImageSource source(png.data(), png.size());
+        ASSERT_TRUE(DecodePng(source, &full));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(image.palette[image.indices[y * 5 + x]], full.pixels[size_t(y) * full.side + x]) << x << "," << y;
+    }
+}
+
 // Damage in the picture or in its palette file fails the reading with a reason that says what is wrong.
 TEST(DecodePngIndexed, DamagedPicturesAndPalettesAreRefusedWithTheirReason) {
     Bytes good = WritePng(FourColours(8, false));

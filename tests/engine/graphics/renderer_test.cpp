@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "engine/graphics/texture.h"
 #include "tests/engine/graphics/display_fixture.h"
 
@@ -112,6 +114,24 @@ TEST_F(RendererTest, ColorFillValuesComeFromTheFormatMasks) {
     renderer = TRenderer::Get();
     renderer->FillRect(TRect(10, 10, 12, 12), color);
     EXPECT_EQ(platform->Data()->backSurface->RawPixel(10, 10), 0u);
+}
+
+// A channel outside 0..1 (255 meant as full, a huge or negative one, NaN) is held to the nearest end, NaN to 0, in a
+// colour-fill of either depth as in a drawn fill.
+TEST_F(RendererTest, ColorFillChannelsOutsideZeroToOneAreHeldToItAsADrawnFillHoldsThem) {
+    const float color[4] = {255.0f, -1e12f, std::numeric_limits<float>::quiet_NaN(), 1e12f};
+    renderer->FillRect(TRect(2, 2, 6, 6), color);
+    EXPECT_EQ(platform->Data()->backSurface->RawPixel(3, 3), 0xFFFF0000u);
+    ASSERT_TRUE(renderer->BeginDraw(1));
+    renderer->FillRect(TRect(10, 10, 14, 14), color);
+    renderer->EndDraw();
+    EXPECT_EQ(Back(11, 11), 0xFFFF0000u);
+
+    platform->Data()->lowMemoryVideo = true;
+    platform->SetDisplay(640, 480, true, true, false, false);
+    ASSERT_EQ(platform->Data()->backSurface->Format(), platform::video::kR5G6B5);
+    renderer->FillRect(TRect(2, 2, 6, 6), color);
+    EXPECT_EQ(platform->Data()->backSurface->RawPixel(3, 3), 0xF800u);
 }
 
 TEST_F(RendererTest, DrawnFillsAreOpaqueAndMovedByTheViewport) {

@@ -4,6 +4,7 @@
 #include "tests/engine/graphics/display_fixture.h"
 
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -20,14 +21,14 @@ protected:
         TRenderer::Get()->PushClipRect(platform->Data()->modeRect);
     }
 
-    // The green channel of the back buffer after drawing the block at (4, top) down to bottom, as a grey picture.
-    std::string Render(TTextBlock& block, float top = 4, float bottom = kHeight) {
+    // The green channel of the back buffer after drawing the block at (left, top) down to bottom, as a grey picture.
+    std::string Render(TTextBlock& block, float top = 4, float bottom = kHeight, float left = 4) {
         TRenderer* renderer = TRenderer::Get();
         EXPECT_TRUE(renderer->BeginDraw(1));
         EXPECT_TRUE(renderer->Begin2d());
         const float black[4] = {0, 0, 0, 1};
         renderer->FillRect(TRect(0, 0, kWidth, kHeight), black);
-        block.Draw(4, top, bottom, 1.0f, 0, true);
+        block.Draw(left, top, bottom, 1.0f, 0, true);
         renderer->End2d();
         renderer->EndDraw();
         std::string grey;
@@ -103,5 +104,26 @@ TEST_F(TextRenderTest, GlyphsAreScannedOnlyWhereTheDisplayShowsThem) {
         for (char grey : picture) lit += static_cast<unsigned char>(grey) > 128;
         EXPECT_GT(lit, 0) << c.text;
         EXPECT_EQ(GetVectorRenderer().CachedShapeCount() != before, c.cached) << c.text;
+    }
+}
+
+// A pen that starts out of any screen's reach (a text placed there, or turned by an angle that is no number) draws
+// nothing.
+TEST_F(TextRenderTest, APenStartingOutOfReachDrawsNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float left;
+        float degrees;
+    } cases[] = {
+        {"left 1e12", 1e12f, 0}, {"left -1e12", -1e12f, 0}, {"left 2^31", 2147483648.0f, 0}, {"turned by NaN", 4, nan},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTextBlock* block = TTextBlock::Create("Ordinary text", 1000, kHeight, 0, "__DEFAULT", 16, kWhite);
+        block->SetRotation(c.degrees, 0, 0);
+        std::string picture = Render(*block, 4, kHeight, c.left);
+        TTextBlock::Destroy(block);
+        EXPECT_EQ(picture.find_first_not_of('\0'), std::string::npos);
     }
 }

@@ -96,4 +96,19 @@ TEST_F(WindowScriptTest, AWrongArgumentToTheLayerNamesTheWritersLine) {
     EXPECT_EQ(Global("gPaused"), "true");
 }
 
+// DestroyWindow without a name destroys nothing: the first window without one is a widget's own part.
+TEST_F(WindowScriptTest, DestroyWindowWithoutANameLeavesTheWidgetsPartsWhole) {
+    AddSolidPicture("pic.png", 8, 8, 0xFF102030);
+    Run("PushModal('parts') MakeDialog{ Slider{ name = 'slider', w = 20, h = 100, sliderimage = 'pic.png' } }");
+    for (const char* call : {"DestroyWindow()", "DestroyWindow('')", "DestroyWindow({})"}) {
+        SCOPED_TRACE(call);
+        Run(call);
+        Steps(2);
+        ASSERT_NE(Find("slider"), nullptr);
+        EXPECT_EQ(Find("slider")->GetChildren().size(), 1u);
+    }
+    manager->PopModal();
+    Step();
+}
+
 }  // namespace

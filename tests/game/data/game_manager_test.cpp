@@ -49,6 +49,21 @@ TEST_F(GameManagerTest, PlayersAreCreatedSelectedRenamedAndDeleted) {
     EXPECT_EQ(manager_->GetCurrentUserIndex(), -1);
 }
 
+// A row past the int range is held to it, as a row past the players or before the first is taken; a row that is no
+// number deletes nobody and keeps the current player.
+TEST_F(GameManagerTest, DeleteUserOfARowPastTheIntRangeOrNoNumberDeletesNobody) {
+    Run("CreateNewUser('Ann') CreateNewUser('Bob') CreateNewUser('Cy')");
+    const std::pair<const char*, int> cases[] = {
+        {"DeleteUser(0/0)", 1}, {"DeleteUser(1e12)", 1}, {"DeleteUser(2147483648)", 1}, {"DeleteUser(-1e12)", 2}};
+    for (const auto& [call, current] : cases) {
+        SCOPED_TRACE(call);
+        Run(std::string("SetCurrentUser(1) ") + call);
+        EXPECT_EQ(Number("GetNumUsers()"), 3);
+        EXPECT_EQ(manager_->GetUserName(0), TString("Ann"));
+        EXPECT_EQ(manager_->GetCurrentUserIndex(), current);
+    }
+}
+
 TEST_F(GameManagerTest, VolumesReachTheSoundGroupsAndFollowThePlayer) {
     Run("CreateNewUser('Ann')");  // the first player gets the defaults
     EXPECT_EQ(Number("GetCurrentUserInt('soundlevel', -1)"), 750);

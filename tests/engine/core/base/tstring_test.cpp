@@ -138,6 +138,13 @@ TEST(TString, FormatAndNumbers) {
     EXPECT_STREQ(TString::Format("%s-%d", "x", 42).CStr(), "x-42");
     std::string big(5000, 'q');
     EXPECT_EQ(TString::Format("%s!", big.c_str()).Length(), 5001u);
+    // A NUL written into the text ends it, on the stack buffer and past it alike.
+    for (size_t half : {size_t{10}, size_t{3000}}) {
+        std::string run(half, 'q');
+        TString cut = TString::Format("%s%c%s", run.c_str(), '\0', run.c_str());
+        EXPECT_EQ(cut.Length(), half);
+        EXPECT_EQ(std::string(cut.CStr()), run);
+    }
     EXPECT_EQ(TString("  42abc").ToInt(), 42);
     EXPECT_EQ(TString("99999999999").ToInt(), 2147483647);
     EXPECT_EQ(TString().ToInt(), 0);
