@@ -126,7 +126,12 @@ end
 
 -- The loading screen, and the menus.
 function OnFinishedLoadingAssets() CloseModal("scripts/loading.lua") end
-function SendGameMessage(message) Request("SendGameMessage", message) end
+-- A host that wants the player back at the menu asks with "quit", from the lose screen's frame
+-- (each frame until it is gone): the shop under it closes once the frame is done, and the flow goes
+-- on to the main menu.
+function SendGameMessage(message)
+  if message == "quit" then CloseModal("scripts/shop.lua") end
+end
 
 -- The tutorials: their messages go to the message panel, the player's deeds move them on.
 function showWizardMessage(label, flag, position) wizardShowMessage(label, flag, position) end
@@ -233,11 +238,13 @@ kServers = {
   openBazaar = OpenBazaar,
 }
 
--- Serves the noted requests one after the other while they have a screen.
+-- Serves the noted requests one after the other while they have a screen; what the player has to
+-- know of the store (a day not saved, say) comes first.
 function ServeRequests()
   while gNext and kServers[gNext.name] do
     local request = gNext
     gNext = nil
+    ShowStoreNotices()
     kServers[request.name](unpack(request.args))
   end
 end
@@ -285,6 +292,7 @@ return function()
   if GetNumUsers() > 0 then OfferNextDay() end
   while true do
     InsideGame(false)
+    ShowStoreNotices()
     if DoModal("scripts/mainmenu.lua") == "play" and DoModal("scripts/levelselect.lua") == "play" then
       ServeRequests()
     end

@@ -24,6 +24,7 @@ public:
     const TString& FileDamage() const { return damage_; }
 
     // Reads of a section, key or record the store lacks answer 0, 0.0 or the empty text.
+    TString GetValue(const TString& section, const TString& key) const;
     int GetInt(const TString& section, const TString& key) const;
     float GetFloat(const TString& section, const TString& key) const;
     int GetRecordCount(const TString& section) const;
@@ -46,7 +47,6 @@ private:
     void Build(const TXmlNode& config);
     static ValueMap ReadValues(const TXmlNode& parent);
     static RecordTable ReadRecords(const TXmlNode& section);
-    TString GetValue(const TString& section, const TString& key) const;
     TString GetRecordValue(const TString& section, int index, const TString& key) const;
 
     std::map<TString, ValueMap> singleSections_;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "game/data/game_store.h"
@@ -13,6 +15,12 @@ namespace {
 constexpr double kMaxArrivalMs = kMaxDayMinutes * 60.0 * 1000.0;
 // A day is counted in whole seconds: a shorter one ends before it opens.
 constexpr double kMinDayMinutes = 1.0 / 60.0;
+// A frame step moves the shop's clock by at least the clock's own step, and by no more than a day.
+constexpr double kMinFrameStepSeconds = 0.001;
+constexpr double kMaxFrameStepSeconds = kMaxDayMinutes * 60.0;
+// Potions planned a day for one number of ingredients: more than a day's customers ever ask for,
+// and few enough for the plan to be made at once.
+constexpr double kMaxPlannedPotions = 1000;
 
 struct Range {
     double low;
@@ -20,22 +28,25 @@ struct Range {
     bool whole = true;  // a count or an amount, not a fraction
 };
 
-// The number the text reads as, however large; NaN for a text that is not a number in full (of the
-// kind the range takes) or that is NaN.
+// The number the text reads as, however large; NaN for a text that is not a number in full or that
+// is NaN. A whole number is taken as the game reads it: "60.0" and "+5" are 60 and 5, while "2.5",
+// "1e2" or a number past the int range, which the game would read as another, are none.
 double NumberOf(const TString& text, Range range) {
-    if (range.whole && !IsWholeNumber(text)) return NAN;
     char* end = nullptr;
     double number = std::strtod(text.CStr(), &end);
-    return end != text.CStr() && *end == '\0' ? number : NAN;
+    if (end == text.CStr() || *end != '\0') return NAN;
+    return !range.whole || number == text.ToInt() ? number : NAN;
 }
 
 bool IsWithin(double value, Range range) {
     return value >= range.low && value <= range.high;  // false for NaN
 }
 
-class LevelChecker {
+// The values of one part of the file ("level 2", "game"), each read as its text.
+class ValueChecker {
 public:
-    LevelChecker(const dtGame& store, int level) : store_(store), level_(level) {}
+    ValueChecker(TString place, std::function<TString(const char*)> read)
+        : place_(std::move(place)), read_(std::move(read)) {}
 
     // The key's single value within range; a key left out reads as 0.
     bool CheckValue(const char* key, Range range) {
@@ -48,6 +59,12 @@ public:
         std::vector<TString> pieces = Pieces(key);
         if (pieces.empty()) return Say(key, "none", range);
         return CheckEach(key, pieces, range);
+    }
+    // The key's list of letters holds at least one.
+    bool CheckLetters(const char* key) {
+        for (const TString& piece : Pieces(key))
+            if (!piece.IsEmpty()) return true;
+        return Say(key, "none", "one letter or more");
     }
     // The arrival interval, when the level gives one: two times within a day, the first not after
     // the second.
@@ -65,7 +82,7 @@ public:
 private:
     std::vector<TString> Pieces(const char* key) const {
         std::vector<TString> pieces;
-        SplitStringStripBlanks(pieces, store_.GetRecordString("levels", level_, key), ',');
+        SplitStringStripBlanks(pieces, read_(key), ',');
         return pieces;
     }
     // The first piece outside the range is said.
@@ -75,27 +92,42 @@ private:
         return true;
     }
     bool Say(const char* key, const TString& value, Range range) {
-        problem_ = TString::Format("level %d %s %s (%.10g to %.10g)", level_ + 1, key, value.CStr(), range.low, range.high);
+        return Say(key, value, TString::Format("%.10g to %.10g", range.low, range.high));
+    }
+    bool Say(const char* key, const TString& value, const TString& expected) {
+        problem_ = TString::Format("%s %s %s (%s)", place_.CStr(), key, value.CStr(), expected.CStr());
         return false;
     }
 
-    const dtGame& store_;
-    int level_;
+    TString place_;
+    std::function<TString(const char*)> read_;
     TString problem_;
 };
 
+TString FindGameValueOutOfRange(const dtGame& store) {
+    ValueChecker checker("game", [&](const char* key) { return store.GetValue("game", key); });
+    bool playable = checker.CheckValue("maxSecsElapsed", {kMinFrameStepSeconds, kMaxFrameStepSeconds, false});
+    return playable ? TString() : checker.Problem();
+}
+
+TString FindLevelValueOutOfRange(const dtGame& store, int level) {
+    const double lastPotion = store.GetRecordCount("potions") - 1;
+    ValueChecker checker(TString::Format("level %d", level + 1),
+                         [&](const char* key) { return store.GetRecordString("levels", level, key); });
+    bool playable = checker.CheckValue("timeMinutes", {kMinDayMinutes, kMaxDayMinutes, false}) &&
+                    checker.CheckValue("customersAtTime", {1, kCounterPlaces}) &&
+                    checker.CheckValue("goal", {0, kMaxMoney}) && checker.CheckValue("expertGoal", {0, kMaxMoney}) &&
+                    checker.CheckList("potions", {0, lastPotion}) &&
+                    checker.CheckList("potionsTypes", {0, kMaxPlannedPotions}) &&
+                    checker.CheckLetters("customersSequence") && checker.CheckArrivals();
+    return playable ? TString() : checker.Problem();
+}
+
 }  // namespace
 
-TString FindLevelValueOutOfRange(const dtGame& store, int levelCount) {
-    const double lastPotion = store.GetRecordCount("potions") - 1;
-    for (int level = 0; level < levelCount; ++level) {
-        LevelChecker checker(store, level);
-        bool playable = checker.CheckValue("timeMinutes", {kMinDayMinutes, kMaxDayMinutes, false}) &&
-                        checker.CheckValue("customersAtTime", {1, kCounterPlaces}) &&
-                        checker.CheckValue("goal", {0, kMaxMoney}) &&
-                        checker.CheckValue("expertGoal", {0, kMaxMoney}) &&
-                        checker.CheckList("potions", {0, lastPotion}) && checker.CheckArrivals();
-        if (!playable) return checker.Problem();
-    }
-    return TString();
+TString FindValueOutOfRange(const dtGame& store, int levelCount) {
+    TString problem = FindGameValueOutOfRange(store);
+    for (int level = 0; level < levelCount && problem.IsEmpty(); ++level)
+        problem = FindLevelValueOutOfRange(store, level);
+    return problem;
 }

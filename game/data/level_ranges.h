@@ -1,6 +1,6 @@
-// The values of config.xml's levels that the game can play: a day that ends, a goal it can count up
-// to, potions it knows, customers who come and find a place. A level beyond them is damage, as a file
-// cut short is.
+// The values of config.xml that the game can play: a frame step that moves the shop's clock, and
+// levels with a day that ends, a goal it can count up to, potions it knows and plans, customers who
+// come and find a place. A value beyond them is damage, as a file cut short is.
 #pragma once
 
 #include "engine/core/base/tstring.h"
@@ -12,9 +12,10 @@ constexpr float kMaxDayMinutes = 60.0f;
 // The places at the shop's counter: the most customers a day can seat at once.
 constexpr int kCounterPlaces = 4;
 
-// The first value of the store's levels outside what the game can play, said with its level, key
-// and text as the file holds it ("level 1 goal -5 (0 to 999999999)"); empty when there is none. A
-// value that is no number ("lots") is outside; a key left out reads as 0 (and a list as empty), as
-// the game reads it. Reads the levels the tables play (at most levelCount) and the potion count of
-// the store.
-TString FindLevelValueOutOfRange(const dtGame& store, int levelCount);
+// The first value of the store outside what the game can play, said with its place, key and text as
+// the file holds it ("level 1 goal -5 (0 to 999999999)", "game maxSecsElapsed -1 (0.001 to 3600)");
+// empty when there is none. A value that is no number ("lots") is outside, and so is one the game
+// would read as another number ("2.5" where it reads 2); a key left out reads as 0 (and a list as
+// empty), as the game reads it. Reads the game's section, the levels the tables play (at most
+// levelCount) and the potion count of the store.
+TString FindValueOutOfRange(const dtGame& store, int levelCount);

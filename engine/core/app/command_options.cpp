@@ -11,9 +11,9 @@ struct KnownOption {
 
 constexpr KnownOption kKnownOptions[] = {
     {"-wd=", KnownOption::kWithValue},     {"-url=", KnownOption::kWithValue},
-    {"-wnd=", KnownOption::kWithValue},    {"-pq=", KnownOption::kWithValue},
-    {"-host=", KnownOption::kWithValue},   {"--cheat", KnownOption::kWithNextWord},
-    {"--stringtest", KnownOption::kWord},  {"--axtest", KnownOption::kWord},
+    {"-wnd=", KnownOption::kWithValue},    {"-host=", KnownOption::kWithValue},
+    {"--cheat", KnownOption::kWithNextWord}, {"--stringtest", KnownOption::kWord},
+    {"--axtest", KnownOption::kWord},
     {"--multiple", KnownOption::kWord},  // from older launchers: one game per data folder all the same
 };
 

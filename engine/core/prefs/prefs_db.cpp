@@ -31,6 +31,9 @@ constexpr int kBusyTimeoutMs = 5000;
 constexpr int kSetAsideNames = 100;
 // The store's word that a damaged one was set aside in its place (its name), until it is forgotten.
 constexpr const char kSetAsideKey[] = "setaside";
+// A save that grows the file: the largest the game makes (a player's progress) fits in it many times.
+constexpr const char kRoomKey[] = "room";
+constexpr int kRoomForASaveBytes = 16384;
 
 constexpr const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS metaglobals(key TEXT PRIMARY KEY, value BLOB);"
@@ -369,7 +372,19 @@ void TPrefsDB::ChooseInstallation() {
         KeepSetAside();
     Statement find(*this, "SELECT id FROM install WHERE key=?1");
     if (find.Bind(1, key).Row()) installId_ = find.Int(0);
-    canSave_ = Commit() && stored;
+    canSave_ = Commit() && stored && HasRoomForASave();
+}
+
+bool TPrefsDB::HasRoomForASave() {
+    bool written =
+        BeginWrite() &&
+        Checked(Statement(*this, "INSERT OR REPLACE INTO metaglobals(key, value) VALUES(?1, zeroblob(?2))")
+                    .Bind(1, TString(kRoomKey))
+                    .Bind(2, kRoomForASaveBytes)
+                    .Run(),
+                kRoomKey) &&
+        Checked(Statement(*this, "DELETE FROM metaglobals WHERE key=?1").Bind(1, TString(kRoomKey)).Run(), kRoomKey);
+    return Commit() && written;
 }
 
 bool TPrefsDB::KeepSetAside() {

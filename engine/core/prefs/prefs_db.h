@@ -84,7 +84,8 @@ public:
     bool Commit();
 
     bool IsOpen() const { return db_ != nullptr; }
-    // True when the store took the write it makes as it opens: changes can be saved.
+    // True when the store took the write it makes as it opens, with room for a save that grows the
+    // file (a disk with room only for a change in place cannot take the next day): changes can be saved.
     bool CanSave() const { return canSave_; }
     // Where a damaged store was set aside in this store's place, until that is forgotten: by this
     // opening, or by one that ended before the player was told (the store keeps it, or a new store
@@ -118,6 +119,9 @@ private:
     bool HasAnotherKey();
     // Chooses the installation row, in one commit with the word of a store set aside.
     void ChooseInstallation();
+    // Writes a save's worth in a batch of its own and gives it back: false when the file cannot grow
+    // by that much. The file keeps the room for the saves that follow.
+    bool HasRoomForASave();
     // Stores the word of the store set aside by this opening, or reads the one stored before.
     bool KeepSetAside();
     bool Execute(const char* sql);

@@ -205,6 +205,9 @@ TEST_F(GameEntryTest, HelpBadOptionsAndAMissingDisplayEndWithTheirStatus) {
         {{"-wd=/tmp", "--help"}, 0, "usage: alembria --headless"},
         {{"--frobnicate"}, 2, "alembria: unknown option --frobnicate\nusage: alembria"},
         {{"--cheat", "-x", "-wd=/nowhere", "--verbose"}, 2, "alembria: unknown option --verbose\n"},
+        // No web portal hosts the game here: none of the portals' options starts it.
+        {{"-msn"}, 2, "alembria: unknown option -msn\n"},
+        {{"-pq=portal"}, 2, "alembria: unknown option -pq=portal\n"},
         {{}, 1, "alembria: no display found."},
     };
     for (const Case& c : cases) {

@@ -225,6 +225,28 @@ TEST_F(GameManagerTest, AFailedSaveKeepsThePreviousOne) {
     EXPECT_EQ(Number("GetNumUsers()"), 1);
 }
 
+// A disk that filled during the last run and is full still: the next start tries a save's worth,
+// which the file has no room for, and tells the player again; the store keeps what it holds. With
+// room again, nothing more is told.
+TEST_F(GameManagerTest, AStoreThatStillCannotTakeASaveIsToldAtTheNextStart) {
+    Run("CreateNewUser('Ann') ChangeUserData()");
+    manager_->SaveUserProgress();
+    GameManager::Destroy();
+    Sql("VACUUM");  // no free page left in the file either
+    StoreDisk disk;
+    disk.WatchFull([this] {
+        Start();
+        return 0;
+    });
+    EXPECT_EQ(Notices(), "lblProgressNotSaved");
+    EXPECT_NE(LogText().find("cannot store \"room\" (database or disk is full)"), std::string::npos) << LogText();
+    EXPECT_EQ(manager_->GetCurrentUserName(), TString("Ann"));
+
+    Restart();
+    EXPECT_EQ(Notices(), "");
+    EXPECT_EQ(Number("GetNumUsers()"), 1);
+}
+
 // Over a store that cannot be written, a new player made before any other is held for the run: it
 // is listed and current, its settings and progress hold, and Play asks no name again.
 TEST_F(GameManagerTest, ANewPlayerHoldsForTheRunOverAStoreThatCannotBeWritten) {

@@ -195,12 +195,16 @@ TEST_F(Tables, AMissingFileGivesEmptyTablesAndZeroScalars) {
 }
 
 // A level the game can play, with the values the case gives in place of its own (a value left empty
-// reads as left out), beside a level it can play and two potions.
-std::string PlayableLevels(const std::string& values = "") {
+// reads as left out), beside a level it can play and two potions; the game's section holds the
+// frame step given.
+std::string PlayableLevels(const std::string& values = "",
+                           const std::string& frameStep = "<maxSecsElapsed>0.05</maxSecsElapsed>") {
     const std::string playable = "<timeMinutes>1</timeMinutes><customersAtTime>1</customersAtTime><goal>5</goal>"
-                                 "<potions>0</potions>";
-    return "<config><levels multiple=\"true\"><level id=\"1\">" + playable + "</level><level id=\"2\">" + playable +
-           values + "</level></levels><potions multiple=\"true\"><potion id=\"p1\"></potion><potion id=\"p2\">"
+                                 "<potions>0</potions><customersSequence>a</customersSequence>"
+                                 "<potionsTypes>1</potionsTypes>";
+    return "<config><game>" + frameStep + "</game><levels multiple=\"true\"><level id=\"1\">" + playable +
+           "</level><level id=\"2\">" + playable + values +
+           "</level></levels><potions multiple=\"true\"><potion id=\"p1\"></potion><potion id=\"p2\">"
            "</potion></potions></config>";
 }
 
@@ -253,10 +257,42 @@ TEST_F(Tables, LevelValuesOutOfRangeAreRefusedWithTheValue) {
         {"<potions>0,x</potions>", "level 2 potions x (0 to 1)"},
         {"<timeCreationClient>-1,4000</timeCreationClient>", "level 2 timeCreationClient -1 (0 to 3600000)"},
         {"<timeCreationClient>4000,3000</timeCreationClient>", "level 2 timeCreationClient 3000 (4000 to 3600000)"},
+        // Whole numbers as the game reads them; a number it would read as another is none.
+        {"<goal>60.0</goal><expertGoal>+5</expertGoal><customersAtTime>+4</customersAtTime>", ""},
+        {"<goal>1e2</goal>", "level 2 goal 1e2 (0 to 999999999)"},
+        {"<goal>0x10</goal>", "level 2 goal 0x10 (0 to 999999999)"},
+        // No potion planned, or a plan of a negative count: no customer ever comes.
+        {"<potionsTypes>0, 2, 1000</potionsTypes>", ""},
+        {"<potionsTypes></potionsTypes>", "level 2 potionsTypes none (0 to 1000)"},
+        {"<potionsTypes>2,-1</potionsTypes>", "level 2 potionsTypes -1 (0 to 1000)"},
+        {"<potionsTypes>999999999</potionsTypes>", "level 2 potionsTypes 999999999 (0 to 1000)"},
+        {"<customersSequence></customersSequence>", "level 2 customersSequence none (one letter or more)"},
+        {"<customersSequence>, ,</customersSequence>", "level 2 customersSequence none (one letter or more)"},
     };
     for (const auto& [values, reason] : cases) {
         SCOPED_TRACE(values);
         TempConfig file(PlayableLevels(values));
+        dtMagicGame game(file.Path());
+        game.LoadTables();
+        EXPECT_EQ(game.Unplayable(), reason.empty() ? TString() : file.Path() + " has a value out of range: " + reason.c_str());
+    }
+}
+
+// The game's longest frame step: one that never moves the shop's clock (left out, 0, -1) or moves it
+// by more than a day refuses the file.
+TEST_F(Tables, AFrameStepThatDoesNotMoveTheClockIsRefused) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<maxSecsElapsed>0.001</maxSecsElapsed>", ""},
+        {"<maxSecsElapsed>3600</maxSecsElapsed>", ""},
+        {"", "game maxSecsElapsed missing (0.001 to 3600)"},
+        {"<maxSecsElapsed>-1</maxSecsElapsed>", "game maxSecsElapsed -1 (0.001 to 3600)"},
+        {"<maxSecsElapsed>0</maxSecsElapsed>", "game maxSecsElapsed 0 (0.001 to 3600)"},
+        {"<maxSecsElapsed>fast</maxSecsElapsed>", "game maxSecsElapsed fast (0.001 to 3600)"},
+        {"<maxSecsElapsed>3601</maxSecsElapsed>", "game maxSecsElapsed 3601 (0.001 to 3600)"},
+    };
+    for (const auto& [frameStep, reason] : cases) {
+        SCOPED_TRACE(frameStep);
+        TempConfig file(PlayableLevels("", frameStep));
         dtMagicGame game(file.Path());
         game.LoadTables();
         EXPECT_EQ(game.Unplayable(), reason.empty() ? TString() : file.Path() + " has a value out of range: " + reason.c_str());
