@@ -38,8 +38,8 @@ class Heap {
   // Gives wholly free segments back to the system while more than `keep` bytes of free pages remain.
   void Trim(size_t keep);
 
-  // The most that freed large blocks keep mapped for reuse (what a table of a few MB rebuilt each round takes
-  // through its sizes).
+  // The most that freed large blocks keep mapped for reuse: enough for every size a table of 10 MB grows
+  // through when it is rebuilt.
   static constexpr size_t kIdleLargeLimit = size_t(32) << 20;
 
  private:
