@@ -208,7 +208,7 @@ TEST(ScriptHeapLarge, IdleBlocksStayWithinTheirBoundAndGoBackPastIt) {
     EXPECT_FALSE(PagesOf(huge, kMB).mapped) << "a block past the bound goes back at once";
     EXPECT_TRUE(PagesOf(blocks.back(), kBlock).mapped) << "and takes no idle block with it";
   }
-  for (char* block : blocks) EXPECT_FALSE(PagesOf(block, kBlock).mapped) << "the heap's end gives every idle block back";
+  for (char* block : blocks) EXPECT_FALSE(PagesOf(block, kBlock).mapped) << "the heap's end gives idle blocks back";
 }
 
 #if defined(__has_feature)
