@@ -1,9 +1,10 @@
 // Script benchmarks: each bench/script/*.lua runs in a fresh process of this engine's script_run and of lua5.1,
 // seven interleaved runs each, and each program's start-up (its run on an empty script) is subtracted from its
 // own times. Both sides thus pay the same costs of a new process: its first touch of every page it uses, and a
-// heap that starts empty. Prints both median times, their ratio (engine / lua5.1) per benchmark, the geometric
-// mean of the ratios and the worst one, and checks that both printed the same output, so that both did the same
-// work.
+// heap that starts empty. Prints both median times, their ratio (engine / lua5.1) per benchmark, both median
+// counts of page faults, the geometric mean of the ratios and the worst one, and checks that both printed the same
+// output, so that both did the same work. Another build's script_run given as argument runs in turn with them, so
+// that a change is measured against the build before it under the same load.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -31,11 +32,18 @@ constexpr const char* kReference = "/usr/bin/lua5.1";
 // waiting for a core is not charged for the wait.
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
 
-// One timed run: seconds (negative when the script failed) and what it printed.
+// One timed run: seconds (negative when the script failed), the page faults it took and what it printed.
 struct Run {
   double seconds = -1;
+  long faults = 0;
   std::string output;
 };
+
+template <typename Number>
+Number Median(std::vector<Number> numbers) {
+  std::sort(numbers.begin(), numbers.end());
+  return numbers[numbers.size() / 2];
+}
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -77,6 +85,7 @@ Run RunProgram(const char* program, const std::string& script) {
   double seconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
   posix_spawn_file_actions_destroy(&actions);
   if (status == 0) run.seconds = seconds;
+  run.faults = usage.ru_minflt + usage.ru_majflt;
   run.output = output.Contents();
   return run;
 }
@@ -84,6 +93,7 @@ Run RunProgram(const char* program, const std::string& script) {
 // The runs of one program on one script; a failed run ends the series.
 struct Series {
   std::vector<double> seconds;
+  std::vector<long> faults;
   std::string output;
   bool failed = false;
 
@@ -91,12 +101,8 @@ struct Series {
     if (failed) return;
     failed = run.seconds < 0;
     seconds.push_back(run.seconds);
+    faults.push_back(run.faults);
     output = run.output;
-  }
-  double Median() const {
-    std::vector<double> sorted = seconds;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[sorted.size() / 2];
   }
 };
 
@@ -105,22 +111,25 @@ struct Timing {
   Series script, startup;
 
   bool ok() const { return !script.failed && !startup.failed; }
-  double Seconds() const { return std::max(script.Median() - startup.Median(), 1e-6); }
+  double Seconds() const { return std::max(Median(script.seconds) - Median(startup.seconds), 1e-6); }
+  long Faults() const { return std::max(Median(script.faults) - Median(startup.faults), 0L); }
   void Add(const char* program, const std::string& path) {
     script.Add(RunProgram(program, path));
     startup.Add(RunProgram(program, "/dev/null"));
   }
 };
 
-// Both programs on one script, their runs interleaved so that both see the same load of a shared machine.
+// The programs on one script, their runs interleaved so that all see the same load of a shared machine: the
+// engine, another build's engine when one is given, and lua5.1.
 struct Comparison {
-  Timing engine, reference;
+  Timing engine, other, reference;
 };
 
-Comparison Compare(const std::filesystem::path& path, bool withReference) {
+Comparison Compare(const std::filesystem::path& path, bool withReference, const char* otherEngine) {
   Comparison result;
   for (int i = 0; i < kRuns; i++) {
     result.engine.Add(kEngine, path.string());
+    if (otherEngine) result.other.Add(otherEngine, path.string());
     if (withReference) result.reference.Add(kReference, path.string());
   }
   return result;
@@ -136,41 +145,63 @@ std::vector<std::filesystem::path> BenchmarkScripts() {
   return scripts;
 }
 
-}  // namespace
-
-int main() {
-  bool haveReference = access(kReference, X_OK) == 0;
-  if (!haveReference) std::printf("lua5.1 not found at %s: engine times only\n", kReference);
-  std::printf("%-16s %10s %10s %8s\n", "benchmark", "engine s", "lua5.1 s", "ratio");
+// The geometric mean and the worst of one engine's ratios to lua5.1.
+struct Ratios {
   double logsum = 0;
-  int ratios = 0;
+  int count = 0;
   double worst = 0;
   std::string worstName;
-  bool failed = false;
-  for (const auto& path : BenchmarkScripts()) {
-    std::string name = path.stem().string();
-    Comparison runs = Compare(path, haveReference);
-    const Timing& engine = runs.engine;
-    if (!engine.ok()) failed = true;
-    if (!engine.ok() || !haveReference || !runs.reference.ok()) {
-      std::printf("%-16s %10.3f %10s %8s\n", name.c_str(), engine.ok() ? engine.Seconds() : -1.0, "-", "-");
-      continue;
-    }
-    double ratio = engine.Seconds() / runs.reference.Seconds();
+
+  void Add(double ratio, const std::string& name) {
     logsum += std::log(ratio);
-    ratios++;
+    count++;
     if (ratio > worst) {
       worst = ratio;
       worstName = name;
     }
-    const char* note = engine.script.output == runs.reference.script.output ? "" : "  (output differs from lua5.1)";
-    if (*note) failed = true;
-    std::printf("%-16s %10.3f %10.3f %8.2f%s\n", name.c_str(), engine.Seconds(), runs.reference.Seconds(), ratio,
-                note);
   }
-  if (ratios > 0) {
-    std::printf("%-16s %10s %10s %8.2f\n", "geometric mean", "", "", std::exp(logsum / ratios));
-    std::printf("%-16s %21s %8.2f\n", "worst", worstName.c_str(), worst);
+  void Print(const char* engine) const {
+    if (count == 0) return;
+    std::printf("%-16s %-10s %21.2f\n", "geometric mean", engine, std::exp(logsum / count));
+    std::printf("%-16s %-10s %12s %8.2f\n", "worst", engine, worstName.c_str(), worst);
   }
+};
+
+// One engine's line for a script: its time, its ratio to lua5.1 (when lua5.1 ran), its page faults.
+void PrintLine(const std::string& name, const char* engineName, const Timing& engine, const Timing* reference,
+               Ratios& ratios) {
+  std::printf("%-16s %-10s %10.3f", name.c_str(), engineName, engine.ok() ? engine.Seconds() : -1.0);
+  if (engine.ok() && reference) {
+    double ratio = engine.Seconds() / reference->Seconds();
+    ratios.Add(ratio, name);
+    std::printf(" %10.3f %8.2f %12ld %12ld", reference->Seconds(), ratio, engine.Faults(), reference->Faults());
+  } else {
+    std::printf(" %10s %8s %12ld %12s", "-", "-", engine.Faults(), "-");
+  }
+  if (reference && engine.script.output != reference->script.output) std::printf("  (output differs from lua5.1)");
+  std::printf("\n");
+}
+
+}  // namespace
+
+// With an argument, another build's script_run runs beside this one (its lines marked "other").
+int main(int argc, char** argv) {
+  const char* otherEngine = argc > 1 ? argv[1] : nullptr;
+  bool haveReference = access(kReference, X_OK) == 0;
+  if (!haveReference) std::printf("lua5.1 not found at %s: engine times only\n", kReference);
+  std::printf("%-16s %-10s %10s %10s %8s %12s %12s\n", "benchmark", "engine", "engine s", "lua5.1 s", "ratio",
+              "engine flt", "lua5.1 flt");
+  Ratios ours, others;
+  bool failed = false;
+  for (const auto& path : BenchmarkScripts()) {
+    std::string name = path.stem().string();
+    Comparison runs = Compare(path, haveReference, otherEngine);
+    const Timing* reference = haveReference && runs.reference.ok() ? &runs.reference : nullptr;
+    PrintLine(name, "this", runs.engine, reference, ours);
+    if (otherEngine) PrintLine(name, "other", runs.other, reference, others);
+    if (!runs.engine.ok() || (reference && runs.engine.script.output != reference->script.output)) failed = true;
+  }
+  ours.Print("this");
+  if (otherEngine) others.Print("other");
   return failed ? 1 : 0;
 }

@@ -57,6 +57,9 @@ inline Tier TierOf(size_t size) {
 
 inline size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 
+// The bytes mapped for a large block of `size` bytes, its header included.
+inline size_t LargeMapping(size_t size) { return RoundUp(size + kLargeHeader, kHugePage); }
+
 #ifdef HEAP_SANITIZED
 void Poison(void* block, size_t size) { ASAN_POISON_MEMORY_REGION(block, size); }
 void Unpoison(void* block, size_t size) { ASAN_UNPOISON_MEMORY_REGION(block, size); }
@@ -154,7 +157,8 @@ void Unlink(Node*& head, Node* node) {
 
 Heap::~Heap() {
   while (segments_) ReleaseSegment(segments_);
-  while (large_) FreeLarge(reinterpret_cast<char*>(large_) + kLargeHeader);
+  while (large_) FreeLarge(Body(large_));
+  while (idle_) DropIdle(idle_);
 }
 
 void* Heap::Realloc(void* block, size_t oldsize, size_t size) {
@@ -356,33 +360,85 @@ bool Heap::Holds(const void* block) const {
     if (Segment::Of(block) == segment) return true;
   }
   for (Large* large = large_; large; large = large->next) {
-    if (reinterpret_cast<const char*>(large) + kLargeHeader == block) return true;
+    if (Body(large) == block) return true;
   }
   return false;
 }
 
-[[gnu::noinline]] void* Heap::AllocateLarge(size_t size) {
-  static_assert(sizeof(Large) <= kLargeHeader);
-  size_t mapped = RoundUp(size + kLargeHeader, kHugePage);
-  void* region = Map(mapped);
-  if (region == nullptr) return nullptr;
-  AskForHugePages(region, mapped);
-  WatchForPointers(region, mapped);
-  Large* large = new (region) Large{nullptr, nullptr, mapped};
-  Link(large_, large);
-  return static_cast<char*>(region) + kLargeHeader;
+// A large block's body: after its header.
+inline char* Heap::Body(Large* large) { return reinterpret_cast<char*>(large) + kLargeHeader; }
+inline Heap::Large* Heap::HeaderOf(void* block) {
+  return reinterpret_cast<Large*>(static_cast<char*>(block) - kLargeHeader);
 }
 
+[[gnu::noinline]] void* Heap::AllocateLarge(size_t size) {
+  static_assert(sizeof(Large) <= kLargeHeader);
+  size_t mapped = LargeMapping(size);
+  Large* large = TakeIdle(mapped);
+  if (large == nullptr) {
+    void* region = Map(mapped);
+    if (region == nullptr) return nullptr;
+    AskForHugePages(region, mapped);
+    large = new (region) Large{nullptr, nullptr, mapped};
+  }
+  Link(large_, large);
+  WatchForPointers(large, mapped);
+  return Body(large);
+}
+
+// A freed block waits for the next large blocks, its pages still made, unless it would take the idle blocks
+// past their bound: the longest idle go back to the system first, and a block larger than the bound at once.
 [[gnu::noinline]] void Heap::FreeLarge(void* block) {
-  Large* large = reinterpret_cast<Large*>(static_cast<char*>(block) - kLargeHeader);
+  Large* large = HeaderOf(block);
   Unlink(large_, large);
   StopWatching(large, large->mapped);
+  if (large->mapped > kIdleLargeLimit) {
+    Unmap(large);
+    return;
+  }
+  while (idleBytes_ + large->mapped > kIdleLargeLimit) DropIdle(OldestIdle());
+  Poison(Body(large), large->mapped - kLargeHeader);
+  Link(idle_, large);
+  idleBytes_ += large->mapped;
+}
+
+// The idle block closest above `mapped` bytes, cut to that size (its tail goes back to the system); null when
+// none is as large.
+Heap::Large* Heap::TakeIdle(size_t mapped) {
+  Large* best = nullptr;
+  for (Large* large = idle_; large; large = large->next) {
+    if (large->mapped >= mapped && (best == nullptr || large->mapped < best->mapped)) best = large;
+  }
+  if (best == nullptr) return nullptr;
+  Unlink(idle_, best);
+  idleBytes_ -= best->mapped;
+  Unpoison(best, best->mapped);
+  if (best->mapped > mapped) munmap(reinterpret_cast<char*>(best) + mapped, best->mapped - mapped);
+  best->mapped = mapped;
+  return best;
+}
+
+Heap::Large* Heap::OldestIdle() const {
+  Large* oldest = idle_;
+  while (oldest->next) oldest = oldest->next;
+  return oldest;
+}
+
+void Heap::DropIdle(Large* large) {
+  Unlink(idle_, large);
+  idleBytes_ -= large->mapped;
+  Unmap(large);
+}
+
+// Poisoned memory is cleared first: the system may hand the addresses out again.
+void Heap::Unmap(Large* large) {
+  Unpoison(large, large->mapped);
   munmap(large, large->mapped);
 }
 
 void* Heap::ResizeLarge(void* block, size_t size) {
-  Large* large = reinterpret_cast<Large*>(static_cast<char*>(block) - kLargeHeader);
-  size_t mapped = RoundUp(size + kLargeHeader, kHugePage);
+  Large* large = HeaderOf(block);
+  size_t mapped = LargeMapping(size);
   if (mapped == large->mapped) return block;
   // The header may move with the mapping: it leaves the list first, as its neighbours point at its place.
   Unlink(large_, large);
@@ -398,5 +454,5 @@ void* Heap::ResizeLarge(void* block, size_t size) {
   Link(large_, large);
   AskForHugePages(region, mapped);
   WatchForPointers(region, mapped);
-  return static_cast<char*>(region) + kLargeHeader;
+  return Body(large);
 }

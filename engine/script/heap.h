@@ -10,7 +10,9 @@
 // that follow it; only wholly free segments beyond what the next cycle will use are given back.
 //
 // Blocks of 1 MB and more are mapped on their own, also on 2 MB pages, and moved by the system when they
-// grow. The sizes between come from malloc.
+// grow. A freed one stays mapped, idle, for the next large block it can hold (a table rebuilt each round would
+// otherwise fault its memory in afresh each time), up to kIdleLargeLimit bytes of idle blocks; past that the
+// longest idle go back to the system. The sizes between come from malloc.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +38,10 @@ class Heap {
   // Gives wholly free segments back to the system while more than `keep` bytes of free pages remain.
   void Trim(size_t keep);
 
+  // The most that freed large blocks keep mapped for reuse: enough for every size a table of 10 MB grows
+  // through when it is rebuilt.
+  static constexpr size_t kIdleLargeLimit = size_t(32) << 20;
+
  private:
   struct Page;
   struct Segment;
@@ -52,6 +58,12 @@ class Heap {
   void* AllocateLarge(size_t size);
   void FreeLarge(void* block);
   void* ResizeLarge(void* block, size_t size);
+  Large* TakeIdle(size_t mapped);
+  Large* OldestIdle() const;
+  void DropIdle(Large* large);
+  static void Unmap(Large* large);
+  static char* Body(Large* large);
+  static Large* HeaderOf(void* block);
 
   static constexpr int kClasses = 28;
   Page* withRoom_[kClasses] = {};  // per size: pages with a block to hand out
@@ -60,7 +72,9 @@ class Heap {
   char* sharedEnd_ = nullptr;
   void* spare_[kClasses] = {};     // per size: the shared page's freed blocks
   Segment* segments_ = nullptr;
-  Large* large_ = nullptr;
+  Large* large_ = nullptr;         // large blocks handed out
+  Large* idle_ = nullptr;          // freed large blocks, the latest freed first
+  size_t idleBytes_ = 0;           // their mappings' bytes
   size_t freePageCount_ = 0;
   int segmentCount_ = 0;
 };

@@ -1,6 +1,8 @@
 #include "engine/script/heap.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +18,24 @@ namespace {
 void Fill(void* block, size_t size, int owner) {
   auto* bytes = static_cast<unsigned char*>(block);
   for (size_t i = 0; i < size; i++) bytes[i] = static_cast<unsigned char>(i * 7 + owner);
+}
+
+// What the system holds of [start, start + size): whether every page of it is mapped, and whether every page is
+// made (resident), so that a write to it faults nothing in.
+struct Pages {
+  bool mapped = true;
+  bool resident = true;
+};
+Pages PagesOf(const void* start, size_t size) {
+  auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  Pages pages;
+  uintptr_t end = reinterpret_cast<uintptr_t>(start) + size;
+  for (uintptr_t at = reinterpret_cast<uintptr_t>(start) & ~(page - 1); at < end; at += page) {
+    unsigned char made = 0;
+    if (mincore(reinterpret_cast<void*>(at), page, &made) != 0) pages.mapped = pages.resident = false;
+    if ((made & 1) == 0) pages.resident = false;
+  }
+  return pages;
 }
 
 bool Holds(const void* block, size_t size, int owner) {
@@ -130,5 +150,77 @@ TEST(ScriptHeap, HoldsOnlyItsOwnSmallAndLargeBlocks) {
   heap.Realloc(large, 2 << 20, 0);
   std::free(middle);
 }
+
+constexpr size_t kMB = size_t(1) << 20;
+
+TEST(ScriptHeapLarge, AFreedLargeBlockServesTheNextOneItCanHoldWithoutFaultingItInAgain) {
+  struct Case {
+    size_t freed, next;
+    bool reused;
+  };
+  const Case cases[] = {
+      {kMB + kMB / 3, kMB + kMB / 3, true},  // a table rebuilt to its size
+      {kMB, kMB + kMB / 2, true},            // another size within the same mapping
+      {5 * kMB, 3 * kMB / 2, true},          // a larger one, cut to the size asked
+      {3 * kMB / 2, 3 * kMB, false},         // too small: fresh memory
+  };
+  for (const Case& c : cases) {
+    Heap heap;
+    void* other = heap.Realloc(nullptr, 0, 2 * kMB);  // a live neighbour the reused block must not reach
+    Fill(other, 2 * kMB, 9);
+    void* freed = heap.Realloc(nullptr, 0, c.freed);
+    Fill(freed, c.freed, 1);
+    heap.Realloc(freed, c.freed, 0);
+    EXPECT_TRUE(PagesOf(freed, c.freed).resident) << c.freed << ": freed, its pages stay";
+
+    void* next = heap.Realloc(nullptr, 0, c.next);
+    Pages nextPages = PagesOf(next, c.next);
+    Pages cutTail = PagesOf(static_cast<char*>(freed) + 4 * kMB, kMB);
+    EXPECT_EQ(next == freed, c.reused) << c.freed << " then " << c.next;
+    if (c.reused) EXPECT_TRUE(nextPages.resident) << c.next << ": nothing to fault in";
+    if (c.freed == 5 * kMB) EXPECT_FALSE(cutTail.mapped) << "what the next block leaves goes back to the system";
+    Fill(next, c.next, 2);
+    EXPECT_TRUE(Holds(next, c.next, 2)) << c.next;
+    EXPECT_TRUE(Holds(other, 2 * kMB, 9)) << c.next;
+    EXPECT_TRUE(heap.Holds(next));
+    heap.Realloc(next, c.next, 0);
+    heap.Realloc(other, 2 * kMB, 0);
+  }
+}
+
+TEST(ScriptHeapLarge, IdleBlocksStayWithinTheirBoundAndGoBackPastIt) {
+  constexpr size_t kBlock = 3 * kMB;
+  const size_t count = 2 * Heap::kIdleLargeLimit / kBlock;
+  std::vector<char*> blocks;
+  {
+    Heap heap;
+    for (size_t i = 0; i < count; i++) blocks.push_back(static_cast<char*>(heap.Realloc(nullptr, 0, kBlock)));
+    for (char* block : blocks) heap.Realloc(block, kBlock, 0);
+    size_t keptBytes = 0;
+    for (char* block : blocks) keptBytes += PagesOf(block, kBlock).mapped ? kBlock : 0;
+    EXPECT_LE(keptBytes, Heap::kIdleLargeLimit);
+    EXPECT_GE(keptBytes, Heap::kIdleLargeLimit / 2) << "freed blocks are kept up to the bound";
+    EXPECT_TRUE(PagesOf(blocks.back(), kBlock).mapped) << "the latest freed stays";
+    EXPECT_FALSE(PagesOf(blocks.front(), kBlock).mapped) << "the longest idle went back";
+
+    void* huge = heap.Realloc(nullptr, 0, Heap::kIdleLargeLimit + kMB);
+    heap.Realloc(huge, Heap::kIdleLargeLimit + kMB, 0);
+    EXPECT_FALSE(PagesOf(huge, kMB).mapped) << "a block past the bound goes back at once";
+    EXPECT_TRUE(PagesOf(blocks.back(), kBlock).mapped) << "and takes no idle block with it";
+  }
+  for (char* block : blocks) EXPECT_FALSE(PagesOf(block, kBlock).mapped) << "the heap's end gives idle blocks back";
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+TEST(ScriptHeapLargeDeathTest, AReadOfAFreedLargeBlockIsCaught) {
+  Heap heap;
+  auto* block = static_cast<volatile char*>(heap.Realloc(nullptr, 0, 2 * kMB));
+  block[kMB] = 1;
+  heap.Realloc(const_cast<char*>(block), 2 * kMB, 0);
+  EXPECT_DEATH(block[kMB]++, "AddressSanitizer");
+}
+#endif
+#endif
 
 }  // namespace
