@@ -106,6 +106,13 @@ lua_CFunction GlobalCFunction(lua_State* L, const char* name) {
     return function;
 }
 
+// True when the frame at level runs the window layer's own code, whose protected calls pass errors on.
+bool IsLayerFrame(lua_State* L, int level) {
+    lua_Debug frame;
+    return lua_getstack(L, level, &frame) && lua_getinfo(L, "S", &frame) && frame.source &&
+           std::strcmp(frame.source, "gScreenInit") == 0;
+}
+
 // True when a pcall or xpcall of the script lies beneath the running code: the error is in the script's hands.
 bool InScriptPcall(lua_State* L) {
     lua_Debug frame;
@@ -113,7 +120,8 @@ bool InScriptPcall(lua_State* L) {
         lua_getinfo(L, "f", &frame);
         lua_CFunction function = lua_tocfunction(L, -1);
         lua_pop(L, 1);
-        if (function && (function == scriptPcall || function == scriptXpcall)) return true;
+        bool protects = function && (function == scriptPcall || function == scriptXpcall);
+        if (protects && !IsLayerFrame(L, level + 1)) return true;
     }
     return false;
 }
