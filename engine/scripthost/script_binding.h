@@ -13,7 +13,8 @@
 //   float, double                the number (0 for a non-number)
 //   bool                         false only for nil and false (0 is true)
 //   TLuaTable*                   a wrapper over the argument, deleted at the script's next call or
-//                                resume; anything but a table raises a script error ("bad argument")
+//                                resume; nil and a number raise a script error ("bad argument")
+//   TLuaObjectWrapper*           the same over any value
 // Results: void pushes nothing; TString a string; bool a boolean; numbers a number (unsigned values
 // stay positive). Further types join by specialising TScriptValue (script_value.h).
 //

@@ -9,6 +9,7 @@
 #include "engine/script/lua.h"
 #include "engine/scripthost/script_stack.h"
 
+class TLuaObjectWrapper;
 class TLuaTable;
 
 template <class T, class Enable = void>
@@ -39,9 +40,16 @@ struct TScriptValue<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Push(lua_State* L, T value) { lua_pushnumber(L, value); }
 };
 
-// A table argument: a wrapper the owning script deletes at its next call or resume. Anything but a
-// table raises a script error.
+// A table argument: a wrapper the owning script deletes at its next call or resume. Nil and a number
+// raise a script error ("bad argument"); other values have their items read as the scripts index
+// them (a string's are nil).
 template <>
 struct TScriptValue<TLuaTable*> {
     static TLuaTable* Read(lua_State* L, int index);
+};
+
+// Any value, held the same way (a window's style: a non-table reads the globals).
+template <>
+struct TScriptValue<TLuaObjectWrapper*> {
+    static TLuaObjectWrapper* Read(lua_State* L, int index);
 };

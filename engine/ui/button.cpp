@@ -114,6 +114,7 @@ void TButton::ReadPictures(TWindowStyle& style, float scale) {
             image->SetName(TString::Format("image%d", layer).CStr());
             image->SetFlip(flip);
             image->SetRotate(rotate);
+            image->FillButton(GetWidth(), GetHeight());
         }
         SelectLayer(layer);
         if (image && !AddChild(image, true)) delete image;

@@ -1,5 +1,6 @@
 #include "engine/ui/image.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/base/log.h"
@@ -14,7 +15,8 @@ namespace {
 
 constexpr float kQuarterTurn = 1.5707964f;
 // The plain panel drawn where a picture does not hold the window's children: light, so that the dark words
-// dialogs write on their panels stay readable, in a dark frame.
+// dialogs write on their panels stay readable, in a dark frame. Behind a button's picture it is dark all
+// through, as the words on buttons are light.
 constexpr float kPlainPanelFill[4] = {0.95f, 0.87f, 0.68f, 1.0f};
 constexpr float kPlainPanelFrame[4] = {0.23f, 0.13f, 0.2f, 1.0f};
 constexpr int32_t kPlainPanelFrameWidth = 3;
@@ -63,22 +65,34 @@ void TImage::Init(TWindowStyle& style) {
 }
 
 void TImage::PostCreate(TWindowStyle& style) {
+    fit_ = style.GetBool("fit", false);
     if (!pictureName_.IsEmpty()) HoldChildren();
+    // A picture that did not load is logged where it is loaded.
+    TRect picture = PictureRect();
+    if (plainPanel_ != kNoPanel && texture_)
+        LogPrintf("Picture %s (%d x %d) is too small for what window %s holds (%d x %d): a plain panel stands in",
+                  pictureName_.CStr(), picture.Width(), picture.Height(), GetName().CStr(), GetWidth(), GetHeight());
     TWindow::PostCreate(style);
 }
 
 void TImage::HoldChildren() {
     // A window sized by a picture that did not load, or that is smaller than its children need, would hide them
-    // and their clicks: it takes the room they need, so that they still show and take clicks, and a plain panel in
-    // the picture's place keeps their words readable.
+    // and their clicks: it takes the room they need, so that they still show and take clicks, and a plain panel
+    // behind the picture keeps their words readable. A window fitted around its children on purpose shows its
+    // picture with what lies behind around it.
+    plainPanel_ = kNoPanel;
     if (GetChildren().empty()) return;
     FitToChildren();
     TRect picture = PictureRect();
-    plainPanel_ = picture.Width() < GetWidth() || picture.Height() < GetHeight();
-    // A picture that did not load is logged where it is loaded.
-    if (plainPanel_ && texture_)
-        LogPrintf("Picture %s (%d x %d) is too small for what window %s holds (%d x %d): a plain panel stands in",
-                  pictureName_.CStr(), picture.Width(), picture.Height(), GetName().CStr(), GetWidth(), GetHeight());
+    bool pastPicture = picture.Width() < GetWidth() || picture.Height() < GetHeight();
+    plainPanel_ = pastPicture && !(fit_ && texture_) ? kLightPanel : kNoPanel;
+}
+
+void TImage::FillButton(int32_t width, int32_t height) {
+    TRect picture = PictureRect();
+    if (picture.Width() >= width && picture.Height() >= height) return;
+    SetSize(std::max(width, picture.Width()), std::max(height, picture.Height()));
+    plainPanel_ = kDarkPanel;
 }
 
 uint32_t TImage::ReadFlip(const TWindowStyle& style) {
@@ -90,6 +104,8 @@ void TImage::SetTexture(const std::shared_ptr<TTexture>& texture, float scale) {
     texture_ = texture;
     scale_ = scale;
     FitToTexture();
+    // A window whose style named a picture keeps holding its children with a picture given later.
+    if (!pictureName_.IsEmpty()) HoldChildren();
     UpdateCovering();
     Invalidate();
 }
@@ -140,6 +156,7 @@ void TImage::SetRotate(bool rotate) {
 void TImage::DrawPlainPanel(const TRect& global) {
     TRenderer* renderer = TRenderer::Get();
     renderer->FillRect(global, kPlainPanelFrame);
+    if (plainPanel_ == kDarkPanel) return;
     TRect inside(global.left + kPlainPanelFrameWidth, global.top + kPlainPanelFrameWidth,
                  global.right - kPlainPanelFrameWidth, global.bottom - kPlainPanelFrameWidth);
     renderer->FillRect(inside, kPlainPanelFill);
@@ -148,10 +165,7 @@ void TImage::DrawPlainPanel(const TRect& global) {
 void TImage::Draw() {
     // 2-D coordinates count from the viewport, which stays the screen's: draw at the global place.
     TRect global = GetGlobalRect();
-    if (plainPanel_) {
-        DrawPlainPanel(global);
-        return;
-    }
+    if (plainPanel_ != kNoPanel) DrawPlainPanel(global);
     if (!texture_) return;
     TRenderer* renderer = TRenderer::Get();
     bool entered = renderer->Begin2d();

@@ -24,7 +24,8 @@ public:
     // before the placement, so that the placement keeps the picture's size.
     void Init(TWindowStyle& style) override;
     // Without the picture its style names (missing or damaged), or with one smaller than its children need, the
-    // window grows to hold them and draws a plain panel in the picture's place, on which they stay readable.
+    // window grows to hold them and draws a plain panel behind the picture, on which they stay readable. With
+    // "fit" a picture that loaded is drawn alone, at its size.
     void PostCreate(TWindowStyle& style) override;
     void Draw() override;
     // Only while the opaque picture fills the whole window.
@@ -32,11 +33,15 @@ public:
     // The flip bits of the style's "hflip" and "vflip".
     static uint32_t ReadFlip(const TWindowStyle& style);
 
-    // Sizes the window to the scaled picture (unchanged without one).
+    // Sizes the window to the scaled picture (unchanged without one); a window whose style named a picture holds
+    // its children again, on a plain panel where the picture does not.
     void SetTexture(const std::shared_ptr<TTexture>& texture, float scale);
     const std::shared_ptr<TTexture>& GetTexture() const { return texture_; }
     bool HasTexture() const { return texture_ != nullptr; }
     float GetScale() const { return scale_; }
+    // A button's state picture that is missing or smaller than the button: the window takes the button's size and
+    // a plain dark panel is drawn behind the picture, on which the button's light words stay readable.
+    void FillButton(int32_t width, int32_t height);
     // Opacity; below 1 the window no longer covers what lies below it.
     void SetAlpha(float alpha);
     float GetAlpha() const { return alpha_; }
@@ -61,5 +66,9 @@ private:
     uint32_t flip_ = 0;
     bool rotate_ = false;
     TString pictureName_;      // the picture the style named, whether it loaded or not
-    bool plainPanel_ = false;  // the picture does not hold the children: a plain panel is drawn in its place
+    bool fit_ = false;         // the style's "fit": the window was grown around its children on purpose
+    // What is drawn behind a picture that does not fill the window: nothing, the light panel of a window whose
+    // children reach past its picture, or the dark one of a button.
+    enum PlainPanel { kNoPanel, kLightPanel, kDarkPanel };
+    PlainPanel plainPanel_ = kNoPanel;
 };

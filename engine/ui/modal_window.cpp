@@ -30,6 +30,19 @@ public:
     IDialogButton* cancelButton = nullptr;
 };
 
+// Whether a window shown in a dialog is still coming in.
+class FindComingIn : public TWindowSpider {
+public:
+    bool Visit(TWindow* window) override {
+        if (!window->IsVisibleToModal()) return true;
+        comingIn = comingIn || !window->StandsWhole();
+        if (!comingIn) window->WalkChildren(*this);
+        return !comingIn;
+    }
+
+    bool comingIn = false;
+};
+
 }  // namespace
 
 TModalWindow::TModalWindow() {
@@ -103,7 +116,8 @@ bool TModalWindow::OnKeyDown(uint8_t key, int modifiers) {
     auto bound = hotKeys_.find(HotKeyForPress(key, modifiers));
     if (bound == hotKeys_.end()) bound = hotKeys_.find(TString("@") + static_cast<char>(key));
     if (bound == hotKeys_.end()) return false;
-    ActivateHotKeyButton(TString(bound->second));
+    // A key the keyboard repeats while it is held presses no button.
+    if (!(modifiers & kKeyRepeat)) ActivateHotKeyButton(TString(bound->second));
     return true;
 }
 
@@ -119,6 +133,10 @@ void TModalWindow::ActivateHotKeyButton(const TString& buttonName) {
 bool TModalWindow::OnChar(uint8_t character) {
     int8_t key = static_cast<int8_t>(character);
     if (key != kEnterKey && key != kEscapeKey) return false;
+    // A key pressed while the dialog still comes in is no answer to what the player has not yet seen.
+    FindComingIn comingIn;
+    WalkChildren(comingIn);
+    if (comingIn.comingIn) return true;
     FindDefault find;
     WalkChildren(find);
     IDialogButton* button = key == kEnterKey ? find.defaultButton : find.cancelButton;

@@ -26,7 +26,7 @@ public:
     void PostCreate(TWindowStyle& style) override;
     // kCloseWindow pops down to the modal window the message names.
     bool OnMessage(TMessage* message) override;
-    // Enter and Escape.
+    // Enter and Escape, once every window shown in the dialog stands whole.
     bool OnChar(uint8_t character) override;
     // Hot keys.
     bool OnKeyDown(uint8_t key, int modifiers) override;

@@ -255,13 +255,35 @@ end
 -- Building dialogs -----------------------------------------------------------------------------
 
 -- A window that is not made (an unknown type, refused by its parent) changes nothing: its items are
--- not run, and the current window stays as it was.
+-- not run, and the current window stays as it was. An error in the items of the outermost window
+-- passes on with the current window and the default style as they were before it, so that what is
+-- made after a caught error lands where it would have.
+gOpenWindows = 0
+
 function DoWindow(t)
   t.beginGroup = gBeginGroup
   if not GenericCreate(t) then return end
   gBeginGroup = 0
+  if gOpenWindows > 0 then
+    FillWindow(t)
+    return
+  end
+  local style = gCurrentDefaultStyle
+  local ok, message = pcall(FillWindow, t)
+  if not ok then
+    for i = 1, gOpenWindows do PopWindow() end
+    gOpenWindows = 0
+    SetDefaultStyle(style)
+    error(message, 0)
+  end
+end
+
+-- Makes the items of the window just created, inside it.
+function FillWindow(t)
+  gOpenWindows = gOpenWindows + 1
   MakeDialog(t)
   PopWindow()
+  gOpenWindows = gOpenWindows - 1
 end
 
 function MakeDialog(t)
@@ -302,9 +324,11 @@ end
 
 -- Fills the modal window id from the dialog file. A file that does not run (missing, broken) takes
 -- the window with it before its error goes on: an empty window left on top would take every click.
+-- Its close reaches a later wait, which files no answer under it.
 function ReadModalFile(id, file)
   local ok, message = pcall(ReadFile, file)
   if not ok then
+    gGoneWindows[id] = true
     DoPopModal(id)
     error(message, 0)
   end
@@ -368,10 +392,15 @@ end
 
 gClosedWindows = {}
 gClosedAnswers = {}
+gGoneWindows = {}
 
 -- Another dialog closed while this loop waited: its answer goes with it, kept for the loop that
--- waits for it, if any.
+-- waits for it, if any. A dialog whose file failed answered nothing: the answer now given is another's.
 function NoteClosedWindow(name)
+  if gGoneWindows[name] then
+    gGoneWindows[name] = nil
+    return
+  end
   gClosedWindows[name] = true
   gClosedAnswers[name] = gReturnValue
   gReturnValue = nil

@@ -91,6 +91,9 @@ public:
     virtual void OnFocus(TWindow* previous) {}
     // Opaque over its whole rectangle: the covers flag, which a class may narrow.
     virtual bool CoversRect() const { return (flags_ & kWindowCovers) != 0; }
+    // False while the window is still coming in (a panel sliding, a screen opening): its dialog takes
+    // Enter and Escape only once every window shown in it stands whole.
+    virtual bool StandsWhole() const { return true; }
 
     // Identity and geometry.
     uint32_t GetId() const { return id_; }

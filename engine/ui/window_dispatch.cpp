@@ -23,6 +23,21 @@ bool IsKeyEvent(int32_t type) {
     return type >= kEventKeyDown && type <= kEventUnicodeChar;
 }
 
+// Two presses of a key this close are one double press, not two answers.
+constexpr uint32_t kDoublePressMs = 250;
+
+// Return and Escape, the characters that answer dialogs.
+bool IsAnswer(const TAppEvent& event) {
+    bool character = event.type == kEventChar || event.type == kEventUnicodeChar;
+    return character && (event.param == '\r' || event.param == '\x1b');
+}
+
+// Return and Escape typed again by a held key: a repeat presses no dialog button, so that a held key does
+// not answer what shows next before it is seen.
+bool IsRepeatedAnswer(const TAppEvent& event) {
+    return IsAnswer(event) && (event.extra & kKeyRepeat);
+}
+
 TAppEvent AtPoint(const TAppEvent& event, TPoint point) {
     TAppEvent copy = event;
     copy.x = point.x;
@@ -56,7 +71,7 @@ void TWindowManager::DispatchEvent(const TAppEvent& event) {
     } else if (event.type == kEventMouseLost) {
         WalkCaptures([](TWindow* window) { window->OnMouseLeave(); });
     } else if (IsKeyEvent(event.type)) {
-        if (!IsLeftOverCharacter(event)) {
+        if (!IsLeftOverCharacter(event) && !IsRepeatedAnswer(event) && !IsDoublePressedAnswer(event)) {
             keyCode_ = event.param;
             (focus_ ? focus_ : GetTopModal())->HandleEvent(event, false);
         }
@@ -108,6 +123,20 @@ bool TWindowManager::IsLeftOverCharacter(const TAppEvent& event) {
     bool leftOver = character && keyDown_ && keyDownModalChanges_ != modalChanges_;
     if (event.type == kEventKeyUp) keyDown_ = false;
     return leftOver;
+}
+
+// The second press of Return twice, when the first brought a newer dialog on top: the player has not yet seen it.
+bool TWindowManager::IsDoublePressedAnswer(const TAppEvent& event) {
+    if (!IsAnswer(event)) return false;
+    TWindow* top = GetTopModal();
+    uint32_t topId = top ? top->GetId() : 0;
+    uint32_t now = host_->GetTimer();
+    bool doubled = answerTopId_ != 0 && topId > answerTopId_ && now - answerMs_ < kDoublePressMs;
+    if (!doubled) {
+        answerMs_ = now;
+        answerTopId_ = topId;
+    }
+    return doubled;
 }
 
 bool TWindowManager::NeedsHoverTest(TPoint point) const {

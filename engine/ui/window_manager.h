@@ -135,6 +135,9 @@ private:
     bool DispatchCapturedMouse(const TAppEvent& event);
     // Notes key presses; true for a character whose key went down before the modal stack changed.
     bool IsLeftOverCharacter(const TAppEvent& event);
+    // Notes Return and Escape as they answer; true for one pressed soon after the one before when a newer
+    // dialog came on top between them.
+    bool IsDoublePressedAnswer(const TAppEvent& event);
     // True when the latest move or press was at another point, or the hover was cleared since.
     bool NeedsHoverTest(TPoint point) const;
     void DispatchMouse(const TAppEvent& event);
@@ -173,6 +176,8 @@ private:
     uint32_t modalChanges_ = 0;          // counts pushes and pops of modal windows
     uint32_t keyDownModalChanges_ = 0;   // the count when the latest key went down
     bool keyDown_ = false;               // a key is down (its release not yet seen)
+    uint32_t answerMs_ = 0;              // when Return or Escape last answered
+    uint32_t answerTopId_ = 0;           // the id of the top modal window then (0: none yet)
     IWindowScript* script_ = nullptr;
     std::unique_ptr<IWindowScript> ownedScript_;  // the one made here while no task list takes it
     bool pendingStringTableMode_ = false;   // asked for before a script was set

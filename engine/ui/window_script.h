@@ -84,7 +84,7 @@ private:
     template <class Visit>
     TWindow* FindUpModalChain(const TString& name, Visit visit) const;
 
-    void PostCreate(TLuaTable* style, TString unused);
+    void PostCreate(TLuaObjectWrapper* style, TString unused);
     TString GetLabel(TString name);
     void RegisterHotkey(TString keyText, TString command);
     void SetLabel(TString name, TString label);

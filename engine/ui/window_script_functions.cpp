@@ -107,7 +107,7 @@ TWindow* TWindowScript::FindUpModalChain(const TString& name, Visit visit) const
     return nullptr;
 }
 
-void TWindowScript::PostCreate(TLuaTable* style, TString) {
+void TWindowScript::PostCreate(TLuaObjectWrapper* style, TString) {
     TWindow* window = GetCurrentWindow();
     if (!window) return;
     TWindowStyle reader(style);

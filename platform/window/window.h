@@ -66,6 +66,7 @@ struct NativeEvent {
     bool control = false;
     bool alt = false;
     bool extended = false;
+    bool repeat = false;     // a key record the keyboard's auto-repeat made, and the character it types
 };
 
 struct WindowOptions {

@@ -81,9 +81,14 @@ void TranslateKey(const SDL_KeyboardEvent& key, std::vector<NativeEvent>& out) {
     NativeEvent record = Record(down ? (alt ? kMsgSysKeyDown : kMsgKeyDown) : (alt ? kMsgSysKeyUp : kMsgKeyUp), vk);
     SetModifiers(record, key.keysym.mod);
     record.extended = extended;
+    record.repeat = key.repeat != 0;
     out.push_back(record);
     if (!down || alt) return;
-    if (uint32_t character = ControlCharacterOf(key.keysym, vk)) out.push_back(Record(kMsgChar, character));
+    if (uint32_t character = ControlCharacterOf(key.keysym, vk)) {
+        NativeEvent typed = Record(kMsgChar, character);
+        typed.repeat = record.repeat;
+        out.push_back(typed);
+    }
 }
 
 // One record per UTF-16 unit, as the classic character messages deliver text.

@@ -25,8 +25,9 @@ enum TAppEventType : int32_t {
     kEventFullScreen = 19,     // param = the new full-screen state
 };
 
-// Key modifier bits (events 11 and 12).
-enum : int32_t { kKeyShift = 1, kKeyControl = 2, kKeyAlt = 4, kKeyExtended = 8 };
+// Key modifier bits (events 11 and 12). kKeyRepeat marks a press the keyboard repeats while the key is held,
+// on the key-down event and on the character it types (events 13 and 14 carry it in extra).
+enum : int32_t { kKeyShift = 1, kKeyControl = 2, kKeyAlt = 4, kKeyExtended = 8, kKeyRepeat = 16 };
 
 struct TAppEvent {
     int32_t type = 0;

@@ -28,9 +28,13 @@ int32_t MouseModifiers(const NativeEvent& record) {
     return (record.shift ? 1 : 0) | (record.control ? 2 : 0);
 }
 
+int32_t RepeatBit(const NativeEvent& record) {
+    return record.repeat ? kKeyRepeat : 0;
+}
+
 int32_t KeyModifiers(const NativeEvent& record) {
     return (record.shift ? kKeyShift : 0) | (record.control ? kKeyControl : 0) |
-           (record.extended ? kKeyExtended : 0);
+           (record.extended ? kKeyExtended : 0) | RepeatBit(record);
 }
 
 bool IsMouseButton(uint32_t message) {
@@ -305,11 +309,12 @@ void PumpStep::ToggleFullScreen() {
 void PumpStep::TranslateChar(const NativeEvent& record) {
     if (!data_.utf8Mode) {
         // 8-bit mode knows single bytes only.
-        if (record.code <= 0xFF) Fill(kEventChar, 0, 0, static_cast<int32_t>(record.code));
+        if (record.code <= 0xFF) Fill(kEventChar, 0, 0, static_cast<int32_t>(record.code), RepeatBit(record));
         return;
     }
     uint32_t codepoint;
-    if (pump_.surrogates.Add(record.code, codepoint)) Fill(kEventUnicodeChar, 0, 0, static_cast<int32_t>(codepoint));
+    if (pump_.surrogates.Add(record.code, codepoint))
+        Fill(kEventUnicodeChar, 0, 0, static_cast<int32_t>(codepoint), RepeatBit(record));
 }
 
 }  // namespace

@@ -55,17 +55,23 @@ NativeEvent KeyDownRecord(const TAppEvent& event) {
     record.shift = (event.extra & kKeyShift) != 0;
     record.control = (event.extra & kKeyControl) != 0;
     record.extended = (event.extra & kKeyExtended) != 0;
+    record.repeat = (event.extra & kKeyRepeat) != 0;
     record.alt = alt;
+    return record;
+}
+
+NativeEvent CharRecord(const TAppEvent& event, uint32_t unit) {
+    NativeEvent record = Record(platform::kMsgChar, event, unit);
+    record.repeat = (event.extra & kKeyRepeat) != 0;
     return record;
 }
 
 // Characters beyond the first plane arrive as two UTF-16 units.
 std::vector<NativeEvent> CharRecords(const TAppEvent& event) {
     uint32_t codepoint = static_cast<uint32_t>(event.param);
-    if (codepoint < 0x10000) return {Record(platform::kMsgChar, event, codepoint)};
+    if (codepoint < 0x10000) return {CharRecord(event, codepoint)};
     codepoint -= 0x10000;
-    return {Record(platform::kMsgChar, event, 0xD800 + (codepoint >> 10)),
-            Record(platform::kMsgChar, event, 0xDC00 + (codepoint & 0x3FF))};
+    return {CharRecord(event, 0xD800 + (codepoint >> 10)), CharRecord(event, 0xDC00 + (codepoint & 0x3FF))};
 }
 
 NativeEvent FullScreenRecord(const TAppEvent& event) {

@@ -51,6 +51,8 @@ public:
     // OnFxUpdate and the transition, by the clock's time since the last frame; a redraw when
     // either moved, before or after the step (a frame where nothing moved is not drawn again).
     bool OnAnimate() override;
+    // Not while a transition moves its target: a panel still sliding in takes no Enter or Escape.
+    bool StandsWhole() const override { return driver_.IsFinished(); }
 
     // Starts a transition of target (a child window; null does nothing): the first leg lasts
     // trunc(elasticity x factor) ms; the target jumps to its start at once.

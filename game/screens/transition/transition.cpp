@@ -133,6 +133,10 @@ void clsTransition::PlacePanel(int panel, float x) {
     if (panels_[panel]) panels_[panel]->GetState() = TSpriteState(TVec2(x, kPanelY));
 }
 
+bool clsTransition::StandsWhole() const {
+    return phase_ != Phase::kClosing && phase_ != Phase::kClosed && phase_ != Phase::kOpening;
+}
+
 // Once the panels have gone (and until they come again) the transition draws nothing: no redraw.
 bool clsTransition::OnAnimate() {
     bool shown = ShowsPanels();

@@ -44,6 +44,8 @@ public:
     void Draw() override;
     // One frame; false once a closing transition has run its end action.
     bool OnAnimate() override;
+    // Not while its panels move or stand closed: a screen closing or opening takes no Enter or Escape.
+    bool StandsWhole() const override;
 
     // A closing transition when code or functionName is given (the code wins at the end), else
     // an opening one.

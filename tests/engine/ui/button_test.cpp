@@ -63,6 +63,39 @@ TEST_F(ButtonTest, PushButtonShowsAPicturePerStateAndTheLabelInEach) {
     EXPECT_EQ(Shown(button), "image2 label");
 }
 
+// A state picture that is missing or smaller than its button stands on a plain dark panel of the button's size,
+// on which the button's light words stay readable, over a light panel too; a picture that fills the button is
+// drawn as it is. The button takes its click either way.
+TEST_F(ButtonTest, APictureSmallerThanItsButtonStandsOnADarkPanel) {
+    AddSolidPicture("pics/cream.png", 800, 600, 0xFFF0E0C0);
+    AddSolidPicture("pics/tiny.png", 4, 4, 0xFFF0E0C0);
+    AddSolidPicture("pics/whole.png", 40, 20, 0xFFF0E0C0);
+    auto isDark = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) < 0x60 && (rgb >> 8 & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60; };
+    Create<TImage>(dialog, "{ image = 'pics/cream.png' }");
+    struct Case {
+        const char* picture;
+        bool dark;
+    } cases[] = {
+        {"pics/tiny.png", true},
+        {"pics/none.png", true},
+        {"pics/whole.png", false},
+    };
+    for (const Case& c : cases) {
+        std::string picture = std::string("'") + c.picture + "'";
+        TButton* button = Create<TButton>(dialog, "{ name = 'ok', graphics = { " + picture + ", " + picture + ", " +
+                                                      picture + " }, x = 100, y = 100, w = 40, h = 20 }");
+        Advance(20);
+        Idle();
+        EXPECT_EQ(button->GetRect(), TRect(100, 100, 140, 120)) << c.picture;
+        EXPECT_EQ(isDark(Pixel(130, 115)), c.dark) << c.picture << " " << std::hex << Pixel(130, 115);
+        heard.clear();
+        Click(button);
+        EXPECT_EQ(heard, (std::vector<std::string>{"3:ok"})) << c.picture;
+        dialog->RemoveChild(button);
+        delete button;
+    }
+}
+
 TEST_F(ButtonTest, ToggleFlipsAfterItsPressAndShowsTheOppositeWhileHeld) {
     TButton* toggle = MakeButton("name = 'sound', type = 1");
     EXPECT_EQ(Shown(toggle), "image0 label");

@@ -10,6 +10,15 @@
 
 namespace {
 
+// The plain panel's fill, and its frame or a dark picture.
+bool IsLight(uint32_t rgb) {
+    return (rgb >> 16 & 0xFF) >= 0xC0 && (rgb >> 8 & 0xFF) >= 0xA0 && (rgb & 0xFF) >= 0x80;
+}
+
+bool IsDark(uint32_t rgb) {
+    return (rgb >> 16 & 0xFF) < 0x60 && (rgb >> 8 & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60;
+}
+
 class ImageTest : public WidgetTest {
 protected:
     void SetUp() override {
@@ -107,9 +116,31 @@ TEST_F(ImageTest, CoversBelowOnlyWhenOpaqueThrough) {
     EXPECT_FALSE(glass->HasFlags(kWindowCovers));
 }
 
+// Grown past its opaque picture (fitted around a child), an image window shows what lies behind it outside the
+// picture: in its own parent, and under its dialog when it grows to the screen's size.
+TEST_F(ImageTest, AWindowGrownPastItsOpaquePictureShowsWhatLiesBehind) {
+    constexpr uint32_t red = 0xFF0000, blue = 0x0000FF;
+    AddSolidPicture("pics/red.png", 200, 200, 0xFF000000 | red);
+    AddSolidPicture("pics/blue.png", 100, 100, 0xFF000000 | blue);
+    auto cornerChild = [this](TImage* image) { Create<TWindow>(image, "{ x = 150, y = 150, w = 50, h = 50 }"); };
+    TWindow* frame = Create<TWindow>(dialog, "{ x = 100, y = 100, w = 200, h = 200 }");
+    Create<TImage>(frame, "{ image = 'pics/red.png' }");
+    TImage* fitted = Create<TImage>(frame, "{ image = 'pics/blue.png', fit = true }", cornerChild);
+    ASSERT_EQ(fitted->GetRect(), TRect(0, 0, 200, 200));
+    Create<TImage>(dialog, "{ image = 'pics/red.png', x = 600, y = 400 }");
+    TModalWindow* page = PushDialog("page");
+    auto screenCorner = [this](TImage* image) { Create<TWindow>(image, "{ x = 700, y = 500, w = 100, h = 100 }"); };
+    ASSERT_EQ(Create<TImage>(page, "{ image = 'pics/blue.png', fit = true }", screenCorner)->GetWidth(), kWidth);
+    Idle();
+
+    EXPECT_EQ(Pixel(150, 150), blue);
+    for (TPoint behind : {TPoint{250, 150}, TPoint{150, 250}, TPoint{250, 250}, TPoint{650, 450}})
+        EXPECT_EQ(Pixel(behind.x, behind.y), red) << behind.x << "," << behind.y;
+}
+
 // Grown past its opaque picture (zoomed), an image window shows what lies behind it outside the picture: in its
 // own parent, and under its dialog when it grows to the screen's size.
-TEST_F(ImageTest, AWindowGrownPastItsOpaquePictureShowsWhatLiesBehind) {
+TEST_F(ImageTest, AWindowZoomedPastItsOpaquePictureShowsWhatLiesBehind) {
     constexpr uint32_t red = 0xFF0000, blue = 0x0000FF;
     AddSolidPicture("pics/red.png", 200, 200, 0xFF000000 | red);
     AddSolidPicture("pics/blue.png", 100, 100, 0xFF000000 | blue);
@@ -127,26 +158,27 @@ TEST_F(ImageTest, AWindowGrownPastItsOpaquePictureShowsWhatLiesBehind) {
 }
 
 // A panel whose picture is missing or smaller than what it holds (a picture of another size in its place) takes
-// the room its children need, and a plain light panel in a dark frame stands in for the picture: neither what
-// lies behind nor the picture shows there, so the words on it stay readable. A picture that holds its children
-// is drawn as it is.
+// the room its children need, and a plain light panel in a dark frame stands behind the picture: what lies behind
+// does not show there, so the words on it stay readable, and a picture that loaded still shows at its size. A
+// picture that holds its children is drawn as it is.
 TEST_F(ImageTest, APictureThatDoesNotHoldItsChildrenGivesWayToAPlainPanel) {
     constexpr uint32_t red = 0xFF0000, dark = 0x301828;
     AddSolidPicture("pics/red.png", 800, 600, 0xFF000000 | red);
     AddSolidPicture("pics/tiny.png", 4, 4, 0xFF000000 | dark);
     AddSolidPicture("pics/half.png", 100, 100, 0xFF000000 | dark);
     AddSolidPicture("pics/whole.png", 200, 200, 0xFF000000 | dark);
-    auto isLight = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) >= 0xC0 && (rgb >> 8 & 0xFF) >= 0xA0 && (rgb & 0xFF) >= 0x80; };
-    auto isDark = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) < 0x60 && (rgb >> 8 & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60; };
     struct Case {
         const char* image;
         bool plain;
+        bool pictureAt150;  // the picture covers the point 150, 150
         const char* logged;  // once more than before
     } cases[] = {
-        {"pics/none.png", true, "Picture not found: pics/none.png"},
-        {"pics/tiny.png", true, "Picture pics/tiny.png (4 x 4) is too small for what window panel holds (190 x 180)"},
-        {"pics/half.png", true, "Picture pics/half.png (100 x 100) is too small for what window panel holds (190 x 180)"},
-        {"pics/whole.png", false, "is too small for what window panel holds"},
+        {"pics/none.png", true, false, "Picture not found: pics/none.png"},
+        {"pics/tiny.png", true, false,
+         "Picture pics/tiny.png (4 x 4) is too small for what window panel holds (190 x 180)"},
+        {"pics/half.png", true, true,
+         "Picture pics/half.png (100 x 100) is too small for what window panel holds (190 x 180)"},
+        {"pics/whole.png", false, true, "is too small for what window panel holds"},
     };
     for (const Case& c : cases) {
         int loggedBefore = CountLogged(c.logged);
@@ -160,12 +192,41 @@ TEST_F(ImageTest, APictureThatDoesNotHoldItsChildrenGivesWayToAPlainPanel) {
         Idle();
 
         EXPECT_EQ(panel->GetRect(), TRect(100, 100, c.plain ? 290 : 300, c.plain ? 280 : 300)) << c.image;
-        EXPECT_EQ(isLight(Pixel(150, 150)), c.plain) << c.image << " " << std::hex << Pixel(150, 150);
-        EXPECT_EQ(isLight(Pixel(280, 270)), c.plain) << c.image << " " << std::hex << Pixel(280, 270);
-        EXPECT_TRUE(isDark(Pixel(100, 150))) << c.image << " " << std::hex << Pixel(100, 150);
+        EXPECT_EQ(IsLight(Pixel(150, 150)), !c.pictureAt150) << c.image << " " << std::hex << Pixel(150, 150);
+        EXPECT_EQ(IsLight(Pixel(280, 270)), c.plain) << c.image << " " << std::hex << Pixel(280, 270);
+        EXPECT_TRUE(IsDark(Pixel(100, 150))) << c.image << " " << std::hex << Pixel(100, 150);
         EXPECT_EQ(CountLogged(c.logged), loggedBefore + (c.plain ? 1 : 0)) << c.image;
         dialog->RemoveChild(frame);
         delete frame;
+    }
+}
+
+// A picture given later to a panel that stood in with a plain panel shows: one that holds the children alone, at
+// its size; one still too small with the plain panel behind it again.
+TEST_F(ImageTest, APictureGivenLaterToAPlainPanelShows) {
+    constexpr uint32_t dark = 0x301828;
+    AddSolidPicture("pics/tiny.png", 4, 4, 0xFF000000 | dark);
+    AddSolidPicture("pics/whole.png", 200, 200, 0xFF000000 | dark);
+    TImage* panel = Create<TImage>(dialog, "{ name = 'panel', image = 'pics/none.png', x = 100, y = 100 }",
+                                   [this](TImage* window) {
+                                       Create<TWindow>(window, "{ x = 20, y = 20, w = 170, h = 160 }");
+                                   });
+    struct Case {
+        const char* image;
+        TRect rect;
+        bool plain;  // the plain panel shows beside the tiny picture
+    } cases[] = {
+        {"pics/whole.png", TRect(100, 100, 300, 300), false},
+        {"pics/tiny.png", TRect(100, 100, 290, 280), true},
+        {"pics/whole.png", TRect(100, 100, 300, 300), false},
+    };
+    for (const Case& c : cases) {
+        panel->SetTexture(TTexture::Get(c.image), 1.0f);
+        Advance(20);
+        Idle();
+        EXPECT_EQ(panel->GetRect(), c.rect) << c.image;
+        for (TPoint inside : {TPoint{150, 150}, TPoint{280, 270}})
+            EXPECT_EQ(IsLight(Pixel(inside.x, inside.y)), c.plain) << c.image << " " << std::hex << Pixel(inside.x, inside.y);
     }
 }
 

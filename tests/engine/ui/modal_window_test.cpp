@@ -112,6 +112,7 @@ TEST_F(ModalWindowTest, EnterAndEscapePressTheVisibleDefaultAndCancelButtons) {
         {"other key", false, true, 'a', {}, {}},
     };
     for (const Case& c : cases) {
+        Advance(1000);  // a press apart from the one before: two at once make a double press
         TModalWindow* dialog = PushDialog("dialog");
         TWindow* panel = new TWindow();
         dialog->AddChild(panel, true);
@@ -128,6 +129,75 @@ TEST_F(ModalWindowTest, EnterAndEscapePressTheVisibleDefaultAndCancelButtons) {
         manager->PopModal();
         Idle();
     }
+}
+
+// A window still coming in until the test lets it stand.
+class ComingInWindow : public TWindow {
+public:
+    bool StandsWhole() const override { return standing; }
+    bool standing = false;
+};
+
+// Only a fresh press answers a dialog, and only once what it shows stands whole: a window shown in it that is still
+// coming in holds Enter and Escape back, and a key the keyboard repeats presses no button, by Enter and Escape
+// (dropped before any window sees them) nor by a hot key.
+TEST_F(ModalWindowTest, OnlyAFreshPressAnswersADialogThatStandsWhole) {
+    struct Case {
+        const char* what;
+        int type, key, extra;
+        bool standing, hidden;  // the window coming in
+        Lines log;
+    };
+    const Case cases[] = {
+        {"enter while a window comes in", kEventChar, 13, 0, false, false, {}},
+        {"escape while a window comes in", kEventUnicodeChar, 27, 0, false, false, {}},
+        {"enter once it stands", kEventChar, 13, 0, true, false, {"ok:press"}},
+        {"escape once it stands", kEventUnicodeChar, 27, 0, true, false, {"cancel:press"}},
+        {"a hidden window coming in", kEventChar, 13, 0, false, true, {"ok:press"}},
+        {"enter repeated", kEventChar, 13, kKeyRepeat, true, false, {}},
+        {"escape repeated", kEventUnicodeChar, 27, kKeyRepeat, true, false, {}},
+        {"hot key repeated", kEventKeyDown, 'P', kKeyRepeat, true, false, {}},
+        {"hot key", kEventKeyDown, 'P', 0, true, false, {"print:activate"}},
+    };
+    for (const Case& c : cases) {
+        Advance(1000);  // a press apart from the one before: two at once make a double press
+        TModalWindow* dialog = PushDialog("dialog");
+        auto* panel = new ComingInWindow();
+        dialog->AddChild(panel, true);
+        AddButton(dialog, "ok", true, false);
+        AddButton(dialog, "cancel", false, true);
+        AddButton(dialog, "print");
+        dialog->RegisterHotKey("p", "print");
+        panel->standing = c.standing;
+        if (c.hidden) panel->SetFlags(panel->GetFlags() & ~kWindowVisible);
+        log.clear();
+        script.queued.clear();
+
+        Dispatch(c.type, 0, 0, c.key, c.extra);
+        EXPECT_EQ(log, c.log) << c.what;
+        EXPECT_EQ(script.queued, std::vector<std::string>{}) << c.what;
+        manager->PopModal();
+        Idle();
+    }
+}
+
+// Return pressed twice: when a newer dialog came on top after the first press, a second one soon after answers
+// nothing, as the player has not seen that dialog; a moment later it answers, and so does a quick press on the
+// dialog the first one went back to.
+TEST_F(ModalWindowTest, ASecondQuickReturnDoesNotAnswerTheDialogTheFirstBrought) {
+    AddButton(PushDialog("first"), "first", true, false);
+    Char(13);
+    AddButton(PushDialog("second"), "second", true, false);  // as the first answer's command opens it
+    Advance(100);
+    Char(13);
+    EXPECT_EQ(log, Lines{"first:press"}) << "the second press of a double press";
+    Advance(200);
+    Char(13);
+    EXPECT_EQ(log, (Lines{"first:press", "second:press"})) << "a press a moment later";
+    manager->PopModal();
+    Advance(10);
+    Char(13);
+    EXPECT_EQ(log, (Lines{"first:press", "second:press", "first:press"})) << "back on a dialog already seen";
 }
 
 // A window whose key press runs the test's action (a dialog opened by a key).
@@ -147,6 +217,7 @@ TEST_F(ModalWindowTest, TheKeyThatOpensADialogDoesNotAnswerIt) {
     manager->SetFocus(opener);
 
     for (int character : {kEventChar, kEventUnicodeChar}) {
+        Advance(1000);  // apart from the answer before: two at once make a double press
         KeyDown(27);
         Dispatch(character, 0, 0, 27);
         Dispatch(kEventKeyUp, 0, 0, 27);

@@ -77,6 +77,12 @@ SDL_Event Key(uint32_t type, SDL_Keycode key, uint16_t modifiers = 0) {
     return event;
 }
 
+// A press the keyboard repeats while the key is held.
+SDL_Event Repeated(SDL_Event key) {
+    key.key.repeat = 1;
+    return key;
+}
+
 SDL_Event Button(uint32_t type, uint8_t button, int x, int y) {
     SDL_Event event{};
     event.type = type;
@@ -274,6 +280,12 @@ TEST_F(MessagePumpTest, InputSequences) {
           Sdl(Key(SDL_KEYDOWN, SDLK_BACKSPACE))},
          {{14, 'a', 0, 0, 0}, {14, 0xE9, 0, 0, 0}, {2, 0, 0, 0, 0}, {14, 0x1F600, 0, 0, 0}, {2, 0, 0, 0, 0},
           {11, 8, 0, 0, 0}, {14, 8, 0, 0, 0}}},
+        // The press and the character a held key repeats are marked; the first press is not.
+        {"a held key repeating",
+         {Sdl(Key(SDL_KEYDOWN, SDLK_RETURN)), Sdl(Repeated(Key(SDL_KEYDOWN, SDLK_RETURN))),
+          Sdl(Repeated(Key(SDL_KEYDOWN, SDLK_ESCAPE, shift))), Sdl(Repeated(Key(SDL_KEYDOWN, SDLK_LEFT)))},
+         {{11, 13, 0, 0, 0}, {14, 13, 0, 0, 0}, {11, 13, 0, 0, 16}, {14, 13, 0, 0, 16}, {11, 27, 0, 0, 17},
+          {14, 27, 0, 0, 16}, {11, -126, 0, 0, 24}}},
         {"Alt+F1 gives nothing; other Alt keys are key events",
          {Sdl(Key(SDL_KEYDOWN, SDLK_F1, alt)), Sdl(Key(SDL_KEYDOWN, SDLK_x, alt)),
           Sdl(Key(SDL_KEYUP, SDLK_x, alt))},
@@ -316,6 +328,7 @@ TEST_F(MessagePumpTest, ReplayedEventsComeBackAsThemselves) {
         {kEventOtherButton, 7, 5, 6, 0}, {kEventOtherButton, 4, 1, 2, 0}, {kEventMouseMove, 0, 300, 301, 0},
         {kEventKeyDown, 'P', 0, 0, 0},   {kEventKeyDown, -128, 0, 0, 8},  {kEventKeyDown, 43, 0, 0, 0},
         {kEventKeyDown, 'Q', 0, 0, 4},   {kEventKeyUp, 65408, 0, 0, 0},   {kEventUnicodeChar, 0x1F600, 0, 0, 0},
+        {kEventKeyDown, 13, 0, 0, kKeyRepeat}, {kEventUnicodeChar, 13, 0, 0, kKeyRepeat},
         {kEventClose, 0, 0, 0, 0},       {kEventQuit, 0, 0, 0, 0},
     };
     for (const Expected& expected : replayed) {

@@ -1,0 +1,2 @@
+-- A dialog that answers as it is read.
+CloseWindow("yes")
