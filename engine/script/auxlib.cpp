@@ -16,16 +16,18 @@ constexpr int ARRAYSIZE_REF = 2;
 // ---------------------------------------------------------------------------------------------------
 // Errors and argument checks
 
-void luaL_where(lua_State* L, int level) {
+// Pushes "%s:%d: " for the function at `level` and answers true, or pushes nothing when its line is unknown.
+static bool pushwhere(lua_State* L, int level) {
   lua_Debug ar;
-  if (lua_getstack(L, level, &ar)) {
-    lua_getinfo(L, "Snl", &ar);
-    if (ar.currentline > 0) {
-      lua_pushfstring(L, "%s:%d: ", ar.short_src, ar.currentline);
-      return;
-    }
-  }
-  lua_pushliteral(L, "");
+  if (!lua_getstack(L, level, &ar)) return false;
+  lua_getinfo(L, "Snl", &ar);
+  if (ar.currentline <= 0) return false;
+  lua_pushfstring(L, "%s:%d: ", ar.short_src, ar.currentline);
+  return true;
+}
+
+void luaL_where(lua_State* L, int level) {
+  if (!pushwhere(L, level)) lua_pushliteral(L, "");
 }
 
 int luaL_error(lua_State* L, const char* fmt, ...) {
@@ -38,14 +40,40 @@ int luaL_error(lua_State* L, const char* fmt, ...) {
   return lua_error(L);
 }
 
+// Registry key of the stop's message, kept until the limit is set again: a run that catches the stop goes on
+// failing with it, naming the line of the loop and not the line its catch led to.
+static char stopKey;
+
+// The hook runs in no frame of its own: level 0 is the running function, a C function when one charged the steps.
+static void pushscriptwhere(lua_State* L) {
+  lua_Debug ar;
+  for (int level = 0; lua_getstack(L, level, &ar); level++) {
+    if (pushwhere(L, level)) return;
+  }
+  lua_pushliteral(L, "");
+}
+
 static void StopEndlessRun(lua_State* L) {
-  luaL_where(L, 0);  // the hook runs in no frame of its own: level 0 is the running Lua function
-  lua_pushfstring(L, "stopped after %d steps without a pause (an endless loop?)", lua_getstephookcount(L));
-  lua_concat(L, 2);
+  lua_pushlightuserdata(L, &stopKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_isnil(L, -1)) {
+    lua_pop(L, 1);
+    pushscriptwhere(L);
+    lua_pushfstring(L, "stopped after %d steps without a pause (an endless loop?)", lua_getstephookcount(L));
+    lua_concat(L, 2);
+    lua_pushlightuserdata(L, &stopKey);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+  }
   lua_error(L);
 }
 
-void luaL_setsteplimit(lua_State* L, int steps) { lua_setstephook(L, StopEndlessRun, steps); }
+void luaL_setsteplimit(lua_State* L, int steps) {
+  lua_pushlightuserdata(L, &stopKey);
+  lua_pushnil(L);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  lua_setstephook(L, StopEndlessRun, steps);
+}
 
 int luaL_argerror(lua_State* L, int narg, const char* extramsg) {
   lua_Debug ar;
@@ -230,6 +258,7 @@ int luaL_getn(lua_State* L, int t) {
   for (n = 1;; n++) {  // count the entries from 1
     if (ttisnil(luaH_getnum(h, n)) || n == INT_MAX) break;
   }
+  lua_chargesteps(L, static_cast<size_t>(n));
   return n - 1;
 }
 

@@ -41,7 +41,7 @@ struct NestedCCall {
 
 [[noreturn]] void luaD_throw(lua_State* L, int errcode) {
   // Any protected call on the C stack catches it, also one of another thread (a resumer's).
-  if (L->errorJmp || G(L)->nprotected > 0) throw LuaThrow{errcode};
+  if (luaD_iscaught(L)) throw LuaThrow{errcode};
   if (G(L)->panic) G(L)->panic(L);
   std::exit(EXIT_FAILURE);
 }

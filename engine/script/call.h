@@ -65,5 +65,7 @@ int luaD_rawrunprotected(lua_State* L, Pfunc f, void* ud);
 int luaD_protectedparser(lua_State* L, ZIO* z, int bin);
 
 [[noreturn]] void luaD_throw(lua_State* L, int errcode);
+// Whether an error raised now is caught (by a protected call of any thread of the state), not ending the program.
+inline bool luaD_iscaught(lua_State* L) { return L->errorJmp != nullptr || G(L)->nprotected > 0; }
 // Puts the error object of `errcode` at oldtop.
 void luaD_seterrorobj(lua_State* L, int errcode, StkId oldtop);

@@ -130,8 +130,7 @@ static bool isinstack(CallInfo* ci, const TObject* o) {
   luaG_runerror(L, "attempt to compare %s with %s", t1, t2);
 }
 
-static void addinfo(lua_State* L, const char* msg) {
-  CallInfo* ci = L->ci;
+static void addinfo(lua_State* L, CallInfo* ci, const char* msg) {
   if (!isLua(ci)) return;
   char buff[LUA_IDSIZE];
   Proto* p = ci_proto(ci);
@@ -157,7 +156,7 @@ static void addinfo(lua_State* L, const char* msg) {
   va_start(argp, fmt);
   const char* msg = luaO_pushvfstring(L, fmt, argp);
   va_end(argp);
-  addinfo(L, msg);
+  addinfo(L, L->ci, msg);
   luaG_errormsg(L);
 }
 
@@ -268,4 +267,11 @@ const char* lua_setlocal(lua_State* L, const lua_Debug* ar, int n) {
   L->top--;
   if (name) setobj(ci->base + (n - 1), L->top);
   return name;
+}
+
+[[noreturn]] void luaG_scripterror(lua_State* L, const char* msg) {
+  CallInfo* ci = L->ci;
+  while (ci > L->base_ci && !isLua(ci)) ci--;
+  addinfo(L, ci, luaO_pushfstring(L, "%s", msg));
+  luaG_errormsg(L);
 }

@@ -1,11 +1,13 @@
 #include "engine/script/gc.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/script/call.h"
 #include "engine/script/func.h"
 #include "engine/script/intern.h"
 #include "engine/script/memory.h"
+#include "engine/script/stephook.h"
 #include "engine/script/table.h"
 
 namespace {
@@ -331,6 +333,10 @@ void luaC_collectgarbage(lua_State* L) {
   checksizes(L);
   g->deadmem = deadmem;
   g->GCthreshold = 2 * g->nblocks - deadmem;
+  // Under a heap limit the next collection comes while growth still fits: garbage must not make the limit fail.
+  if (g->heaplimit != 0) g->GCthreshold = std::min(g->GCthreshold, g->heaplimit - g->heaplimit / 8);
+  // The collection went through what the heap holds: the script's work, unless a test's stress mode forced it.
+  if (!g->gcStress) luaD_spendsteps(g, g->nblocks / LUA_STEPBYTES);
   // The heap keeps what the program will allocate before the next collection.
   g->heap.Trim(g->GCthreshold > g->nblocks ? g->GCthreshold - g->nblocks : 0);
   luaC_callGCTM(L);

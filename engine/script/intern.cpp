@@ -6,6 +6,7 @@
 #include "engine/script/gc.h"
 #include "engine/script/memory.h"
 #include "engine/script/state.h"
+#include "engine/script/stephook.h"
 
 constexpr int MAX_STRTAB_SIZE = 1073741822;
 
@@ -60,6 +61,8 @@ static TString* newstring(lua_State* L, int tag, const void* text, size_t len, s
 }
 
 static TString* intern(lua_State* L, int tag, const void* text, size_t len, size_t unitsize, lu_hash h) {
+  // The text was made to be interned, and is compared or copied: work, also when an equal string is found.
+  luaD_spendsteps(G(L), len * unitsize / LUA_STEPBYTES);
   stringtable* tb = &G(L)->strt;
   for (GCObject* o = tb->hash[h & static_cast<lu_hash>(tb->size - 1)]; o != nullptr; o = o->next) {
     TString* ts = static_cast<TString*>(o);

@@ -152,6 +152,17 @@ void lua_setgcthreshold(lua_State* L, int newthreshold);
 typedef void (*lua_StepHook)(lua_State* L);
 void lua_setstephook(lua_State* L, lua_StepHook hook, int steps);
 int lua_getstephookcount(lua_State* L);  // the steps between two runs of the hook, 0 when off
+// Work that C code does in proportion to its input counts as steps too, so that the hook bounds the time a run
+// takes and not only its jumps and calls: an entry counted or moved, a comparison or a match tried is a step, and
+// so are LUA_STEPBYTES bytes scanned or allocated. Charging runs the hook (which may raise) once the count is spent.
+constexpr size_t LUA_STEPBYTES = 64;
+void lua_chargesteps(lua_State* L, size_t steps);
+
+// Heap limit: growth that would take the bytes the state holds past `bytes` fails with the run error
+// "<chunk>:<line>: not enough memory" (the error and its handler may still allocate); 0 lifts the limit. The
+// collector runs before the limit is reached. Allocations outside any protected call are not refused: there
+// the error could only end the program.
+void lua_setheaplimit(lua_State* L, size_t bytes);
 
 // Miscellaneous.
 const char* lua_version();

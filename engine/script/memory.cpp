@@ -5,6 +5,7 @@
 #include "engine/script/call.h"
 #include "engine/script/debug.h"
 #include "engine/script/state.h"
+#include "engine/script/stephook.h"
 
 constexpr int MINSIZEARRAY = 4;
 
@@ -40,9 +41,32 @@ void* luaM_growaux(lua_State* L, void* block, int* size, size_t elemsize, int li
   luaG_runerror(L, "memory allocation error: block too big");
 }
 
+// The error's message and its handler may take an eighth more than the limit; past that the plain memory error,
+// which needs no memory, ends even them.
+[[noreturn, gnu::noinline]] static void overlimit(lua_State* L) {
+  global_State* g = G(L);
+  if (g->raisingHeapError) luaD_throw(L, LUA_ERRMEM);
+  struct Raising {  // over the error's whole way, its handler included
+    global_State* g;
+    explicit Raising(global_State* gs) : g(gs) { g->raisingHeapError = true; }
+    ~Raising() { g->raisingHeapError = false; }
+  } raising(g);
+  luaG_scripterror(L, "not enough memory");
+}
+
+// Growth by `more` bytes: charged as work, and refused past the heap limit where an error can be caught.
+static void checkgrowth(lua_State* L, size_t more) {
+  global_State* g = G(L);
+  luaD_spendsteps(g, more / LUA_STEPBYTES);
+  if (g->heaplimit == 0) return;
+  size_t limit = g->raisingHeapError ? g->heaplimit + g->heaplimit / 8 : g->heaplimit;
+  if (g->nblocks + more > limit && luaD_iscaught(L)) [[unlikely]] overlimit(L);
+}
+
 void* luaM_realloc(lua_State* L, void* block, size_t oldsize, size_t size) {
   global_State* g = G(L);
   if (size >= MAX_BLOCK) [[unlikely]] toobig(L);
+  if (size > oldsize) checkgrowth(L, size - oldsize);
   void* newblock = g->frealloc == nullptr ? g->heap.Realloc(block, oldsize, size)
                                           : outsiderealloc(L, block, oldsize, size);
   if (newblock == nullptr && size > 0) [[unlikely]] luaD_throw(L, LUA_ERRMEM);
@@ -54,6 +78,7 @@ void* luaM_new(lua_State* L, size_t size) {
   global_State* g = G(L);
   if (size == 0) return nullptr;
   if (size >= MAX_BLOCK) [[unlikely]] toobig(L);
+  checkgrowth(L, size);
   void* block = g->frealloc == nullptr ? g->heap.Allocate(size) : outsiderealloc(L, nullptr, 0, size);
   if (block == nullptr) [[unlikely]] luaD_throw(L, LUA_ERRMEM);
   g->nblocks += size;
@@ -70,3 +95,5 @@ void luaM_free(lua_State* L, void* b, size_t s) {
   }
   g->nblocks -= s;
 }
+
+void lua_setheaplimit(lua_State* L, size_t bytes) { G(L)->heaplimit = bytes; }

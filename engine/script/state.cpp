@@ -125,6 +125,8 @@ lua_State* lua_open() {
   g->basestepcount = 0;
   g->stepsleft = INT_MAX;
   g->inStepHook = false;
+  g->heaplimit = 0;
+  g->raisingHeapError = false;
   g->dummynode->next = nullptr;
   setnilvalue(&g->dummynode->i_key);
   setnilvalue(&g->dummynode->i_val);

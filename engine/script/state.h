@@ -69,6 +69,8 @@ struct global_State {
   int basestepcount;
   int stepsleft;          // steps before luaD_stephook runs (also when no hook is set)
   bool inStepHook;
+  size_t heaplimit;       // see lua_setheaplimit; 0 for none
+  bool raisingHeapError;  // the heap limit's error is being raised: its allocations pass
 };
 
 struct LuaJmp;  // an active protected call (call.cpp)

@@ -30,10 +30,11 @@ void luaD_stephook(lua_State* L) {
     g->stepsleft = 0;
     return;
   }
-  // The hook may push values: above what the frame holds, with room for them.
+  // The hook may push values: above what the frame holds (a Lua frame's registers reach its top; a C frame's
+  // slots above the stack top hold nothing), with room for them.
   ptrdiff_t top = savestack(L, L->top);
   ptrdiff_t ciTop = savestack(L, L->ci->top);
-  if (L->top < L->ci->top) L->top = L->ci->top;
+  if (isLua(L->ci) && L->top < L->ci->top) L->top = L->ci->top;
   luaD_checkstack(L, LUA_MINSTACK);
   L->ci->top = L->top + LUA_MINSTACK;
   {
@@ -54,3 +55,10 @@ void lua_setstephook(lua_State* L, lua_StepHook hook, int steps) {
 }
 
 int lua_getstephookcount(lua_State* L) { return G(L)->basestepcount; }
+
+void lua_chargesteps(lua_State* L, size_t steps) {
+  global_State* g = G(L);
+  luaD_spendsteps(g, steps);
+  // Outside any protected call the hook's error could only end the program: the next step of Lua code runs it.
+  if (g->stepsleft <= 0 && luaD_iscaught(L)) luaD_stephook(L);
+}

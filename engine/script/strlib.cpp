@@ -64,13 +64,14 @@ int str_rep(lua_State* L) {
     return 1;
   }
   if (l > std::string().max_size() / static_cast<size_t>(n)) luaL_error(L, "resulting string too large");
-  // The copies double the text made so far, so a long result takes a few large copies.
+  // Made in a block of the script's heap, which its limit bounds. The copies double the text made so far, so a
+  // long result takes a few large copies.
   size_t total = l * static_cast<size_t>(n);
-  std::string text;
-  text.reserve(total);
-  text.append(s, l);
-  while (text.size() < total) text.append(text, 0, std::min(text.size(), total - text.size()));
-  lua_pushlstring(L, text.data(), total);
+  char* text = static_cast<char*>(lua_newuserdata(L, total));
+  std::memcpy(text, s, l);
+  for (size_t made = l; made < total; made += std::min(made, total - made))
+    std::memcpy(text + made, text, std::min(made, total - made));
+  lua_pushlstring(L, text, total);
   return 1;
 }
 
@@ -264,14 +265,16 @@ const char* matchbalance(MatchState* ms, const char* s, const char* p) {
   if (*p == 0 || *(p + 1) == 0) luaL_error(ms->L, "unbalanced pattern");
   if (s >= ms->src_end || *s != *p) return nullptr;
   int b = *p, e = *(p + 1), cont = 1;
+  const char* start = s;
   while (++s < ms->src_end) {
     if (*s == e) {
-      if (--cont == 0) return s + 1;
+      if (--cont == 0) break;
     } else if (*s == b) {
       cont++;
     }
   }
-  return nullptr;
+  lua_chargesteps(ms->L, static_cast<size_t>(s - start) / LUA_STEPBYTES);
+  return s < ms->src_end ? s + 1 : nullptr;
 }
 
 // How many bytes from s on match the single-character item p..ep; a class is resolved once for the run.
@@ -289,6 +292,7 @@ long matchrun(const MatchState* ms, const char* s, const char* p, const char* ep
 
 const char* max_expand(MatchState* ms, const char* s, const char* p, const char* ep) {
   long i = matchrun(ms, s, p, ep);
+  lua_chargesteps(ms->L, static_cast<size_t>(i) / LUA_STEPBYTES);
   while (i >= 0) {
     const char* res = match(ms, s + i, ep + 1);
     if (res) return res;
@@ -338,6 +342,7 @@ const char* match_capture(MatchState* ms, const char* s, int l) {
 const char* domatch(MatchState* ms, const char* s, const char* p);
 
 const char* match(MatchState* ms, const char* s, const char* p) {
+  lua_chargesteps(ms->L, 1);  // backtracking can try a number of matches that grows as a power of the length
   if (++ms->depth > MAXMATCHDEPTH) luaL_error(ms->L, "pattern too complex");
   const char* res = domatch(ms, s, p);
   ms->depth--;
@@ -470,6 +475,7 @@ int str_find(lua_State* L) {
   else if (static_cast<size_t>(init) > l1) init = static_cast<long>(l1);
   if (lua_toboolean(L, 4) || std::strpbrk(p, SPECIALS) == nullptr) {
     const char* s2 = lmemfind(s + init, l1 - static_cast<size_t>(init), p, l2);
+    lua_chargesteps(L, static_cast<size_t>((s2 ? s2 : s + l1) - (s + init)) / LUA_STEPBYTES);
     if (s2) {
       lua_pushnumber(L, static_cast<lua_Number>(s2 - s + 1));
       lua_pushnumber(L, static_cast<lua_Number>(s2 - s + static_cast<long>(l2)));

@@ -19,6 +19,7 @@ int luaB_foreachi(lua_State* L) {
   int n = aux_getn(L, 1);
   luaL_checktype(L, 2, LUA_TFUNCTION);
   for (int i = 1; i <= n; i++) {
+    lua_chargesteps(L, 1);
     lua_pushvalue(L, 2);
     lua_pushnumber(L, i);
     lua_rawgeti(L, 1, i);
@@ -34,6 +35,7 @@ int luaB_foreach(lua_State* L) {
   luaL_checktype(L, 2, LUA_TFUNCTION);
   lua_pushnil(L);
   while (lua_next(L, 1)) {
+    lua_chargesteps(L, 1);
     lua_pushvalue(L, 2);
     lua_pushvalue(L, -3);
     lua_pushvalue(L, -3);
@@ -66,16 +68,17 @@ bool holdsfewer(lua_State* L, int64_t bound) {
   lua_pushnil(L);
   while (lua_next(L, 1)) {
     lua_pop(L, 1);
-    if (++count >= bound) {
-      lua_pop(L, 1);
-      return false;
-    }
+    if (++count >= bound) break;
   }
-  return true;
+  lua_chargesteps(L, static_cast<size_t>(count));
+  if (count < bound) return true;
+  lua_pop(L, 1);
+  return false;
 }
 
 void movestepwise(lua_State* L, int64_t first, int64_t last, int delta) {
   int64_t from = delta > 0 ? last : first;
+  lua_chargesteps(L, static_cast<size_t>(last - first + 1));
   for (int64_t i = 0; i <= last - first; i++, from -= delta) {
     lua_rawgeti(L, 1, static_cast<int>(from));
     lua_rawseti(L, 1, static_cast<int>(from + delta));
@@ -88,6 +91,7 @@ void collectentries(lua_State* L, int64_t low, int64_t high) {
   int found = lua_gettop(L);
   lua_pushnil(L);
   while (lua_next(L, 1)) {
+    lua_chargesteps(L, 1);
     if (lua_type(L, -2) == LUA_TNUMBER) {
       lua_Number key = lua_tonumber(L, -2);
       if (key >= static_cast<lua_Number>(low) && key <= static_cast<lua_Number>(high) && key == std::floor(key)) {
@@ -178,6 +182,7 @@ int str_concat(lua_State* L) {
   luaL_Buffer b;
   luaL_buffinit(L, &b);
   for (; i <= n; i++) {
+    lua_chargesteps(L, 1);
     lua_rawgeti(L, 1, i);
     int t = lua_type(L, -1);
     luaL_argcheck(L, t == LUA_TSTRING || t == LUA_TNUMBER, 1, "table contains non-strings");
@@ -198,6 +203,7 @@ void set2(lua_State* L, int i, int j) {
 
 // a[a] < b at stack positions a and b.
 bool sort_comp(lua_State* L, int a, int b) {
+  lua_chargesteps(L, 1);
   if (!lua_isnil(L, 2)) {
     lua_pushvalue(L, 2);
     lua_pushvalue(L, a - 1);  // -1 shifts by the pushed function

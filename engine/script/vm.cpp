@@ -1,5 +1,6 @@
 #include "engine/script/vm.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/script/call.h"
@@ -172,11 +173,12 @@ static int call_orderTM(lua_State* L, const TObject* p1, const TObject* p2, TMS 
 }
 
 // Byte order of two strings with embedded zeros compared piece by piece.
-static int l_strcmp(const TString* ls, const TString* rs) {
+static int l_strcmp(lua_State* L, const TString* ls, const TString* rs) {
   const char* l = getstr(ls);
   size_t ll = ls->len;
   const char* r = getstr(rs);
   size_t lr = rs->len;
+  luaD_spendsteps(G(L), std::min(ll, lr) / LUA_STEPBYTES);
   for (;;) {
     int temp = std::strcmp(l, r);
     if (temp != 0) return temp;
@@ -194,7 +196,7 @@ static int l_strcmp(const TString* ls, const TString* rs) {
 int luaV_lessthan(lua_State* L, const TObject* l, const TObject* r) {
   if (ttype(l) != ttype(r)) luaG_ordererror(L, l, r);
   if (ttisnumber(l)) return nvalue(l) < nvalue(r);
-  if (ttisstring(l)) return l_strcmp(tsvalue(l), tsvalue(r)) < 0;
+  if (ttisstring(l)) return l_strcmp(L, tsvalue(l), tsvalue(r)) < 0;
   int res = call_orderTM(L, l, r, TM_LT);
   if (res == -1) luaG_ordererror(L, l, r);
   return res;
@@ -203,7 +205,7 @@ int luaV_lessthan(lua_State* L, const TObject* l, const TObject* r) {
 static int luaV_lessequal(lua_State* L, const TObject* l, const TObject* r) {
   if (ttype(l) != ttype(r)) luaG_ordererror(L, l, r);
   if (ttisnumber(l)) return nvalue(l) <= nvalue(r);
-  if (ttisstring(l)) return l_strcmp(tsvalue(l), tsvalue(r)) <= 0;
+  if (ttisstring(l)) return l_strcmp(L, tsvalue(l), tsvalue(r)) <= 0;
   int res = call_orderTM(L, l, r, TM_LE);
   if (res != -1) return res;
   res = call_orderTM(L, r, l, TM_LT);

@@ -17,6 +17,13 @@
 
 namespace {
 
+// Bounds of a script that runs away. Steps (see luaL_setsteplimit) between two pauses, a pause being the end of
+// a run the host began with no other under way (a coroutine's yield included): far past what a screen does
+// between two frames, yet an endless loop reaches it within seconds. The heap: far past what the scripts hold
+// (a few MB), far below what would starve the machine.
+constexpr int kStepsBetweenPauses = 100000000;
+constexpr size_t kHeapLimit = 256u << 20;
+
 void SetGlobal(lua_State* L, const char* name) {
     lua_pushstring(L, name);
     lua_insert(L, -2);
@@ -46,7 +53,8 @@ private:
 }  // namespace
 
 TScript::RunScope::RunScope() {
-    ++GetScriptHostState().runDepth;
+    ScriptHostState& state = GetScriptHostState();
+    if (state.runDepth++ == 0) ++state.outermostRuns;
 }
 
 TScript::RunScope::~RunScope() {
@@ -80,6 +88,8 @@ void TScript::SetSearchPath(const TString& path) {
 
 TScript::TScript() : state_(lua_open()) {
     Unschedule();
+    lua_setheaplimit(state_, kHeapLimit);
+    luaL_setsteplimit(state_, kStepsBetweenPauses);
     lua_pushlightuserdata(state_, this);
     SetGlobal(state_, "_SCRIPT");
     InstallFileLayerReader(state_);
@@ -198,6 +208,7 @@ int TScript::DoLuaString(const TString& code, int length, int resultCount) {
 int TScript::RunFunction(int argCount, int resultCount) {
     DeletePending();
     RunScope scope;
+    RenewStepBudget();
     if (IsYielded() && resultCount <= 1) {
         int status = WrapInClosure(argCount);
         if (status != 0) return status;
@@ -208,6 +219,16 @@ int TScript::RunFunction(int argCount, int resultCount) {
         argCount = 0;
     }
     return CallProtected(argCount, resultCount);
+}
+
+// Once in each outermost run, for the state's owner: every script of the state (the owner's coroutine threads
+// too) runs within one budget, so an endless loop that resumes a thread each round is stopped all the same.
+void TScript::RenewStepBudget() {
+    TScript* owner = owner_ ? owner_ : this;
+    unsigned run = GetScriptHostState().outermostRuns;
+    if (owner->budgetRun_ == run) return;
+    owner->budgetRun_ = run;
+    luaL_setsteplimit(state_, kStepsBetweenPauses);
 }
 
 // Replaces the function and its arguments by a closure that makes the call.
@@ -254,6 +275,7 @@ int TScript::Resume(int valueCount) {
     if (!state_) return LUA_ERRRUN;  // an orphaned thread: its state is closed
     DeletePending();
     RunScope scope;
+    RenewStepBudget();
     int status = lua_resume(state_, valueCount);
     if (status != 0) {
         coroutineError_ = DescribeValue(state_, -1);

@@ -7,6 +7,9 @@
 // suspended no call can run on the state in the ordinary way; RunFunction then wraps the call in a
 // closure and offers it to DeliverCall, which a script waiting for work overrides to resume itself
 // with it. Functions called from a running script that run script text themselves run it nested.
+//
+// A script that runs away is stopped with an error like any other: each state's heap is bounded, and so are the
+// steps its scripts take between two pauses (see luaL_setsteplimit and lua_setheaplimit).
 #pragma once
 
 #include <cstdint>
@@ -100,6 +103,7 @@ private:
     int CallProtected(int argCount, int resultCount);
     void StartCoroutine();
     void DeletePending();
+    void RenewStepBudget();
 
     lua_State* state_;                   // null once the owner of a thread script has closed the state
     std::unique_ptr<TLuaThread> thread_;  // of a thread script: keeps its coroutine alive
@@ -107,4 +111,5 @@ private:
     std::vector<TScript*> threads_;      // the live thread scripts made from this one
     std::vector<std::unique_ptr<TLuaObjectWrapper>> pendingDeletes_;
     TString coroutineError_;
+    unsigned budgetRun_ = 0;             // the outermost run that last renewed the state's step budget
 };

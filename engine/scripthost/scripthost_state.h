@@ -13,6 +13,7 @@ class TScript;
 struct ScriptHostState {
     TString searchPath = "assets/?;?;../?;../../?";
     int runDepth = 0;                // script runs under way, nested
+    unsigned outermostRuns = 0;      // runs begun with no other under way: each renews the scripts' step budgets
     std::vector<TScript*> disposed;  // deleted once the outermost run ends
     // Serials are never reused, so an object made at a dead one's address is not mistaken for it.
     TScriptTarget::Serial lastSerial = 0;

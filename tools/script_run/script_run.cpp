@@ -1,12 +1,14 @@
-// script_run [-e CODE] [--dump OUT] [--list] [--gc-stress] FILE [ARGS...]
+// script_run [-e CODE] [--dump OUT] [--list] [--gc-stress] [--steps N] FILE [ARGS...]
 //
 // Test runner of the script engine: runs FILE (source or precompiled chunk; "-" reads the standard input)
 // on a fresh state with the base, string and table libraries and the global `arg` = {[0] = FILE, ARGS...,
-// n = count}. A run that takes 100 million steps (jumps and calls; the engine's benchmark scripts take under
-// ten million) is stopped as endless, a run error naming where it was. Exit status: 0 success, 1 run error, 2 load
-// or syntax error, 3 usage.
+// n = count}. A run that takes N steps (jumps, calls and the libraries' work, see lua_chargesteps; default 100
+// million, which the engine's benchmark scripts stay far below; 0 for no limit) is stopped as endless, a run
+// error naming where it was. Exit status: 0 success, 1 run error, 2 load or syntax error, 3 usage.
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -24,16 +26,27 @@ namespace {
 
 enum ExitStatus { kOk = 0, kRunError = 1, kLoadError = 2, kUsage = 3 };
 
-constexpr int kStepLimit = 100000000;
+constexpr int kDefaultStepLimit = 100000000;
 
 struct Options {
   const char* code = nullptr;  // -e
   const char* dumpPath = nullptr;
   bool list = false;
   bool gcStress = false;
+  int stepLimit = kDefaultStepLimit;
   const char* file = nullptr;
   std::vector<const char*> args;
 };
+
+// A whole number from 0 to INT_MAX.
+bool ParseStepLimit(const char* text, int* steps) {
+  char* end = nullptr;
+  errno = 0;
+  long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || value < 0 || value > INT_MAX) return false;
+  *steps = static_cast<int>(value);
+  return true;
+}
 
 bool ParseOptions(int argc, char** argv, Options* options) {
   int i = 1;
@@ -47,6 +60,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->list = true;
     } else if (std::strcmp(a, "--gc-stress") == 0) {
       options->gcStress = true;
+    } else if (std::strcmp(a, "--steps") == 0 && i + 1 < argc) {
+      if (!ParseStepLimit(argv[++i], &options->stepLimit)) return false;
     } else if (a[0] == '-' && a[1] != '\0') {
       return false;
     } else {
@@ -107,7 +122,7 @@ int Dump(lua_State* L, const char* path) {
 int Run(lua_State* L, const Options& options) {
   OpenLibraries(L);
   SetArg(L, options);
-  luaL_setsteplimit(L, kStepLimit);
+  luaL_setsteplimit(L, options.stepLimit);
   if (options.code) {
     if (luaL_loadbuffer(L, options.code, std::strlen(options.code), "=(command line)") != 0)
       return Report(L, kLoadError);
@@ -127,7 +142,9 @@ int Run(lua_State* L, const Options& options) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
-    std::fprintf(stderr, "usage: script_run [-e CODE] [--dump OUT] [--list] [--gc-stress] FILE [ARGS...]\n");
+    std::fprintf(stderr, "usage: script_run [-e CODE] [--dump OUT] [--list] [--gc-stress] [--steps N] FILE [ARGS...]\n"
+                         "  --steps N  stop a run after N steps without a pause (default %d; 0: no limit)\n",
+                 kDefaultStepLimit);
     return kUsage;
   }
   lua_State* L = lua_open();

@@ -46,9 +46,6 @@ enum ExitStatus { kDone = 0, kScriptFailed = 1, kBadInput = 2, kOutOfFrames = 3 
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-// Steps (jumps and calls, see luaL_setsteplimit) the script may take before it pauses: far past what a screen
-// does between two frames, yet an endless loop reaches it within a second.
-constexpr int kStepLimit = 100000000;
 
 struct Options {
     fs::path assets;
@@ -148,7 +145,6 @@ bool StartScript(TWindowScript& script, const fs::path& path) {
     lua_register(L, "_ALERT", &ReportError);
     scriptPcall = GlobalCFunction(L, "pcall");
     scriptXpcall = GlobalCFunction(L, "xpcall");
-    luaL_setsteplimit(L, kStepLimit);
     std::string source = ReadText(path);
     std::string chunkName = "@" + path.filename().string();
     if (luaL_loadbuffer(L, source.data(), source.size(), chunkName.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
@@ -187,7 +183,6 @@ int RunLoop(const Options& options, TWindowManager& manager, UiRunWindowHost& ho
     for (long frames = 0;;) {
         if (scriptFinished) return kDone;
         if (scriptFailed || !script.IsYielded()) return kScriptFailed;
-        luaL_setsteplimit(script.GetState(), kStepLimit);
         if (next < events.size() && events[next].ms <= platform::TicksMs()) {
             manager.DispatchEvent(events[next++].event);
             continue;

@@ -89,6 +89,17 @@ TEST_F(ScriptTest, ACoroutineEndedByAnErrorLeavesIt) {
     EXPECT_NE(script.CoroutineError().Find("at once"), -1);
 }
 
+// The steps a script may take are counted from its last pause: a coroutine that works long between its yields,
+// more in all than one run may take, goes on.
+TEST_F(ScriptTest, EachPauseGivesTheScriptItsStepsAgain) {
+    ASSERT_EQ(script.DoLuaString("rounds = 0 return function() while true do for i = 1, 6e7 do end "
+                                 "rounds = rounds + 1 coroutine.yield() end end"),
+              0);
+    script.Run();
+    EXPECT_EQ(Global("rounds"), 2.0);
+    EXPECT_EQ(script.CoroutineError(), TString());
+}
+
 TEST_F(ScriptTest, ThreadScriptsShareTheStateAndOutliveNothing) {
     TScript* thread = script.CreateThreadScript();
     lua_State* T = thread->GetState();

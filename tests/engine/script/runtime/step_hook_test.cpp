@@ -10,14 +10,6 @@
 
 namespace {
 
-// Runs source (chunk name "=t") and answers the error message, empty on success.
-std::string RunError(lua_State* L, const std::string& source) {
-  if (luaL_loadbuffer(L, source.data(), source.size(), "=t") == 0 && lua_pcall(L, 0, 0, 0) == 0) return "";
-  std::string message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no message)";
-  lua_pop(L, 1);
-  return message;
-}
-
 int hookRuns = 0;
 
 void CountHookRun(lua_State*) { ++hookRuns; }
@@ -40,6 +32,11 @@ TEST(StepLimit, EveryEndlessRunStopsWhereItWas) {
       {"caught and tried again", "while true do pcall(function() while true do end end) end", "t:1:"},
       {"between coroutines", "local co = coroutine.wrap(function() while true do coroutine.yield() end end)\n"
                              "while true do co() end", "t:"},
+      // Caught, and run on past the catch: the stop keeps naming the loop, not where the run went.
+      {"pcall, then a call", "pcall(function()\n  while true do end\nend)\nprint('after')", "t:2:"},
+      {"pcall, then a loop", "pcall(function()\n  while true do end\nend)\nfor i = 1, 10 do end", "t:2:"},
+      {"error passed on", "local ok, e = pcall(function()\n  while true do end\nend)\nerror(e, 0)", "t:2:"},
+      {"xpcall", "xpcall(function()\n  while true do end\nend, function(e) return e end)\nprint('after')", "t:2:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -63,6 +60,69 @@ TEST(StepLimit, ARunWithinTheLimitEndsAndSettingItAgainGivesAFreshCount) {
   luaL_setsteplimit(s.L, 0);
   EXPECT_EQ(lua_getstephookcount(s.L), 0);
   EXPECT_EQ(RunError(s.L, "for i = 1, 100000 do end"), "");
+}
+
+// Work a library function does for its input counts as steps: a loop over dear calls is stopped once their work
+// adds up to the limit, long before it has taken that many jumps and calls. `rounds` tells how far each got:
+// counting only jumps and calls, every loop below would go round tens of thousands of times.
+TEST(StepLimit, TheLibrariesWorkCountsSoDearRoundsStopSooner) {
+  const char* fill = "for i = 1, 1000 do t[i] = i end";
+  const char* text = "s = string.rep('x', 64000) s2 = s .. 'y'";
+  struct Case {
+    const char* setup;  // over a table t and a string s
+    const char* round;  // one round of `while true do ... end`
+  } cases[] = {
+      {fill, "local _ = table.getn(t)"},
+      {"for i = 1, 1000 do table.insert(t, i) end", "table.insert(t, 1, 0) table.remove(t, 1)"},
+      {"for i = 1, 1000 do t[i] = 'x' end", "local _ = table.concat(t)"},
+      {fill, "table.sort(t)"},
+      {fill, "table.foreach(t, function() end)"},
+      {fill, "table.foreachi(t, function() end)"},
+      {"", "local _ = string.rep('x', 64000)"},
+      {text, "local _ = s .. 'y'"},
+      {text, "string.find(s, 'y', 1, true)"},
+      {"s = string.rep('x', 1000)", "string.find(s, 'y+')"},
+      {text, "string.find(s, '^x*$')"},
+      {"s = '(' .. string.rep('x', 64000)", "string.find(s, '^%b()')"},
+      {text, "local _ = s < s2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.round);
+    ScriptState s;
+    luaopen_base(s.L);
+    luaopen_string(s.L);
+    luaopen_table(s.L);
+    std::string setup = std::string("t, s, rounds = {}, '', 0 ") + c.setup;
+    ASSERT_EQ(RunError(s.L, setup), "");
+    luaL_setsteplimit(s.L, 100000);
+    std::string message = RunError(s.L, std::string("\nwhile true do rounds = rounds + 1 ") + c.round + " end");
+    EXPECT_EQ(message.rfind("t:2: stopped after 100000 steps", 0), 0u) << message;
+    lua_pushstring(s.L, "rounds");
+    lua_gettable(s.L, LUA_GLOBALSINDEX);
+    EXPECT_LT(lua_tonumber(s.L, -1), 1000);
+  }
+}
+
+// One call whose work passes the limit is stopped inside it, the message naming the line that made the call.
+TEST(StepLimit, OneDearCallIsStoppedInside) {
+  ScriptState s;
+  luaopen_base(s.L);
+  luaopen_string(s.L);
+  luaL_setsteplimit(s.L, 100000);
+  // Backtracking: each of the eight "a*" tries every length, millions of matches before the "b" fails.
+  std::string message =
+      RunError(s.L, "local s = string.rep('a', 20)\nlocal found = string.find(s, string.rep('a*', 8) .. 'b')");
+  EXPECT_EQ(message, "t:2: stopped after 100000 steps without a pause (an endless loop?)");
+}
+
+// Setting the limit again forgets a stop: the next one names its own loop.
+TEST(StepLimit, SettingItAgainForgetsTheStop) {
+  ScriptState s;
+  luaopen_base(s.L);
+  luaL_setsteplimit(s.L, 1000);
+  EXPECT_EQ(RunError(s.L, "while true do end"), "t:1: stopped after 1000 steps without a pause (an endless loop?)");
+  luaL_setsteplimit(s.L, 1000);
+  EXPECT_EQ(RunError(s.L, "\nwhile true do end"), "t:2: stopped after 1000 steps without a pause (an endless loop?)");
 }
 
 // A hook that returns is run again after each further count of steps: a loop of 100 rounds takes 101 steps (its
