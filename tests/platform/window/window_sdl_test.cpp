@@ -421,6 +421,15 @@ TEST_F(LaptopDesktopTest, TheLastFrameShowsInTheNewShapeBeforeTheGamePaintsAnew)
     }
 }
 
+// The desktop's look opened, and the window made (not full screen) and shown with a frame of the colour; false when
+// either cannot be had.
+bool ShowWindow(DesktopLook& look, std::unique_ptr<platform::Window>& window, ::Window& xwindow, uint32_t colour) {
+    if (!look.Opened() || !(window = CreateRealWindow(false))) return false;
+    xwindow = XWindowOf(*window);
+    PresentColour(*window, colour);
+    return true;
+}
+
 // A desktop of a laptop's size without a window manager.
 class NoManagerLaptopTest : public SdlWindowTest {
 protected:
@@ -431,11 +440,9 @@ protected:
 // at the new place (in the screen's top left corner) or of the new size at the old place.
 TEST_F(NoManagerLaptopTest, EachSwitchPlacesAndSizesTheWindowAtOnce) {
     DesktopLook look(display_);
-    ASSERT_TRUE(look.Opened());
-    auto window = CreateRealWindow(false);
-    ASSERT_TRUE(window) << SDL_GetError();
-    ::Window xwindow = XWindowOf(*window);
-    PresentColour(*window, 0x00C03020u);
+    std::unique_ptr<platform::Window> window;
+    ::Window xwindow = 0;
+    ASSERT_TRUE(ShowWindow(look, window, xwindow, 0x00C03020u)) << SDL_GetError();
     const ScreenArea windowed{283, 84, 800, 600}, fullScreen{0, 0, 1366, 768};
     ASSERT_TRUE(look.Sized(xwindow, 800, 600));
     look.Shapes(xwindow);
@@ -450,13 +457,11 @@ TEST_F(NoManagerLaptopTest, EachSwitchPlacesAndSizesTheWindowAtOnce) {
 // The display made anew for a switch hands over a black frame before the game's first picture on it: the window keeps
 // the last picture in its new place until a frame with something in it comes.
 TEST_F(NoManagerLaptopTest, ABlackFrameAfterASwitchLeavesTheLastPictureShown) {
-    DesktopLook look(display_);
-    ASSERT_TRUE(look.Opened());
-    auto window = CreateRealWindow(false);
-    ASSERT_TRUE(window) << SDL_GetError();
-    ::Window xwindow = XWindowOf(*window);
     constexpr uint32_t kColour = 0x00C03020u, kNext = 0x0020C030u;
-    PresentColour(*window, kColour);
+    DesktopLook look(display_);
+    std::unique_ptr<platform::Window> window;
+    ::Window xwindow = 0;
+    ASSERT_TRUE(ShowWindow(look, window, xwindow, kColour)) << SDL_GetError();
     ASSERT_TRUE(look.Sized(xwindow, 800, 600));
     ASSERT_EQ(look.ColourAtMiddle(xwindow), kColour);
     for (bool on : {true, false}) {
@@ -523,11 +528,9 @@ bool ToldOfALoss(const std::vector<platform::NativeEvent>& records) {
 // the game hears of (it would pause the shop), however late the manager answers.
 TEST_F(MetacityDesktopTest, AFocusTakenByALateSwitchIsNotTold) {
     DesktopLook look(display_);
-    ASSERT_TRUE(look.Opened());
-    auto window = CreateRealWindow(false);
-    ASSERT_TRUE(window) << SDL_GetError();
-    ::Window xwindow = XWindowOf(*window);
-    PresentColour(*window, 0x00C03020u);
+    std::unique_ptr<platform::Window> window;
+    ::Window xwindow = 0;
+    ASSERT_TRUE(ShowWindow(look, window, xwindow, 0x00C03020u)) << SDL_GetError();
     std::string activate = "DISPLAY=" + display_.Name() + " xdotool windowactivate " + std::to_string(xwindow);
     ASSERT_EQ(std::system(activate.c_str()), 0);
     ASSERT_TRUE(look.Focused(xwindow));
