@@ -126,7 +126,7 @@ void Switch(benchmark::State& state) {
     bool day = state.range(0) == 1, openbox = state.range(1) == 1, toFullScreen = state.range(2) == 1;
     VirtualDisplay desktop(kScreenWidth, kScreenHeight, openbox ? WindowManager::Openbox : WindowManager::Absent);
     if (desktop.Name().empty() || !desktop.ManagerRunning()) {
-        state.SkipWithError("Xvfb or openbox could not start");
+        state.SkipWithError(desktop.Why().c_str());
         return;
     }
     Display* display = XOpenDisplay(desktop.Name().c_str());

@@ -24,6 +24,12 @@ const char kGameOverPage[] = "https://playtest.corvanta.example/gameover.php?lic
 
 TWindowScript* Script() { return dynamic_cast<TWindowScript*>(TWindowManager::Get()->GetScript()); }
 
+// The string "windowtitle", or the game's name where the strings lack it (an empty asset folder, say).
+TString WindowTitle(TApplication& application) {
+    const TStringTable* strings = application.GetStringTable();
+    return strings->Has("windowtitle") ? strings->GetString("windowtitle") : GetConfig("gamename");
+}
+
 }  // namespace
 
 ApplicationSteps::ApplicationSteps(TApplication* application, const TString& commandLine)
@@ -40,7 +46,7 @@ void ApplicationSteps::SetRendererOption(const char* name, const char* value) {
 }
 
 void ApplicationSteps::SetWindowTitle() {
-    application_->SetWindowTitle(application_->GetStringTable()->GetString("windowtitle"));
+    application_->SetWindowTitle(WindowTitle(*application_));
 }
 
 void ApplicationSteps::CreateGameManager() {
@@ -83,7 +89,7 @@ void ApplicationSteps::Refuse(const TString& why) {
     std::fprintf(stderr, "alembria: %s\n", why.CStr());
     // Started from a desktop, nobody reads stderr or the log: the player is told in a box before the game ends.
     if (platform::Window* window = application_->GetMainWindow())
-        window->ShowMessageBox(application_->GetStringTable()->GetString("windowtitle").CStr(), why.CStr());
+        window->ShowMessageBox(WindowTitle(*application_).CStr(), why.CStr());
 }
 
 void ApplicationSteps::NextEvent(TAppEvent& event) {

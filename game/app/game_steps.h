@@ -14,7 +14,7 @@ public:
     // Start-up.
     virtual void SetUpPlayLog() = 0;
     virtual void SetRendererOption(const char* name, const char* value) = 0;
-    // The title from the string "windowtitle".
+    // The title from the string "windowtitle" (the game's name without it).
     virtual void SetWindowTitle() = 0;
     // The game manager over the game data and the store of the players.
     virtual void CreateGameManager() = 0;

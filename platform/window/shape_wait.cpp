@@ -22,20 +22,25 @@ bool ShapeWait::LearnServerSize(Size size) {
 void ShapeWait::Switched(Size asked, uint32_t nowMs) {
     asked_ = asked;
     switching_ = true;
-    switchedAt_ = nowMs;
+    requestOpen_ = true;
+    askedAt_ = nowMs;
 }
 
-void ShapeWait::StateChanged() {
+void ShapeWait::StateChanged(bool taken) {
+    if (!taken) return;
+    requestOpen_ = false;
     if (server_ == asked_) switching_ = false;
 }
 
 bool ShapeWait::AwaitsAnswer(uint32_t nowMs) const {
-    return switching_ && MsLeft(switchedAt_, nowMs) > 0;
+    return switching_ && MsLeft(askedAt_, nowMs) > 0;
 }
 
-bool ShapeWait::TakeUnanswered(uint32_t nowMs) {
-    if (!switching_ || AwaitsAnswer(nowMs)) return false;
+bool ShapeWait::TakeDueAsk(uint32_t nowMs) {
+    if (!requestOpen_ || MsLeft(askedAt_, nowMs) > 0) return false;
+    // Frames show meanwhile in the shape the window has: a manager that never answers leaves it so.
     switching_ = false;
+    askedAt_ = nowMs;
     return true;
 }
 
@@ -59,7 +64,7 @@ bool ShapeWait::MayDraw(Size surface, uint32_t nowMs) {
 
 uint32_t ShapeWait::MsUntilDue(uint32_t nowMs) const {
     uint32_t soonest = UINT32_MAX;
-    if (switching_ && MsLeft(switchedAt_, nowMs) > 0) soonest = MsLeft(switchedAt_, nowMs);
+    if (requestOpen_ || AwaitsAnswer(nowMs)) soonest = MsLeft(askedAt_, nowMs);
     if (surfaceBehind_ && MsLeft(behindSince_, nowMs) > 0) soonest = std::min(soonest, MsLeft(behindSince_, nowMs));
     return soonest;
 }

@@ -3,6 +3,8 @@
 // from the server's notices, which lags behind the size the window has there until SDL reads the notice of the change:
 // a frame drawn on it would show in a corner of the window's new shape, the rest black. Each wait ends after kWaitMs
 // at most, as a manager that ignores a request never answers.
+// A busy window manager now and then lets a request go: until it has taken the switch's request, the request is due to
+// be asked again every kWaitMs.
 #pragma once
 
 #include <cstdint>
@@ -25,27 +27,30 @@ public:
     // A switch asked for, to a shape of this size: the screen's for full screen, the window's own for a window
     // (nowMs on any millisecond clock).
     void Switched(Size asked, uint32_t nowMs);
-    // The window manager changed the window's state. An answer that leaves the window's size as it was (full screen on
-    // a desktop of the window's own size) ends the wait where the window has the shape asked already; elsewhere the
-    // manager gives the new size next.
-    void StateChanged();
+    // The window manager changed the window's state; `taken` when the state is the one the switch asked for. An answer
+    // that leaves the window's size as it was (full screen on a desktop of the window's own size) ends the wait where
+    // the window has the shape asked already; elsewhere the manager gives the new size next.
+    void StateChanged(bool taken);
+    // The window manager has not yet taken the switch's request.
+    bool RequestOpen() const { return requestOpen_; }
     // A switch waits for the window manager's answer.
     bool AwaitsAnswer(uint32_t nowMs) const;
-    // True once when a switch's wait ran out with no answer: the window manager may have let the request go.
-    bool TakeUnanswered(uint32_t nowMs);
+    // True each kWaitMs while the request is open: the window manager may have let it go, and it is asked again.
+    bool TakeDueAsk(uint32_t nowMs);
     // SDL's surface is of another size than the window on the server.
     bool SurfaceBehind(Size surface) const;
     // Whether a frame may be drawn now on SDL's surface of this size: no switch awaits its answer, and the surface has
     // the window's size on the server (or that size is unknown, or SDL has not learnt it for kWaitMs).
     bool MayDraw(Size surface, uint32_t nowMs);
-    // Milliseconds until a wait runs out; UINT32_MAX while nothing waits.
+    // Milliseconds until a wait runs out or a request is due again; UINT32_MAX while nothing waits.
     uint32_t MsUntilDue(uint32_t nowMs) const;
 
 private:
     Size server_;
     Size asked_;
     bool switching_ = false;
-    uint32_t switchedAt_ = 0;
+    bool requestOpen_ = false;
+    uint32_t askedAt_ = 0;
     bool surfaceBehind_ = false;
     uint32_t behindSince_ = 0;
 };

@@ -2,13 +2,15 @@
 
 namespace platform {
 
-void SwitchFocus::Switched(uint32_t nowMs) {
+void SwitchFocus::Switched() {
     switching_ = true;
-    changedAt_ = nowMs;
+    answered_ = false;
 }
 
-void SwitchFocus::ShapeChanged(uint32_t nowMs) {
-    if (Switching(nowMs)) changedAt_ = nowMs;
+void SwitchFocus::Answered(uint32_t nowMs) {
+    if (!Switching(nowMs)) return;
+    answered_ = true;
+    answeredAt_ = nowMs;
 }
 
 bool SwitchFocus::PassFocusChange(bool gained, uint32_t nowMs) {
@@ -30,8 +32,8 @@ bool SwitchFocus::TakeDueLoss(uint32_t nowMs) {
 }
 
 uint32_t SwitchFocus::MsUntilDueLoss(uint32_t nowMs) const {
-    if (!lossHeld_) return UINT32_MAX;
-    return Switching(nowMs) ? kSettleMs - (nowMs - changedAt_) : 0;
+    if (!lossHeld_ || (switching_ && !answered_)) return UINT32_MAX;
+    return Switching(nowMs) ? kSettleMs - (nowMs - answeredAt_) : 0;
 }
 
 }  // namespace platform

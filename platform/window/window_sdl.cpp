@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/window/box_focus.h"
 #include "platform/window/picture_fit.h"
 #include "platform/window/session_bus.h"
 #include "platform/window/shape_wait.h"
@@ -58,6 +59,7 @@ struct PendingFrame {
     bool fresh = false;
     bool black = true;  // no pixel lit
     Box changed;  // what changed since the window last took the frame
+    uint64_t number = 0;  // of frames handed over so far
 };
 
 // Copies a row of the frame over the one before it; widens changed by what differs.
@@ -78,6 +80,10 @@ bool CopyRow(const uint32_t* from, uint32_t* to, int width, int row, Box& change
     changed.width = changedRight - changed.x;
     changed.height = changedBottom - changed.y;
     return true;
+}
+
+bool Unlit(const std::vector<uint32_t>& pixels) {
+    return std::all_of(pixels.begin(), pixels.end(), [](uint32_t pixel) { return (pixel & 0xFFFFFFu) == 0; });
 }
 
 class SdlWindow : public Window {
@@ -133,6 +139,10 @@ private:
     bool LearnServerSize();  // asks the server; true when the size changed
     // What a notice from the display server tells of the window's shape.
     void LearnFromNotice(const SDL_SysWMmsg& notice);
+    // Whether the window manager's state for the window is the one the switch asked for.
+    void LearnState();
+    // The switch's request once more, unless the window manager took it meanwhile.
+    void AskAgain();
     // The window's first look: full screen or not.
     bool ShowFirst(bool fullScreen);
     void PlaceWindowed();
@@ -141,6 +151,7 @@ private:
     // Full screen without a window manager to grant it: a window without borders over the whole desktop.
     void CoverDesktop();
     void LeaveDesktop();
+    bool DesktopBounds(SDL_Rect& desktop) const;
     void ScaleCursor(double scale);
 
     bool videoStarted_ = false;
@@ -178,6 +189,9 @@ private:
     uint32_t quitEventType_ = 0;
     uint32_t wakeEventType_ = 0;  // ignored by PollEvent: it only ends a wait
     bool redraw_ = false;  // the window was uncovered: show the last frame again
+    // A switch was asked, after frame switchedAtFrame_, and no frame with something in it has shown since.
+    bool blackAfterSwitch_ = false;
+    uint64_t switchedAtFrame_ = 0;
     bool frameShown_ = false;
     // The display server shows the window black until it is drawn (an X server does): no black picture needs drawing
     // before the first frame.
@@ -289,7 +303,7 @@ Size SdlWindow::SurfaceSize() const {
 void SdlWindow::LearnServerSize(int width, int height) {
     if (!shape_.LearnServerSize({width, height})) return;
     redraw_ = true;
-    switchFocus_.ShapeChanged(SDL_GetTicks());
+    switchFocus_.Answered(SDL_GetTicks());
 }
 
 bool SdlWindow::LearnServerSize() {
@@ -398,6 +412,7 @@ void SdlWindow::SetTitle(const std::string& utf8) {
 }
 
 void SdlWindow::ShowMessageBox(const std::string& caption, const std::string& text) {
+    BoxFocus focus(caption);
     // A box over a window not shown yet would be one a window manager may keep hidden with it.
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), shown_ ? window_ : nullptr);
 }
@@ -417,20 +432,37 @@ void SdlWindow::LearnFromNotice(const SDL_SysWMmsg& notice) {
     int width = 0, height = 0;
     if (NoticedWindowSize(notice, window_, width, height)) {
         LearnServerSize(width, height);
-    } else if (shape_.AwaitsAnswer(SDL_GetTicks()) && NoticedStateChange(notice, window_)) {
+    } else if ((shape_.RequestOpen() || shape_.AwaitsAnswer(SDL_GetTicks())) && NoticedStateChange(notice, window_)) {
         // The window manager's answer to a switch, which may leave the window's size as it was (full screen on a
         // desktop of the window's own size). Where it does not, the new size comes a moment later.
         LearnServerSize();
-        shape_.StateChanged();
+        LearnState();
         redraw_ = true;
     }
+}
+
+void SdlWindow::LearnState() {
+    bool taken = InFullScreenState(window_) == askedFullScreen_;
+    shape_.StateChanged(taken);
+    if (taken) switchFocus_.Answered(SDL_GetTicks());
+}
+
+void SdlWindow::AskAgain() {
+    LearnState();  // its notice may not have been read yet
+    if (shape_.RequestOpen()) AskFullScreen(window_, askedFullScreen_, windowedWidth_, windowedHeight_);
 }
 
 bool SdlWindow::SetFullScreen(bool on) {
     if (!window_) return false;
     if (!shown_) return ShowFirst(on);
     redraw_ = true;
-    switchFocus_.Switched(SDL_GetTicks());
+    blackAfterSwitch_ = true;
+    {
+        std::lock_guard guard(frame_.lock);
+        switchedAtFrame_ = frame_.number;
+    }
+    switchFocus_.Switched();
+    askedManager_ = false;
     bool switched = true;
     if (on && !WindowManagerRunning(window_)) {
         CoverDesktop();
@@ -446,7 +478,10 @@ bool SdlWindow::SetFullScreen(bool on) {
         // A window manager answers in its own time: a frame drawn for the old shape could reach the screen after
         // the new one (and stay there until the next frame). The screen shows black meanwhile.
         shape_.Switched(on ? ScreenSize() : Size{windowedWidth_, windowedHeight_}, SDL_GetTicks());
+        if (!askedManager_) shape_.StateChanged(true);  // SDL waited for its own request's answer
     }
+    // Without a window manager to answer, the window switched by itself.
+    if (!askedManager_) switchFocus_.Answered(SDL_GetTicks());
     // What the window manager made of it so far; a later change comes as a notice. The last frame shows at once
     // where the new shape places it, until the next frame comes.
     if (LearnServerSize()) ShowPendingFrame();
@@ -486,21 +521,29 @@ void SdlWindow::Show() {
     LearnServerSize();
 }
 
-// Without a window manager the X server moves and sizes the window as asked.
+// Without a window manager the X server moves and sizes the window as asked, in one request each way.
 void SdlWindow::CoverDesktop() {
     SDL_Rect desktop;
-    int display = SDL_GetWindowDisplayIndex(window_);
-    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &desktop) != 0) return;
+    if (!DesktopBounds(desktop)) return;
     coveringDesktop_ = true;
     CallWaitingOnServer([this] { SDL_SetWindowBordered(window_, SDL_FALSE); });
-    SDL_SetWindowPosition(window_, desktop.x, desktop.y);
-    SDL_SetWindowSize(window_, desktop.w, desktop.h);
+    PlaceWindow(window_, desktop);
 }
 
 void SdlWindow::LeaveDesktop() {
     coveringDesktop_ = false;
     CallWaitingOnServer([this] { SDL_SetWindowBordered(window_, SDL_TRUE); });
-    PlaceWindowed();
+    SDL_Rect desktop;
+    if (DesktopBounds(desktop))
+        PlaceWindow(window_, {desktop.x + (desktop.w - windowedWidth_) / 2, desktop.y + (desktop.h - windowedHeight_) / 2,
+                              windowedWidth_, windowedHeight_});
+    else
+        PlaceWindowed();
+}
+
+bool SdlWindow::DesktopBounds(SDL_Rect& desktop) const {
+    int display = SDL_GetWindowDisplayIndex(window_);
+    return SDL_GetDisplayBounds(display < 0 ? 0 : display, &desktop) == 0;
 }
 
 void SdlWindow::SetClientSize(int width, int height) {
@@ -591,6 +634,7 @@ void SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int 
     frame_.width = width;
     frame_.height = height;
     frame_.fresh = true;
+    ++frame_.number;
 }
 
 // SDL learns the window's new size as it reads the server's notice of it, which comes ahead of any answer that told
@@ -598,10 +642,10 @@ void SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int 
 bool SdlWindow::ShapeSettled() {
     uint32_t now = SDL_GetTicks();
     if (shape_.AwaitsAnswer(now)) return false;
-    // Metacity, busy, lets a request go now and then: one left unanswered is asked once more (a request taken already
-    // changes nothing when asked again); the frames meanwhile show in the shape the window has.
-    if (shape_.TakeUnanswered(now) && askedManager_)
-        AskFullScreen(window_, askedFullScreen_, windowedWidth_, windowedHeight_);
+    // Metacity, busy, lets a request go now and then: one not taken is asked again until it is, however slow the
+    // manager (a request taken already changes nothing when asked again); the frames meanwhile show in the shape the
+    // window has.
+    if (shape_.TakeDueAsk(now)) AskAgain();
     if (shape_.SurfaceBehind(SurfaceSize())) SDL_PumpEvents();
     return shape_.MayDraw(SurfaceSize(), now);
 }
@@ -613,7 +657,13 @@ void SdlWindow::ShowPendingFrame() {
     {
         std::lock_guard guard(frame_.lock);
         if (!frame_.fresh && !redraw_) return;
-        if (frame_.fresh) changed = TakeFrame();
+        // The display made anew for a switch hands over its black frame before the game draws on it: the last picture
+        // stays in its place meanwhile instead of going black.
+        bool blackHeld = frame_.fresh && blackAfterSwitch_ && Unlit(frame_.pixels);
+        if (frame_.fresh && !blackHeld) {
+            changed = TakeFrame();
+            if (frame_.number > switchedAtFrame_) blackAfterSwitch_ = false;
+        }
         frame_.fresh = false;
         black = frame_.black;
     }

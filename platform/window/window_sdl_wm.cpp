@@ -89,6 +89,24 @@ void BoundSize(Display* display, ::Window xwindow, bool fullScreen, int windowed
     XFree(hints);
 }
 
+// The window's _NET_WM_STATE holds the full-screen state.
+bool CarriesFullScreenState(Display* display, ::Window xwindow) {
+    Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool carried = false;
+    if (XGetWindowProperty(display, xwindow, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                           &type, &format, &count, &after, &data) == Success &&
+        type == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        carried = std::find(atoms, atoms + count, fullScreen) != atoms + count;
+    }
+    if (data) XFree(data);
+    return carried;
+}
+
 }  // namespace
 
 bool WindowManagerRunning(SDL_Window* window) {
@@ -140,28 +158,22 @@ bool NoticedStateChange(const SDL_SysWMmsg& notice, SDL_Window* window) {
            event.xproperty.atom == XInternAtom(display, "_NET_WM_STATE", False);
 }
 
+bool InFullScreenState(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    return X11Window(window, display, xwindow) && CarriesFullScreenState(display, xwindow);
+}
+
 bool AskFullScreenBeforeShown(SDL_Window* window) {
     Display* display = nullptr;
     ::Window xwindow = None;
     if (!X11Window(window, display, xwindow)) return false;
-    Atom state = XInternAtom(display, "_NET_WM_STATE", False);
-    Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     // The states the window carries already (SDL writes them as it makes the window) are kept.
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool carried = false;
-    if (XGetWindowProperty(display, xwindow, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-            Success &&
-        type == XA_ATOM && format == 32) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        carried = std::find(atoms, atoms + count, fullScreen) != atoms + count;
-    }
-    if (data) XFree(data);
-    if (!carried)
-        XChangeProperty(display, xwindow, state, XA_ATOM, 32, PropModeAppend,
+    if (!CarriesFullScreenState(display, xwindow)) {
+        Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+        XChangeProperty(display, xwindow, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeAppend,
                         reinterpret_cast<const unsigned char*>(&fullScreen), 1);
+    }
     BoundSize(display, xwindow, true, 0, 0);
     return true;
 }
@@ -179,6 +191,15 @@ bool AskFullScreen(SDL_Window* window, bool on, int windowedWidth, int windowedH
     request.xclient.data.l[0] = on ? 1 : 0;  // add, remove
     request.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
+    XFlush(display);
+    return true;
+}
+
+bool PlaceWindow(SDL_Window* window, const SDL_Rect& area) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (!X11Window(window, display, xwindow)) return false;
+    XMoveResizeWindow(display, xwindow, area.x, area.y, static_cast<unsigned>(area.w), static_cast<unsigned>(area.h));
     XFlush(display);
     return true;
 }

@@ -21,6 +21,9 @@ bool NoticedWindowSize(const SDL_SysWMmsg& notice, SDL_Window* window, int& widt
 // a switch between full screen and a window, whether it granted the switch or not and whatever size it gave.
 bool NoticedStateChange(const SDL_SysWMmsg& notice, SDL_Window* window);
 
+// The window manager's state for the window (_NET_WM_STATE) says full screen. False where the server is not an X server.
+bool InFullScreenState(SDL_Window* window);
+
 // Asks for full screen on a window not shown yet: the window carries the state itself, and a window manager takes it
 // in full screen from its first look. False where the server is not an X server.
 bool AskFullScreenBeforeShown(SDL_Window* window);
@@ -29,6 +32,11 @@ bool AskFullScreenBeforeShown(SDL_Window* window);
 // of fixed size are lifted for full screen, and set to the windowed size for the way back. False where the server
 // is not an X server.
 bool AskFullScreen(SDL_Window* window, bool on, int windowedWidth, int windowedHeight);
+
+// Places and sizes the window in one request (SDL makes two, and the server shows the window's old picture at the new
+// place or of the new size between them). For a window no window manager looks after. False where the server is not
+// an X server.
+bool PlaceWindow(SDL_Window* window, const SDL_Rect& area);
 
 // The server shows the window black until its picture is drawn: at once, and where the window grows or moves before
 // its picture is drawn again (a switch between full screen and a window) rather than what the screen showed there

@@ -17,8 +17,11 @@
 
 namespace {
 
-// How long a window manager may take to start on a busy machine.
+// How long the server and a window manager may take to start on a busy machine, and how often a server that ended at
+// its start is started again.
+constexpr int kServerStartMs = 120000;
 constexpr int kManagerStartMs = 60000;
+constexpr int kServerAttempts = 3;
 
 // A window manager that follows the desktop conventions names its check window on the root window.
 bool ManagerAnnounced(Display* display) {
@@ -37,11 +40,22 @@ bool ManagerAnnounced(Display* display) {
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay(int width, int height, WindowManager manager) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return;
-    std::string fd = std::to_string(pipeEnds[1]);
+VirtualDisplay::VirtualDisplay(int width, int height, WindowManager manager) : manager_(manager) {
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    // A server that ended by itself (a display number taken meanwhile, say) is started once more.
+    bool again = true;
+    for (int attempt = 0; again && attempt < kServerAttempts; ++attempt) again = StartServer(screen);
+    managerRunning_ = manager == WindowManager::Absent;
+    if (!name_.empty() && manager != WindowManager::Absent) StartManager();
+}
+
+bool VirtualDisplay::StartServer(const std::string& screen) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        why_ = "no pipe for Xvfb's display number";
+        return false;
+    }
+    std::string fd = std::to_string(pipeEnds[1]);
     pid_ = fork();
     if (pid_ == 0) {
         // The server goes with the test, however the test ends.
@@ -53,18 +67,53 @@ VirtualDisplay::VirtualDisplay(int width, int height, WindowManager manager) {
     }
     if (pid_ < 0) pid_ = 0;
     close(pipeEnds[1]);
-    // Xvfb writes its display number and then a newline to the pipe once it accepts clients. The
-    // pipe stays open until the newline is in: a server whose second write fails gives up.
+    // Xvfb writes its display number and then a newline to the pipe once it accepts clients. The pipe stays open
+    // until the newline is in: a server whose second write fails gives up. A machine under heavy load may take long.
     std::string number;
     pollfd ready = {pipeEnds[0], POLLIN, 0};
     char byte = 0;
-    while (pid_ != 0 && poll(&ready, 1, 10000) == 1 && read(pipeEnds[0], &byte, 1) == 1 && byte != '\n')
-        number += byte;
-    if (byte == '\n' && !number.empty()) name_ = ":" + number;
+    bool closed = false;  // the server ended
+    for (auto start = std::chrono::steady_clock::now();
+         pid_ != 0 && byte != '\n' && !closed && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kServerStartMs);) {
+        if (poll(&ready, 1, 1000) != 1) continue;
+        closed = read(pipeEnds[0], &byte, 1) != 1;
+        if (!closed && byte != '\n') number += byte;
+    }
     close(pipeEnds[0]);
-    managerRunning_ = manager == WindowManager::Absent;
-    manager_ = manager;
-    if (!name_.empty() && manager != WindowManager::Absent) StartManager();
+    if (byte == '\n' && !number.empty()) {
+        name_ = ":" + number;
+        return false;
+    }
+    if (pid_ == 0) {
+        why_ = "Xvfb could not be started";
+        return false;
+    }
+    return ServerEnded(closed);
+}
+
+// Why the server told no display number: it ended by itself (true: it may start another time), or it did not answer
+// in time and is stopped.
+bool VirtualDisplay::ServerEnded(bool closed) {
+    int status = 0;
+    bool ended = false;
+    // A server that closed the pipe is on its way out.
+    for (int waited = 0; !ended && waited <= (closed ? kServerStartMs : 0); waited += 20) {
+        ended = waitpid(pid_, &status, WNOHANG) == pid_;
+        if (!ended && closed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!ended) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, &status, 0);
+    }
+    pid_ = 0;
+    bool missing = ended && WIFEXITED(status) && WEXITSTATUS(status) == 127;
+    if (!ended)
+        why_ = "Xvfb told no display number in " + std::to_string(kServerStartMs / 1000) + " s";
+    else if (missing)
+        why_ = "Xvfb is not installed";
+    else
+        why_ = "Xvfb ended at its start (wait status " + std::to_string(status) + ")";
+    return ended && !missing;
 }
 
 void VirtualDisplay::StartManager() {
@@ -89,17 +138,27 @@ void VirtualDisplay::StartManager() {
     }
     if (managerPid_ < 0) managerPid_ = 0;
     Display* display = managerPid_ ? XOpenDisplay(name_.c_str()) : nullptr;
-    if (!display) return;
+    if (!display) {
+        why_ = "the window manager could not be started on the display";
+        return;
+    }
     for (int waited = 0; waited < kManagerStartMs && !managerRunning_; waited += 20) {
         managerRunning_ = ManagerAnnounced(display);
         // A manager that is not installed ends at once.
         if (!managerRunning_ && waitpid(managerPid_, nullptr, WNOHANG) == managerPid_) {
             managerPid_ = 0;
+            why_ = "the window manager is not installed or ended at its start";
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    if (!managerRunning_ && managerPid_ != 0)
+        why_ = "the window manager did not announce itself in " + std::to_string(kManagerStartMs / 1000) + " s";
     XCloseDisplay(display);
+}
+
+void VirtualDisplay::HoldManager(bool held) {
+    if (managerPid_ != 0) kill(managerPid_, held ? SIGSTOP : SIGCONT);
 }
 
 void VirtualDisplay::StopServer() {
@@ -111,6 +170,7 @@ void VirtualDisplay::StopServer() {
 
 VirtualDisplay::~VirtualDisplay() {
     if (managerPid_ != 0) {
+        HoldManager(false);
         kill(managerPid_, SIGTERM);
         waitpid(managerPid_, nullptr, 0);
     }

@@ -23,10 +23,17 @@ public:
     // The window manager asked for runs (false when it is not installed or did not start). It may take a moment
     // more before it manages new windows.
     bool ManagerRunning() const { return managerRunning_; }
+    // Why the server or its window manager does not run (empty while both do), for a test that skips.
+    const std::string& Why() const { return why_; }
+    // Stops the window manager where it is, or lets it go on: a manager that answers as late as the test likes.
+    void HoldManager(bool held);
     // Ends the server under its clients, as a desktop session that ends or a remote display that drops.
     void StopServer();
 
 private:
+    // True when the server ended at its start and may be started again.
+    bool StartServer(const std::string& screen);
+    bool ServerEnded(bool closed);
     void StartManager();
 
     pid_t pid_ = 0;
@@ -34,4 +41,5 @@ private:
     pid_t managerPid_ = 0;
     bool managerRunning_ = false;
     std::string name_;
+    std::string why_;
 };

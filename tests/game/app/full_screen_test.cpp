@@ -169,8 +169,8 @@ class FullScreenTest : public DesktopTest, public testing::WithParamInterface<De
 TEST_P(FullScreenTest, ClicksInTheScreensPointsLandWhereTheyShow) {
     const Desktop& screen = GetParam();
     VirtualDisplay desktop(screen.width, screen.height, screen.manager);
-    if (desktop.Name().empty()) GTEST_SKIP() << "Xvfb could not start here; the game's window is not tested";
-    if (!desktop.ManagerRunning()) GTEST_SKIP() << "the window manager could not start here (openbox not installed)";
+    if (desktop.Name().empty() || !desktop.ManagerRunning())
+        GTEST_SKIP() << desktop.Why() << "; the game's window is not tested";
     std::ofstream(root_ / "clicks.scenario") << kScenario;
     GameOnDesktop game(desktop, root_, root_ / "clicks.scenario");
     ASSERT_TRUE(game.Started());
@@ -374,7 +374,7 @@ class PlacementTest : public SwitchTest {};
 // there until the next frame; never the last frame where the old shape had it. Whenever the window covers the screen,
 // the bars beside the picture are black. Start, clicked where it then shows, takes the player on.
 TEST_P(PlacementTest, AfterAltReturnThePictureShowsAtItsNewPlace) {
-    if (!MakeDesktop(GetParam())) GTEST_SKIP() << "Xvfb or the window manager could not start here";
+    if (!MakeDesktop(GetParam())) GTEST_SKIP() << desktop_->Why();
     ASSERT_TRUE(StartGame(kStartScenario, "switch"));
     // Without a window manager the keyboard goes to the window under the pointer.
     ASSERT_EQ(MovePointer(*desktop_, kLaptopWidth / 2, kLaptopHeight / 2), 0);
@@ -418,7 +418,7 @@ class SwitchBackTest : public SwitchTest {};
 // whole on it, at every switch (window managers that give the window back its place are left to do so), and the day
 // goes on: a click on the cauldron sets the heroine going.
 TEST_P(SwitchBackTest, TheWindowComesBackWhereItStoodAndTheDayGoesOn) {
-    if (!MakeDesktop(GetParam())) GTEST_SKIP() << "Xvfb or the window manager could not start here";
+    if (!MakeDesktop(GetParam())) GTEST_SKIP() << desktop_->Why();
     ASSERT_TRUE(StartGame(kDayScenario, "switch"));
     ASSERT_TRUE(SwitchTo(false));
     ScreenArea first = screen_->AreaOf(window_);
@@ -542,7 +542,7 @@ protected:
 TEST_P(FramesInPlaceTest, NoFrameShowsInTheOtherShape) {
     const WatchedDesktop& screen = GetParam();
     if (!MakeDesktop(screen.manager, screen.width, screen.height))
-        GTEST_SKIP() << "Xvfb or the window manager (" << screen.name << ") could not start here";
+        GTEST_SKIP() << screen.name << ": " << desktop_->Why();
     ASSERT_TRUE(StartGame("", "first frame shown"));
     ASSERT_EQ(MovePointer(*desktop_, screen.width / 2, screen.height / 2), 0);
     const ScreenArea fullScreen{0, 0, screen.width, screen.height};

@@ -18,7 +18,8 @@ constexpr uint32_t kWait = ShapeWait::kWaitMs;
 
 // One thing that happens at a millisecond; for kDraw, whether a frame may be drawn on a surface of that size.
 struct Step {
-    enum Kind { kServer, kSwitch, kState, kDraw } kind;
+    // kState: the window manager's state is the one asked; kOtherState: it is not.
+    enum Kind { kServer, kSwitch, kState, kOtherState, kDraw } kind;
     uint32_t at;
     Size size;
     bool drawn = false;
@@ -48,6 +49,9 @@ const Case kCases[] = {
     {"full screen on a desktop of the window's own size shows at the state answer",
      {{Step::kServer, 0, kWindow}, {Step::kSwitch, 10, kWindow}, {Step::kDraw, 15, kWindow, false},
       {Step::kState, 20, {}}, {Step::kDraw, 21, kWindow, true}}},
+    {"a state other than the one asked ends no wait",
+     {{Step::kServer, 0, kWindow}, {Step::kSwitch, 10, kWindow}, {Step::kOtherState, 20, {}},
+      {Step::kDraw, 21, kWindow, false}}},
     {"a manager that never answers is waited for no longer than the wait",
      {{Step::kServer, 0, kWindow}, {Step::kSwitch, 10, kScreen}, {Step::kDraw, 9 + kWait, kWindow, false},
       {Step::kDraw, 10 + kWait, kWindow, true}}},
@@ -68,7 +72,8 @@ TEST(ShapeWaitTest, DrawsOnlyForTheShapeTheWindowHas) {
             switch (step.kind) {
             case Step::kServer: shape.LearnServerSize(step.size); break;
             case Step::kSwitch: shape.Switched(step.size, step.at); break;
-            case Step::kState: shape.StateChanged(); break;
+            case Step::kState: shape.StateChanged(true); break;
+            case Step::kOtherState: shape.StateChanged(false); break;
             case Step::kDraw: EXPECT_EQ(shape.MayDraw(step.size, step.at), step.drawn); break;
             }
         }
@@ -82,6 +87,7 @@ TEST(ShapeWaitTest, TellsWhenAWaitRunsOut) {
     shape.LearnServerSize(kWindow);
     shape.Switched(kScreen, 100);
     EXPECT_EQ(shape.MsUntilDue(150), kWait - 50);
+    shape.StateChanged(true);
     shape.LearnServerSize(kScreen);
     EXPECT_EQ(shape.MsUntilDue(160), UINT32_MAX);
     EXPECT_FALSE(shape.MayDraw(kWindow, 200));
@@ -89,17 +95,35 @@ TEST(ShapeWaitTest, TellsWhenAWaitRunsOut) {
     EXPECT_EQ(shape.MsUntilDue(200 + kWait), UINT32_MAX);
 }
 
-// A switch whose wait ran out with no answer is told once, to be asked again; one answered is not.
-TEST(ShapeWaitTest, TellsOnceOfASwitchLeftUnanswered) {
+// A request the window manager let go is due to be asked again each wait until the manager takes it, however long
+// that is; frames show meanwhile in the shape the window has.
+TEST(ShapeWaitTest, AsksAgainUntilTheRequestIsTaken) {
     ShapeWait shape;
-    shape.LearnServerSize(kWindow);
-    shape.Switched(kScreen, 100);
-    EXPECT_FALSE(shape.TakeUnanswered(99 + kWait));
-    EXPECT_TRUE(shape.TakeUnanswered(100 + kWait));
-    EXPECT_FALSE(shape.TakeUnanswered(101 + kWait));
-    shape.Switched(kWindow, 1000);
     shape.LearnServerSize(kScreen);
-    EXPECT_FALSE(shape.TakeUnanswered(1000 + kWait));
+    shape.Switched(kWindow, 100);
+    for (uint32_t ask = 1; ask <= 20; ++ask) {
+        SCOPED_TRACE("ask " + std::to_string(ask));
+        uint32_t due = 100 + ask * kWait;
+        EXPECT_EQ(shape.MsUntilDue(due - 1), 1u);
+        EXPECT_FALSE(shape.TakeDueAsk(due - 1));
+        EXPECT_TRUE(shape.TakeDueAsk(due));
+        EXPECT_TRUE(shape.MayDraw(kScreen, due));
+        if (ask == 10) shape.StateChanged(false);
+    }
+    shape.StateChanged(true);
+    EXPECT_FALSE(shape.RequestOpen());
+    EXPECT_FALSE(shape.TakeDueAsk(100 + 30 * kWait));
+    EXPECT_EQ(shape.MsUntilDue(100 + 30 * kWait), UINT32_MAX);
+}
+
+// A new size alone does not take the request: a manager may give it without the state asked.
+TEST(ShapeWaitTest, ANewSizeLeavesTheRequestOpen) {
+    ShapeWait shape;
+    shape.LearnServerSize(kScreen);
+    shape.Switched(kWindow, 100);
+    shape.LearnServerSize(kWindow);
+    EXPECT_TRUE(shape.MayDraw(kWindow, 101));
+    EXPECT_TRUE(shape.TakeDueAsk(100 + kWait));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The SDL2 window on a real X server (Xvfb); skipped where Xvfb cannot start.
+#include <poll.h>
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/window/switch_focus.h"
 #include "platform/window/window.h"
 #include "tests/support/desktop_window.h"
 #include "tests/support/virtual_display.h"
@@ -46,8 +50,8 @@ protected:
     SdlWindowTest(int width = 800, int height = 600, WindowManager manager = WindowManager::Absent)
         : display_(width, height, manager) {}
     void SetUp() override {
-        if (display_.Name().empty()) GTEST_SKIP() << "Xvfb could not start here; the real window is not tested";
-        if (!display_.ManagerRunning()) GTEST_SKIP() << "the window manager could not start here";
+        if (display_.Name().empty() || !display_.ManagerRunning())
+            GTEST_SKIP() << display_.Why() << "; the real window is not tested";
         setenv("DISPLAY", display_.Name().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         IGNORE_DISPLAY_LIBRARY_LEAKS();
@@ -202,28 +206,21 @@ public:
     // Waits until the window manager has given the window the full-screen state, or taken it away.
     bool StateSettles(::Window window, bool fullScreen) {
         Atom fullScreenAtom = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
-        for (auto start = std::chrono::steady_clock::now();
-             std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kHangGuardMs);) {
+        bool settled = Await([&] {
             std::vector<Atom> states = States(window);
-            if ((std::find(states.begin(), states.end(), fullScreenAtom) != states.end()) == fullScreen) {
-                // Whatever the server sent the window's own connection with the change is there now.
-                XSync(display_, False);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+            return (std::find(states.begin(), states.end(), fullScreenAtom) != states.end()) == fullScreen;
+        });
+        // Whatever the server sent the window's own connection with the change is there now.
+        if (settled) XSync(display_, False);
+        return settled;
     }
 
     // Waits until the window has the size on the server.
     bool Sized(::Window window, int width, int height) {
-        for (auto start = std::chrono::steady_clock::now();
-             std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kHangGuardMs);) {
+        return Await([&] {
             ScreenArea area = AreaOnScreen(display_, window);
-            if (area.width == width && area.height == height) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+            return area.width == width && area.height == height;
+        });
     }
 
     // The colour the screen shows in the middle of the window.
@@ -232,7 +229,62 @@ public:
         return PixelOnScreen(display_, area.x + area.width / 2, area.y + area.height / 2);
     }
 
+    // The window's shapes on the screen, one for each notice of a change, since the last call.
+    std::vector<ScreenArea> Shapes(::Window window) {
+        XSync(display_, False);
+        std::vector<ScreenArea> shapes;
+        while (XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == ConfigureNotify && event.xconfigure.window == window)
+                shapes.push_back({event.xconfigure.x, event.xconfigure.y, event.xconfigure.width, event.xconfigure.height});
+        }
+        return shapes;
+    }
+
+    // Waits for the server's notice of the next window mapped at the top; 0 when none is. The wait lies in poll(),
+    // touching nothing that another thread's fork meanwhile may copy half-changed (the sanitizers' allocator).
+    ::Window NextMapped() {
+        pollfd ready = {ConnectionNumber(display_), POLLIN, 0};
+        for (auto start = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kHangGuardMs);) {
+            if (poll(&ready, 1, 1000) != 1) continue;
+            while (XPending(display_)) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == MapNotify) return event.xmap.window;
+            }
+        }
+        return 0;
+    }
+    // Waits until the window has the keyboard's focus.
+    bool Focused(::Window window) {
+        return Await([&] {
+            ::Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(display_, &focus, &revert);
+            return focus == window;
+        });
+    }
+    void Focus(::Window window) {
+        XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+        XSync(display_, False);
+    }
+    void MovePointer(int x, int y) {
+        XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
+        XSync(display_, False);
+    }
+
 private:
+    template <typename Condition>
+    bool Await(Condition condition) {
+        for (auto start = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kHangGuardMs);) {
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
     ::Window TopLevelOf(::Window window) {
         for (;;) {
             ::Window root = 0, parent = 0, *children = nullptr;
@@ -366,6 +418,136 @@ TEST_F(LaptopDesktopTest, TheLastFrameShowsInTheNewShapeBeforeTheGamePaintsAnew)
             if (record.message == platform::kMsgPaint)
                 EXPECT_EQ(look.ColourAtMiddle(xwindow), kColour) << "told to paint, full screen " << fullScreen;
         EXPECT_EQ(look.ColourAtMiddle(xwindow), kColour) << "no record waits, full screen " << fullScreen;
+    }
+}
+
+// The desktop's look opened, and the window made (not full screen) and shown with a frame of the colour; false when
+// either cannot be had.
+bool ShowWindow(DesktopLook& look, std::unique_ptr<platform::Window>& window, ::Window& xwindow, uint32_t colour) {
+    if (!look.Opened() || !(window = CreateRealWindow(false))) return false;
+    xwindow = XWindowOf(*window);
+    PresentColour(*window, colour);
+    return true;
+}
+
+// A desktop of a laptop's size without a window manager.
+class NoManagerLaptopTest : public SdlWindowTest {
+protected:
+    NoManagerLaptopTest() : SdlWindowTest(1366, 768, WindowManager::Absent) {}
+};
+
+// Without a window manager the window is placed and sized in one step each way: no shape between shows the old picture
+// at the new place (in the screen's top left corner) or of the new size at the old place.
+TEST_F(NoManagerLaptopTest, EachSwitchPlacesAndSizesTheWindowAtOnce) {
+    DesktopLook look(display_);
+    std::unique_ptr<platform::Window> window;
+    ::Window xwindow = 0;
+    ASSERT_TRUE(ShowWindow(look, window, xwindow, 0x00C03020u)) << SDL_GetError();
+    const ScreenArea windowed{283, 84, 800, 600}, fullScreen{0, 0, 1366, 768};
+    ASSERT_TRUE(look.Sized(xwindow, 800, 600));
+    look.Shapes(xwindow);
+    for (bool on : {true, false, true}) {
+        window->SetFullScreen(on);
+        const ScreenArea& asked = on ? fullScreen : windowed;
+        ASSERT_TRUE(look.Sized(xwindow, asked.width, asked.height));
+        EXPECT_EQ(look.Shapes(xwindow), std::vector<ScreenArea>{asked}) << "full screen " << on;
+    }
+}
+
+// The display made anew for a switch hands over a black frame before the game's first picture on it: the window keeps
+// the last picture in its new place until a frame with something in it comes.
+TEST_F(NoManagerLaptopTest, ABlackFrameAfterASwitchLeavesTheLastPictureShown) {
+    constexpr uint32_t kColour = 0x00C03020u, kNext = 0x0020C030u;
+    DesktopLook look(display_);
+    std::unique_ptr<platform::Window> window;
+    ::Window xwindow = 0;
+    ASSERT_TRUE(ShowWindow(look, window, xwindow, kColour)) << SDL_GetError();
+    ASSERT_TRUE(look.Sized(xwindow, 800, 600));
+    ASSERT_EQ(look.ColourAtMiddle(xwindow), kColour);
+    for (bool on : {true, false}) {
+        window->SetFullScreen(on);
+        ASSERT_TRUE(on ? look.Sized(xwindow, 1366, 768) : look.Sized(xwindow, 800, 600));
+        PresentColour(*window, 0);
+        EXPECT_EQ(look.ColourAtMiddle(xwindow), kColour) << "full screen " << on;
+    }
+    PresentColour(*window, kNext);
+    EXPECT_EQ(look.ColourAtMiddle(xwindow), kNext);
+}
+
+// Without a window manager nobody gives the message box the keyboard: the window does, and Return closes the box
+// wherever the pointer stands.
+TEST_F(SdlWindowTest, TheMessageBoxTakesTheKeysWithoutAWindowManager) {
+    if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not installed here";
+    DesktopLook look(display_);
+    ASSERT_TRUE(look.Opened());
+    auto window = CreateRealWindow(false);
+    ASSERT_TRUE(window) << SDL_GetError();
+    look.MovePointer(0, 0);  // beside the box, which shows in the middle of the screen
+    std::atomic<bool> closed{false};
+    std::thread box([&] {
+        IGNORE_DISPLAY_LIBRARY_LEAKS();
+        window->ShowMessageBox("Refused", "The game cannot start.");
+        CHECK_LEAKS_AGAIN();
+        closed = true;
+    });
+    ::Window shown = look.NextMapped();  // the window is not shown: the box is the only window to show
+    EXPECT_NE(shown, 0u) << "no box shows";
+    bool focused = shown != 0 && look.Focused(shown);
+    EXPECT_TRUE(focused) << "the box never has the keyboard";
+    if (shown != 0 && !focused) look.Focus(shown);  // to close it all the same
+    std::string pressReturn = "DISPLAY=" + display_.Name() + " xdotool key Return";
+    EXPECT_EQ(std::system(pressReturn.c_str()), 0);
+    box.join();
+    EXPECT_TRUE(closed);
+}
+
+// Metacity takes the window in anew at each switch, taking the focus away and giving it back.
+class MetacityDesktopTest : public SdlWindowTest {
+protected:
+    MetacityDesktopTest() : SdlWindowTest(1280, 1024, WindowManager::Metacity) {}
+};
+
+// The records the window gives in the time, taken as the game takes them.
+std::vector<platform::NativeEvent> RecordsFor(platform::Window& window, std::chrono::milliseconds time) {
+    std::vector<platform::NativeEvent> records;
+    platform::NativeEvent record;
+    for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < time;) {
+        while (window.PollEvent(record)) records.push_back(record);
+        window.WaitForEvent(10);
+    }
+    return records;
+}
+
+bool ToldOfALoss(const std::vector<platform::NativeEvent>& records) {
+    return std::any_of(records.begin(), records.end(), [](const platform::NativeEvent& record) {
+        return record.message == platform::kMsgActivateApp && record.code == 0;
+    });
+}
+
+// A busy window manager that starts on a switch long after the request: the focus it takes away meanwhile is no loss
+// the game hears of (it would pause the shop), however late the manager answers.
+TEST_F(MetacityDesktopTest, AFocusTakenByALateSwitchIsNotTold) {
+    DesktopLook look(display_);
+    std::unique_ptr<platform::Window> window;
+    ::Window xwindow = 0;
+    ASSERT_TRUE(ShowWindow(look, window, xwindow, 0x00C03020u)) << SDL_GetError();
+    std::string activate = "DISPLAY=" + display_.Name() + " xdotool windowactivate " + std::to_string(xwindow);
+    ASSERT_EQ(std::system(activate.c_str()), 0);
+    ASSERT_TRUE(look.Focused(xwindow));
+    RecordsFor(*window, std::chrono::milliseconds(100));
+    for (bool on : {true, false}) {
+        display_.HoldManager(true);
+        window->SetFullScreen(on);
+        // Past the time a loss was once held for.
+        constexpr std::chrono::milliseconds kPastSettle(platform::SwitchFocus::kSettleMs + 500);
+        std::vector<platform::NativeEvent> records = RecordsFor(*window, kPastSettle);
+        display_.HoldManager(false);
+        ASSERT_TRUE(look.StateSettles(xwindow, on)) << "full screen " << on;
+        ASSERT_TRUE(look.Focused(xwindow)) << "full screen " << on;
+        // The switch is over once the focus is back and the time a loss is held after the answer has passed.
+        std::vector<platform::NativeEvent> after = RecordsFor(*window, kPastSettle);
+        records.insert(records.end(), after.begin(), after.end());
+        EXPECT_FALSE(ToldOfALoss(records)) << "full screen " << on;
     }
 }
 
