@@ -23,6 +23,8 @@ public:
     // The window manager asked for runs (false when it is not installed or did not start). It may take a moment
     // more before it manages new windows.
     bool ManagerRunning() const { return managerRunning_; }
+    // The server's process (0 when it did not start).
+    pid_t ServerPid() const { return pid_; }
     // Ends the server under its clients, as a desktop session that ends or a remote display that drops.
     void StopServer();
 

@@ -116,14 +116,15 @@ TEST_F(TextRenderTest, TheLongTextThatHeldTheFuzzerDrawsWithItsOutlineHeld) {
     while (text.size() < 16 * 1024) text += seed.str();
     TTextBlock* block = TTextBlock::Create(TString(text.c_str()), 600, kHeight, TTextBlock::kCenter | TTextBlock::kMiddle,
                                            "__DEFAULT", 22, kWhite);
-    int outlined = 0;
+    int outlined = 0, beyond = 0;
     for (const auto& line : block->lines) {
         for (const TTextRun& run : line->runs) {
-            EXPECT_LE(std::abs(run.outlineWidth), std::max(2, 4 * run.size));
+            beyond += std::abs(run.outlineWidth) > std::max(2, 4 * run.size);
             outlined += run.outlineWidth != 0 && run.HasCharacters();
         }
     }
     EXPECT_GT(outlined, 100);
+    EXPECT_EQ(beyond, 0) << "runs whose outline reaches past four times their size";
     std::string picture = Render(*block, 0);
     TTextBlock::Destroy(block);
     EXPECT_NE(picture.find_first_not_of('\0'), std::string::npos) << "nothing shows";
