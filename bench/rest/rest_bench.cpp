@@ -8,7 +8,6 @@
 //
 //   bench_rest [OTHER/alembria]     another build's game beside this one (its assets beside it)
 #include <benchmark/benchmark.h>
-#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -64,21 +63,6 @@ double ProcessorSeconds(pid_t pid) {
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Reads the game's output until it says the text; false when it ends or kPatienceMs pass first.
-bool WaitForLine(int output, const std::string& line) {
-    std::string text;
-    pollfd source = {output, POLLIN, 0};
-    for (Clock::time_point start = Clock::now(); Clock::now() - start < std::chrono::milliseconds(kPatienceMs);) {
-        if (poll(&source, 1, 100) <= 0) continue;
-        char buffer[256];
-        ssize_t got = read(output, buffer, sizeof buffer);
-        if (got <= 0) return false;
-        text.append(buffer, static_cast<size_t>(got));
-        if (text.find(line) != std::string::npos) return true;
-    }
-    return false;
-}
-
 struct RestCost {
     double gameCore = -1, serverCore = -1;
 };
@@ -108,7 +92,7 @@ RestCost MeasureRest(const std::string& game, bool mainMenu) {
     close(output[1]);
     bool shown = false;
     // The desktop is served while the game starts.
-    std::thread waiter([&] { shown = pid != 0 && WaitForLine(output[0], "first frame shown"); });
+    std::thread waiter([&] { shown = pid != 0 && WaitForLine(output[0], "first frame shown", kPatienceMs); });
     for (Clock::time_point start = Clock::now();
          !shown && Clock::now() - start < std::chrono::milliseconds(kPatienceMs);) {
         ServeFor(display, 50);
