@@ -1,9 +1,12 @@
 #include "bench/desktop/desktop_game.h"
 
+#include <poll.h>
 #include <spawn.h>
 #include <unistd.h>
 
 #include <X11/Xatom.h>
+
+#include <chrono>
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -76,4 +79,19 @@ void ServeDesktop(Display* display) {
         if (event.type == ClientMessage) AnswerFullScreenRequest(display, event.xclient);
     }
     XFlush(display);
+}
+
+bool WaitForLine(int output, const std::string& line, int patienceMs) {
+    std::string text;
+    pollfd source = {output, POLLIN, 0};
+    auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(patienceMs)) {
+        if (poll(&source, 1, 100) <= 0) continue;
+        char buffer[256];
+        ssize_t got = read(output, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        text.append(buffer, static_cast<size_t>(got));
+        if (text.find(line) != std::string::npos) return true;
+    }
+    return false;
 }

@@ -17,6 +17,9 @@
 pid_t StartOnDesktop(const std::string& program, const std::vector<std::string>& arguments, const std::string& display,
                      const std::filesystem::path& home, int outputFd);
 
+// Reads the game's output until it says the text; false when the output ends or patienceMs pass first.
+bool WaitForLine(int output, const std::string& line, int patienceMs);
+
 // Watches the root window for new windows (once, before the game starts).
 void WatchDesktop(Display* display);
 // Answers what the desktop's windows asked for since the last call.

@@ -8,7 +8,6 @@
 //
 //   bench_switch [OTHER/alembria]     another build's game in place of this one (its assets beside it)
 #include <benchmark/benchmark.h>
-#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -104,21 +103,6 @@ bool AwaitPicture(Display* display, Window window, bool fullScreen) {
     return false;
 }
 
-// Reads the game's output until it says the text; false when it ends or kPatienceMs pass first.
-bool WaitForLine(int output, const std::string& line) {
-    std::string text;
-    pollfd source = {output, POLLIN, 0};
-    for (Clock::time_point start = Clock::now(); Clock::now() - start < std::chrono::milliseconds(kPatienceMs);) {
-        if (poll(&source, 1, 100) <= 0) continue;
-        char buffer[256];
-        ssize_t got = read(output, buffer, sizeof buffer);
-        if (got <= 0) return false;
-        text.append(buffer, static_cast<size_t>(got));
-        if (text.find(line) != std::string::npos) return true;
-    }
-    return false;
-}
-
 // state.range(0): 1 in a day, 0 on the start panel; state.range(1): 1 under openbox, 0 without a window manager;
 // state.range(2): 1 the switch to full screen, 0 the switch to a window. Each try first makes the other switch,
 // untimed.
@@ -154,7 +138,7 @@ void Switch(benchmark::State& state) {
     close(output[1]);
     Window window = 0;
     // The game says so once its first frame shows; the day's scenario once the day runs.
-    if (game == 0 || !WaitForLine(output[0], day ? "the day runs" : "first frame shown") ||
+    if (game == 0 || !WaitForLine(output[0], day ? "the day runs" : "first frame shown", kPatienceMs) ||
         !(window = FindWindowTitled(display, "Alembria")) || !AwaitPicture(display, window, true)) {
         state.SkipWithError("the game did not reach the place of the switch");
     } else {

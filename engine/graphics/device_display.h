@@ -104,6 +104,7 @@ public:
     float savedViewScale = 1.0f;
     std::shared_ptr<platform::video::Surface> stageTexture;  // the surface of the texture set last
     size_t dirtyBeforePass = 0;  // the back buffer's dirty rectangles when the pass began
+    std::shared_ptr<platform::video::Surface> keptFrame;  // the back buffer as KeepFrame found it
 };
 
 class TPlatform {
@@ -182,6 +183,17 @@ public:
     void SetVSync(bool on);
     // The window's client origin on the screen.
     TPoint GetDisplayOffset();
+
+    // Whether what is drawn now reaches the screen's pixels: no render target is bound and frames are rastered.
+    bool DrawsScreenPixels() const;
+    // A copy of the back buffer as it stands, to put back in part later; false when none can be made.
+    bool KeepFrame();
+    // Puts the kept copy back over the part of the back buffer (back-buffer pixels); false without a copy of its size.
+    bool RestoreKeptFrame(const TRect& part);
+    void ForgetKeptFrame() { data_->keptFrame.reset(); }
+    // How many parts were drawn into the back buffer so far, and the bounds of those drawn since the last take.
+    uint64_t DrawnCount() const;
+    TRect TakeDrawnBounds();
 
     TDXContext* GetContext() { return data_->context.get(); }
     // Clamps rect into the mode rect, applies the view scale and hands it to the device.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/base/maths.h"
 #include "platform/video/profile.h"
@@ -25,8 +26,9 @@ public:
                                                     uint32_t flags, bool quiet = false);
     platform::video::Result CreateWindowedDisplay(platform::Window* window, int width, int height, uint32_t flags);
     platform::video::Result DestroyObjects();
-    // Windowed: copies the whole back buffer to the front; full screen: flips.
-    platform::video::Result Present();
+    // Shows the frame: full screen, the parts of the back buffer it drew (the front keeps the rest from the frames
+    // before, as a flip leaves it: the back buffer keeps its picture); in a window, the whole back buffer.
+    platform::video::Result Present(const std::vector<platform::video::Rect>& drawn);
     // The screen rectangle: the whole screen in full screen, else the window's client area on the screen.
     void UpdateBounds();
     platform::video::Rect GetScreenRect() const { return screen_; }

@@ -192,7 +192,7 @@ platform::video::Result TDXContext::UpdateFrame() {
     if (!display_.IsWindowed()) {
         // The back buffer keeps the picture it hands over: a frame that touched no pixel has nothing new to show.
         if (dirty.empty()) return back->IsLost();
-        platform::video::Result r = display_.Present();
+        platform::video::Result r = display_.Present(dirty);
         if (platform::video::Succeeded(r)) frontChanged_ = true;
         return r;
     }

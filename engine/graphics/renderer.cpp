@@ -243,3 +243,19 @@ void TRenderer::SetFrameTexture(const std::shared_ptr<TTexture>& texture) {
 std::shared_ptr<TTexture> TRenderer::TakeFrameTexture() {
     return std::exchange(state_.frameTexture, nullptr);
 }
+
+bool TRenderer::DrawsScreenPixels() const {
+    return Platform() && !state_.inBeginRenderTarget && Platform()->DrawsScreenPixels();
+}
+
+bool TRenderer::KeepFrame() { return Platform() && Platform()->KeepFrame(); }
+
+bool TRenderer::RestoreKeptFrame(const TRect& part) { return Platform() && Platform()->RestoreKeptFrame(part); }
+
+void TRenderer::ForgetKeptFrame() {
+    if (Platform()) Platform()->ForgetKeptFrame();
+}
+
+uint64_t TRenderer::DrawnCount() const { return Platform() ? Platform()->DrawnCount() : 0; }
+
+TRect TRenderer::TakeDrawnBounds() { return Platform() ? Platform()->TakeDrawnBounds() : TRect(); }

@@ -78,6 +78,16 @@ public:
     // Hands the frame texture over (empties it).
     std::shared_ptr<TTexture> TakeFrameTexture();
 
+    // What a window drawn again alone needs (engine/ui/redraw_alone.h), in back-buffer pixels: whether drawing
+    // reaches the screen's pixels now, a kept copy of the frame put back in part, and what was drawn.
+    bool DrawsScreenPixels() const;
+    bool ShowsStats() const { return state_.showStats; }
+    bool KeepFrame();
+    bool RestoreKeptFrame(const TRect& part);
+    void ForgetKeptFrame();
+    uint64_t DrawnCount() const;
+    TRect TakeDrawnBounds();
+
 private:
     TRenderer();
     TPlatform* Platform() const;

@@ -62,9 +62,9 @@ void TTextBlock::SetRotation(float degrees, int x, int y) {
         rotCos = 1.0f;
         rotSin = 0.0f;
     }
+    // Lines are laid out unturned (the draw turns them): a text sprite turns its block at every draw.
     pivotX = x;
     pivotY = y;
-    Layout();
 }
 
 int TTextBlock::FindLineAt(float scale, float spacing) const {

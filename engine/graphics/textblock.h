@@ -1,11 +1,14 @@
-// TTextBlock: a laid-out piece of marked-up UTF-8 text. Every change of text, font, size, colour, flags or
-// rotation lays the text out again into lines of style runs; drawing, measuring and hit tests only read them.
+// TTextBlock: a laid-out piece of marked-up UTF-8 text. Every change of text, font, size, colour or flags lays
+// the text out again into lines of style runs; drawing (turned as the rotation says), measuring and hit tests
+// only read them.
 // Layout positions are quarter pixels: a pen position p stands for p / 4 pixels.
 #pragma once
 
 #include "engine/core/base/maths.h"
 #include "engine/core/base/tstring.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,6 +23,10 @@ constexpr int kMaxTextSize = 2048;
 // Outline widths are held to +-kMaxOutlineWidth pixels: a wider outline hides the letters it surrounds,
 // and every piece of a glyph's stroke is scanned across the whole of its width.
 constexpr int kMaxOutlineWidth = 64;
+// Within that, an outline reaches at most kOutlinePerSize times its font's size (and never less than the
+// default outline): a tiny font's glyph with a wide outline costs the outline's area, not the letter's.
+constexpr int kOutlinePerSize = 4;
+constexpr int kDefaultOutlineWidth = 2;
 
 struct TFontStyle {
     TString face;
@@ -100,6 +107,12 @@ public:
     bool UpdateHoverLink(const std::optional<TVec2>& point, float spacing);
     TRect GetBounds(float scale) const;
 
+    // The lines [first, end) among which a draw (below) finds those it shows: only those are visited, however
+    // long the text.
+    struct LineSpan {
+        size_t first = 0, end = 0;
+    };
+    LineSpan ShownLines(float bottom, float scale, float spacing) const;
     // Draws the lines whose bottom lies between 0 and bottom below the start, at (x, y) moved by the
     // renderer's viewport unless absolute; opacity multiplies every colour's alpha; hold is kept alive
     // while drawing.
@@ -116,6 +129,9 @@ public:
     int pivotX = 0, pivotY = 0;
     uint8_t rendererFlags[2] = {0, 0};
     std::vector<std::shared_ptr<TTextLine>> lines;
+    // The heights of the lines before each line (one more than there are lines), and the tallest and shortest.
+    std::vector<int64_t> heightsBefore;
+    int tallestLine = 0, shortestLine = 0;
     TString fontName = "__DEFAULT";
     int size = 0;
     float color[4] = {0, 0, 0, 0};
@@ -127,4 +143,12 @@ public:
 
     TTextBlock();
     void Layout();
+
+private:
+    void MeasureLines();
+    size_t FirstScrolledLine() const;
+    // Where the first line not scrolled away stands.
+    float FirstLineTop(float scale) const;
+    // Where a line's top stands when the first line not scrolled away stands at start.
+    float LinePosition(size_t index, float start, float spacing) const;
 };

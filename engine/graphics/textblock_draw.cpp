@@ -8,6 +8,7 @@
 #include "engine/graphics/text_markup.h"
 #include "engine/graphics/vecdraw_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -116,6 +117,20 @@ void BlockPainter::DrawLine(const TTextLine& line, TVec2 origin, float top, floa
     }
 }
 
+// The first index of [first, end) where holds(index), which holds from some index on to the end (end if none).
+template <typename Predicate>
+size_t FirstWhere(size_t first, size_t end, const Predicate& holds) {
+    while (first < end) {
+        size_t middle = first + (end - first) / 2;
+        if (holds(middle)) {
+            end = middle;
+        } else {
+            first = middle + 1;
+        }
+    }
+    return first;
+}
+
 }  // namespace
 
 void TTextBlock::Draw(float x, float y, float bottom, float scale, float spacing, bool absolute, float opacity,
@@ -134,14 +149,11 @@ void TTextBlock::Draw(float x, float y, float bottom, float scale, float spacing
             strokeFactor = factor;
         }
     }
-    float start = unscaledVertical ? boundsTop / (scale != 0 ? scale : 1.0f) + verticalOffset
-                                   : verticalOffset * scale + boundsTop;
-    float whole = std::floor(scroll);
-    start -= size * (scroll - whole) * scale;
-
+    float start = FirstLineTop(scale);
     BlockPainter painter(*this, scale, opacity);
-    float position = start;
-    for (size_t i = static_cast<size_t>(std::max(whole, 0.0f)); i < lines.size(); ++i) {
+    LineSpan shown = ShownLines(bottom, scale, spacing);
+    float position = LinePosition(shown.first, start, spacing);
+    for (size_t i = shown.first; i < shown.end; ++i) {
         const TTextLine& line = *lines[i];
         float lineBottom = unscaledVertical ? (size + position) * scale : line.height * scale + position;
         if (lineBottom >= 0 && lineBottom <= bottom) painter.DrawLine(line, TVec2(x, y), position, strokeFactor);
@@ -151,6 +163,40 @@ void TTextBlock::Draw(float x, float y, float bottom, float scale, float spacing
     GetVectorRenderer().halfWidth[0] = GetVectorRenderer().halfWidth[1] = 0;
     GetVectorRenderer().cosine = 1;
     GetVectorRenderer().sine = 0;
+}
+
+size_t TTextBlock::FirstScrolledLine() const {
+    float whole = std::floor(scroll);
+    return whole >= 0 ? static_cast<size_t>(std::min(whole, static_cast<float>(lines.size()))) : 0;
+}
+
+float TTextBlock::LinePosition(size_t index, float start, float spacing) const {
+    size_t first = FirstScrolledLine();
+    if (index <= first) return start;
+    return static_cast<float>(start + static_cast<double>(heightsBefore[index] - heightsBefore[first]) +
+                              static_cast<double>(index - first) * spacing);
+}
+
+float TTextBlock::FirstLineTop(float scale) const {
+    float start = unscaledVertical ? boundsTop / (scale != 0 ? scale : 1.0f) + verticalOffset
+                                   : verticalOffset * scale + boundsTop;
+    return start - size * (scroll - std::floor(scroll)) * scale;
+}
+
+TTextBlock::LineSpan TTextBlock::ShownLines(float bottom, float scale, float spacing) const {
+    LineSpan span{FirstScrolledLine(), lines.size()};
+    float start = FirstLineTop(scale);
+    // Lines stand in order down the block only where none is shorter than nothing or than what the spacing
+    // takes back: otherwise every line from the scroll position on is looked at.
+    if (shortestLine < 0 || shortestLine + spacing < 0 || !(scale > 0)) return span;
+    // A line's bottom lies at most this far below its top.
+    float reach = unscaledVertical ? static_cast<float>(size) : static_cast<float>(tallestLine) * scale;
+    float lowest = unscaledVertical ? bottom / scale : bottom;
+    span.first = FirstWhere(span.first, span.end,
+                            [&](size_t index) { return LinePosition(index, start, spacing) + reach >= 0; });
+    span.end = FirstWhere(span.first, span.end,
+                          [&](size_t index) { return LinePosition(index, start, spacing) > lowest; });
+    return span;
 }
 
 void TTextBlock::DrawInRect(const TRect& rect, float scale, float opacity) const {

@@ -20,6 +20,12 @@ void CopyColor(float to[4], const float from[4]) { std::copy(from, from + 4, to)
 int ClampSize(int size) { return std::clamp(size, 0, kMaxTextSize); }
 int ClampDistance(int distance) { return std::clamp(distance, -kMaxTextSize, kMaxTextSize); }
 
+// An outline held to what its font's size can carry, its sign kept.
+float OutlineForSize(float width, int size) {
+    float reach = static_cast<float>(std::max(kDefaultOutlineWidth, kOutlinePerSize * size));
+    return std::clamp(width, -reach, reach);
+}
+
 bool LineEndingTag(TTagKind kind) {
     switch (kind) {
     case TTagKind::kBreak: case TTagKind::kEndParagraph: case TTagKind::kCenter: case TTagKind::kEndCenter:
@@ -88,7 +94,7 @@ void LineBuilder::OpenRun(TVecFont* font, TVecFont* styleFont) {
     run.startPx = static_cast<int>(pen_ / 4);
     run.link = style_.link;
     CopyColor(run.linkColor, style_.linkColor);
-    run.outlineWidth = style_.outlineWidth;
+    run.outlineWidth = OutlineForSize(style_.outlineWidth, fontStyle.size);
     CopyColor(run.outlineColor, style_.outlineColor);
     if (font && run.italic != previousItalic)
         pen_ += run.scale / 3 * (run.italic ? font->descent : font->ascent);
@@ -149,7 +155,8 @@ void LineBuilder::ApplyTag(const TTag& tag) {
         tag.ColorAttribute("color", false, style_.outlineColor);
         int width = 0;
         style_.outlineWidth =
-            tag.IntAttribute("size", width) ? static_cast<float>(std::clamp(width, -kMaxOutlineWidth, kMaxOutlineWidth)) : 2.0f;
+            tag.IntAttribute("size", width) ? static_cast<float>(std::clamp(width, -kMaxOutlineWidth, kMaxOutlineWidth))
+                                            : static_cast<float>(kDefaultOutlineWidth);
         break;
     }
     case TTagKind::kEndOutline:
@@ -329,6 +336,17 @@ void TTextStyleState::Reset() {
     std::fill(std::begin(outlineColor), std::end(outlineColor), 0.0f);
 }
 
+void TTextBlock::MeasureLines() {
+    heightsBefore.assign(1, 0);
+    heightsBefore.reserve(lines.size() + 1);
+    tallestLine = shortestLine = lines.empty() ? 0 : lines.front()->height;
+    for (const auto& line : lines) {
+        heightsBefore.push_back(heightsBefore.back() + line->height);
+        tallestLine = std::max(tallestLine, line->height);
+        shortestLine = std::min(shortestLine, line->height);
+    }
+}
+
 void TTextBlock::Layout() {
     lines.clear();
     boundsLeft = INT_MAX;
@@ -340,6 +358,7 @@ void TTextBlock::Layout() {
 
     LineBuilder builder(*this);
     while (builder.More()) lines.push_back(builder.NextLine());
+    MeasureLines();
 
     if (flags & kMiddle) {
         boundsTop = height / 2;

@@ -2,6 +2,7 @@
 
 #include "engine/graphics/renderer.h"
 #include "engine/ui/window.h"
+#include "engine/ui/window_manager.h"
 
 bool TWindow::DrawTree(int mode) {
     if (!(flags_ & kWindowVisible)) return false;
@@ -18,6 +19,8 @@ bool TWindow::DrawTree(int mode) {
     if (clip.left >= clip.right || clip.top >= clip.bottom) return true;
 
     renderer->PushClipRect(clip);
+    TWindowManager* manager = TWindowManager::Get();
+    bool watched = manager && manager->RedrawAlone().Enter(this);
     Draw();
     // Back to front, so that the front child ends on top; what lies behind a child that covers the whole window is
     // not drawn. A child's drawing may change the list.
@@ -28,6 +31,7 @@ bool TWindow::DrawTree(int mode) {
         if (!(children[i]->flags_ & kWindowModal)) children[i]->DrawTree(mode);
     }
     PostDraw();
+    if (watched) manager->RedrawAlone().Leave();
     renderer->PopClipRect();
     return true;
 }

@@ -243,6 +243,7 @@ void TWindowManager::WindowRemoved(TWindow* window) {
     }
     std::erase(deferred_, window);
     std::erase(overlays_, window);
+    redrawAlone_.Forget(window);
     if (std::erase(modalStack_, window) > 0) ++modalChanges_;
     if (screen_ == window) screen_ = nullptr;
 }

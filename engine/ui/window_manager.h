@@ -12,6 +12,7 @@
 #include "engine/core/app/app_event.h"
 #include "engine/core/app/window_system_service.h"
 #include "engine/scripthost/script_target.h"
+#include "engine/ui/redraw_alone.h"
 #include "engine/ui/window.h"
 
 class IWindowHost;
@@ -117,6 +118,11 @@ public:
     void CreateWindowScript() override;
     bool HasWindowScript() const override { return script_ != nullptr; }
     void Invalidate() override { redrawNeeded_ = true; }
+    // Only the window's drawing changed: the next frame may draw it alone (see TRedrawAlone).
+    void InvalidateOnly(TWindow* window) {
+        if (!redrawAlone_.Ask(window)) redrawNeeded_ = true;
+    }
+    TRedrawAlone& RedrawAlone() { return redrawAlone_; }
     uint32_t MsUntilDue() const override;
     bool IsPresentHeld() const override { return movie_; }
     bool IsInputBlocked() const override { return movieInput_; }
@@ -165,6 +171,7 @@ private:
     bool movieInput_ = false;
     bool topModalOnly_ = false;
     bool redrawNeeded_ = true;
+    TRedrawAlone redrawAlone_;
     bool debugHoverFrame_ = false;
     bool captureChanged_ = false;
     TWindow* hover_ = nullptr;

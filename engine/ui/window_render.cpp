@@ -26,13 +26,13 @@ uint32_t TWindowManager::MsUntilDue() const {
     if (!pending_.empty()) return 0;
     uint32_t soonest = kNothingDue;
     if (const auto* top = dynamic_cast<const TModalWindow*>(GetTopModal())) soonest = top->GetTaskList().MsUntilDue();
-    if (redrawNeeded_ && !movie_) soonest = std::min(soonest, MsUntilFrameDue());
+    if ((redrawNeeded_ || redrawAlone_.Asked()) && !movie_) soonest = std::min(soonest, MsUntilFrameDue());
     return soonest;
 }
 
 void TWindowManager::RenderFrame() {
     abortDraw_ = false;
-    if (movie_ || !redrawNeeded_ || !host_->IsFrameDone() || !IsFrameDue()) return;
+    if (movie_ || !(redrawNeeded_ || redrawAlone_.Asked()) || !host_->IsFrameDone() || !IsFrameDue()) return;
     if (!modalStack_.empty()) {
         TWindowClearFlags clear(~static_cast<uint32_t>(kWindowDrawnInTarget), true);
         clear.Visit(modalStack_.back());
@@ -48,6 +48,7 @@ void TWindowManager::RenderFrame() {
 void TWindowManager::DrawFrame() {
     TRenderer* renderer = TRenderer::Get();
     if (renderTarget_) {
+        redrawAlone_.Drop();
         if (renderer->BeginRenderTarget(renderTarget_, 1)) {
             Draw(kDrawTargetPass);
             renderer->EndDraw();
@@ -58,11 +59,17 @@ void TWindowManager::DrawFrame() {
         Draw(kDrawAfterTargetPass);
     } else {
         if (!renderer->BeginDraw(1)) return;
+        if (!redrawNeeded_ && redrawAlone_.CanDrawAlone() && redrawAlone_.DrawAlone()) {
+            renderer->DrawStats();
+            return;
+        }
         redrawNeeded_ = false;
+        redrawAlone_.BeginWhole();
         Draw(kDrawNormal);
     }
     for (TWindow* overlay : overlays_) overlay->DrawTree(kDrawNormal);
     DrawHoverFrame();
+    redrawAlone_.EndWhole();
     renderer->DrawStats();
 }
 

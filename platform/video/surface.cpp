@@ -157,8 +157,20 @@ Result Surface::Restore() {
 void Surface::AddDirty(const Rect& rect) {
   if (rect.Empty()) return;
   std::lock_guard lock(dirtyMutex_);
+  ++drawnCount_;
+  watched_ = Union(watched_, rect);
   if (!dirty_.empty() && Intersect(dirty_.back(), rect) == rect) return;
   dirty_.push_back(rect);
+}
+
+uint64_t Surface::DrawnCount() const {
+  std::lock_guard lock(dirtyMutex_);
+  return drawnCount_;
+}
+
+Rect Surface::TakeWatchedDrawing() {
+  std::lock_guard lock(dirtyMutex_);
+  return std::exchange(watched_, {});
 }
 
 std::vector<Rect> Surface::TakeDirty() {

@@ -87,6 +87,10 @@ class Surface {
   size_t DirtyCount() const;
   // Forgets the rectangles added after the first count.
   void TruncateDirty(size_t count);
+  // Every part drawn counts, whether or not the dirty list already covers it: how many there were so far, and the
+  // bounds of those drawn since the last take (empty when none was).
+  uint64_t DrawnCount() const;
+  Rect TakeWatchedDrawing();
 
  private:
   uint8_t* Pixels() const {
@@ -109,6 +113,8 @@ class Surface {
   std::shared_ptr<Surface> backBuffer_, zBuffer_, nextMip_;
   mutable std::mutex dirtyMutex_;
   std::vector<Rect> dirty_;
+  uint64_t drawnCount_ = 0;
+  Rect watched_;
 };
 
 }  // namespace platform::video

@@ -678,13 +678,13 @@ void SdlWindow::ShowPendingFrame() {
                  place.width != shownFit_.width || place.height != shownFit_.height;
     if (whole) {
         DrawFrame(fit);
+        SDL_RenderPresent(renderer_);
     } else if (changed.width > 0) {
         DrawPart(fit, changed);
     } else {
         return;  // the same picture
     }
     shownFit_ = place;
-    SDL_RenderPresent(renderer_);
     if (texture_ && !frameShown_) {
         frameShown_ = true;
         // The one line the game writes to its standard output: start-up can be timed from outside.
@@ -739,13 +739,16 @@ void SdlWindow::DrawFrame(const PictureFit& fit) {
     if (fit.Scale() != cursorScale_) ScaleCursor(fit.Scale());
 }
 
-// A menu at rest changes a few small parts of its frame: only they are scaled again.
+// A menu at rest changes a few small parts of its frame: only they are scaled again, and only they are sent to
+// the display server (a present of the software renderer sends the whole window, 8 MB a frame at 1920 x 1080).
 void SdlWindow::DrawPart(const PictureFit& fit, const Box& changed) {
     Box part = fit.RedrawPart(changed);
     Box shown = fit.InWindow(part);
     SDL_Rect from{part.x, part.y, part.width, part.height};
     SDL_Rect to{shown.x, shown.y, shown.width, shown.height};
     SDL_RenderCopy(renderer_, texture_, &from, &to);
+    SDL_RenderFlush(renderer_);
+    if (SDL_UpdateWindowSurfaceRects(window_, &to, 1) != 0) SDL_RenderPresent(renderer_);
 }
 
 // True when the video driver is one that shows nothing.

@@ -49,13 +49,14 @@ void TMainMenu::PostCreate(TWindowStyle& style) {
     TWindow::PostCreate(style);
     StartAnim(kFramePeriodMs, true, true);
     titleCard_ = std::make_unique<clsTitleCard>(this);
-    clsScreenDecoration::AddTo(*this, [this] { titleCard_->Draw(); });
+    decoration_ = clsScreenDecoration::AddTo(*this, [this] { titleCard_->Draw(); });
     lastTimeMs_ = WindowAnimTimeMs(*this);
 }
 
 bool TMainMenu::OnAnimate() {
     uint32_t now = WindowAnimTimeMs(*this);
-    if (TWindowManager* manager = TWindowManager::Get()) manager->Invalidate();
+    // At rest only the title card moves: it alone is drawn again.
+    if (TWindowManager* manager = TWindowManager::Get()) manager->InvalidateOnly(decoration_);
     if (titleCard_) titleCard_->Update(static_cast<int>(now - lastTimeMs_));
     lastTimeMs_ = now;
     return true;

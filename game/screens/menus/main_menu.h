@@ -52,6 +52,7 @@ private:
     ScriptFunctions functions_;
     ScreenProbe probe_;
     std::unique_ptr<clsTitleCard> titleCard_;
+    TWindow* decoration_ = nullptr;  // draws the title card over the menu
     uint32_t lastTimeMs_ = 0;
     int welcomeSize_ = 0;  // the welcome's own font size, before any shrinking
 };

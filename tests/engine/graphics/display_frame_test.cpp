@@ -97,6 +97,21 @@ TEST_F(DisplayFrameTest, FullScreenFramesFlipAtTheirEnd) {
     platform->EndDraw(true);
 }
 
+// Full screen, a frame that drew a small part copies only that part to the front, which keeps the rest as the frames
+// before left it (a menu at rest copied the whole screen each frame).
+TEST_F(DisplayFrameTest, AFullScreenFrameCopiesOnlyWhatItDrew) {
+    TPlatform* platform = Make();
+    platform->SetDisplay(640, 480, true, false, false, false);
+    ASSERT_TRUE(Frame(platform, 0, 0, 640, 480, 0xFF203040));
+    auto front = platform->GetContext()->GetFrontSurface();
+    EXPECT_EQ(front->Pixel(300, 300), 0xFF203040u);
+    front->TakeWatchedDrawing();
+    ASSERT_TRUE(Frame(platform, 10, 10, 20, 20, 0xFF336699));
+    EXPECT_EQ(front->TakeWatchedDrawing(), (platform::video::Rect{10, 10, 20, 20}));
+    EXPECT_EQ(front->Pixel(15, 15), 0xFF336699u);
+    EXPECT_EQ(front->Pixel(300, 300), 0xFF203040u);
+}
+
 // A headless run's frames nobody looks at: the screen keeps the last frame drawn in full and nothing is
 // flipped, but a render-target pass (a pixel hit test reads one back) still draws.
 TEST_F(DisplayFrameTest, FramesWithoutRasterLeaveTheScreenButNotRenderTargets) {

@@ -3,6 +3,8 @@
 #include "engine/graphics/vecdraw_renderer.h"
 #include "tests/engine/graphics/display_fixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -81,6 +83,52 @@ TEST_F(TextRenderTest, CalibrationSettlesOnTheRasterisersOffsets) {
     EXPECT_FLOAT_EQ(draw.startOffset, -0.75f);
     EXPECT_FLOAT_EQ(draw.endOffset, -0.75f);
     EXPECT_FLOAT_EQ(draw.yOffset, 0.25f);
+}
+
+// A tiny font's outline reaches no further than four times its size round the letters (a 64-pixel outline round
+// letters of two pixels covered the screen and cost seconds a frame), and the letters still show inside it.
+TEST_F(TextRenderTest, AnOutlineReachesAtMostFourTimesItsFontsSize) {
+    TTextBlock* block = TTextBlock::Create("<font size='2'><outline color='ffffff' size='64'>HH</outline></font>", kWidth,
+                                           kHeight, 0, "__DEFAULT", 16, kWhite);
+    std::string picture = Render(*block, 16);
+    TTextBlock::Destroy(block);
+    int left = kWidth, right = -1, top = kHeight, bottom = -1;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (static_cast<unsigned char>(picture[static_cast<size_t>(y) * kWidth + x]) <= 128) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GE(right, left) << "nothing shows";
+    // Two letters of about two pixels at (4, 16), an outline of eight round them, a pixel of rounding each way.
+    EXPECT_LE(right - left + 1, 2 * 8 + 6 + 2);
+    EXPECT_LE(bottom - top + 1, 2 * 8 + 3 + 2);
+}
+
+// The long-text fuzzer's input that held it past its time (letters of one pixel in a 64-pixel outline), at 16 KB as
+// the start panel's words: every run's outline is held to four times its font's size, and the text draws.
+TEST_F(TextRenderTest, TheLongTextThatHeldTheFuzzerDrawsWithItsOutlineHeld) {
+    std::ifstream in(std::string(ALEMBRIA_SOURCE_DIR) + "/tests/fuzz/graphics/corpus/markup/tiny_font_wide_outline.txt");
+    std::stringstream seed;
+    seed << in.rdbuf();
+    ASSERT_FALSE(seed.str().empty());
+    std::string text;
+    while (text.size() < 16 * 1024) text += seed.str();
+    TTextBlock* block = TTextBlock::Create(TString(text.c_str()), 600, kHeight, TTextBlock::kCenter | TTextBlock::kMiddle,
+                                           "__DEFAULT", 22, kWhite);
+    int outlined = 0, beyond = 0;
+    for (const auto& line : block->lines) {
+        for (const TTextRun& run : line->runs) {
+            beyond += std::abs(run.outlineWidth) > std::max(2, 4 * run.size);
+            outlined += run.outlineWidth != 0 && run.HasCharacters();
+        }
+    }
+    EXPECT_GT(outlined, 100);
+    EXPECT_EQ(beyond, 0) << "runs whose outline reaches past four times their size";
+    std::string picture = Render(*block, 0);
+    TTextBlock::Destroy(block);
+    EXPECT_NE(picture.find_first_not_of('\0'), std::string::npos) << "nothing shows";
 }
 
 // Glyphs taller than the display are scanned only across it and kept out of the cache, and glyphs beside it

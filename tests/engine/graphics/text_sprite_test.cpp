@@ -121,4 +121,21 @@ TEST_F(TextSpriteTest, TheSpritesAlphaFadesTheText) {
     EXPECT_NEAR(static_cast<double>(brightest()), 0x80, 0x10);
 }
 
+// A text sprite turns its block at every draw; the lines stay as they were laid out (a long text laid out again each
+// frame held the game), and the turn still shows.
+TEST_F(TextSpriteTest, DrawingATurnedSpriteKeepsItsLayout) {
+    std::shared_ptr<TSprite> sprite = TTextSprite::Create(64, 48, 0, nullptr, 22, kWhite, 0);
+    auto& text = static_cast<TTextSprite&>(*sprite);
+    text.SetText("HH<br>HH");
+    std::shared_ptr<TTextLine> laidOut = text.GetBlock().lines[0];
+    DrawFrame(*sprite);
+    TRect flat = text.GetBlock().GetBounds(1.0f);
+    sprite->GetState().transform.Rotate(3.14159265f / 2);
+    DrawFrame(*sprite);
+    DrawFrame(*sprite);
+    EXPECT_EQ(text.GetBlock().lines[0], laidOut);
+    EXPECT_EQ(text.GetBlock().GetBounds(1.0f), flat);
+    EXPECT_NEAR(text.GetBlock().rotSin, 1.0f, 1e-6);
+}
+
 }  // namespace

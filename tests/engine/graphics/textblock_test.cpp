@@ -278,6 +278,10 @@ TEST(TextBlock, SizesAndDistancesAreHeldToAScreen) {
         {"<outline size='-2048'>Play</outline>", 16, 16, 0, kMaxOutlineWidth},
         {"<outline color=\"#1x\" size='2048'>abcdefghijklmnopqrstuvwxyz", 16, 16, 0, kMaxOutlineWidth},
         {"<outline size='64'>Play</outline>", 16, 16, 0, 64},
+        // Four times a tiny font's size, and never below the default outline.
+        {"<font size='2'><outline size='64'>Play</outline></font>", 16, 2, 0, 8},
+        {"<outline size='-64'>Play</outline>", 3, 3, 0, 12},
+        {"<outline>Play</outline>", 0, 0, 0, 2},
     };
     for (const Case& c : cases) {
         auto block = Make(c.text, 1000, 100, 0, c.size);
@@ -293,6 +297,54 @@ TEST(TextBlock, SizesAndDistancesAreHeldToAScreen) {
         EXPECT_EQ(outlineWidth, c.outlineWidth) << c.text;
         block->Draw(0, 0, 1e6f, 1.0f, 0, true);
     }
+}
+
+// A draw looks only at the lines its box can show, wherever the box stands in a long text (the start panel's words
+// of some megabytes walked every line each frame): the lines it looks at hold every line that shows, and at most two
+// more; where a line is shorter than the spacing takes back, lines do not stand in order and all are looked at.
+TEST(TextBlock, ADrawLooksOnlyAtTheLinesItsBoxShows) {
+    std::string lines;
+    for (int i = 0; i < 20000; ++i) lines += "line<br>";
+    struct Case {
+        const char* what;
+        int flags;
+        float scroll, scale, spacing;
+        bool unscaledVertical;
+    } cases[] = {
+        {"top", 0, 0, 1.0f, 0, false},
+        {"scrolled", 0, 5000.5f, 1.0f, 0, false},
+        {"middle", TTextBlock::kMiddle, 0, 1.0f, 0, false},
+        {"bottom", TTextBlock::kBottom, 0, 1.0f, 0, false},
+        {"scaled and spaced", TTextBlock::kMiddle, 0, 0.5f, 4, false},
+        {"drawn by a sprite", TTextBlock::kBottom, 12.25f, 2.0f, 1, true},
+    };
+    constexpr float kBottom = 100;
+    for (const Case& c : cases) {
+        auto block = Make(lines.c_str(), 200, 100, c.flags);
+        ASSERT_EQ(block->GetLineCount(), 20000);
+        block->scroll = c.scroll;
+        block->unscaledVertical = c.unscaledVertical;
+        // The lines that show, found by walking all of them.
+        TTextBlock::LineSpan span = block->ShownLines(kBottom, c.scale, c.spacing);
+        size_t first = static_cast<size_t>(c.scroll), shownFirst = 0, shownEnd = 0;
+        float start = block->unscaledVertical ? block->boundsTop / c.scale + block->verticalOffset
+                                              : block->verticalOffset * c.scale + block->boundsTop;
+        float position = start - 16 * (c.scroll - static_cast<float>(first)) * c.scale;
+        for (size_t i = first; i < 20000; ++i) {
+            float bottom = c.unscaledVertical ? (16 + position) * c.scale : 16 * c.scale + position;
+            if (bottom >= 0 && bottom <= kBottom) {
+                if (shownEnd == 0) shownFirst = i;
+                shownEnd = i + 1;
+            }
+            position += 16 + c.spacing;
+        }
+        ASSERT_GT(shownEnd, shownFirst) << c.what;
+        EXPECT_LE(span.first, shownFirst) << c.what;
+        EXPECT_GE(span.end, shownEnd) << c.what;
+        EXPECT_LE(span.end - span.first, shownEnd - shownFirst + 2) << c.what;
+    }
+    auto tight = Make("a<br pad='-20'>b<br pad='-20'>c", 200, 100);
+    EXPECT_EQ(tight->ShownLines(kBottom, 1.0f, 0).end, 3u);
 }
 
 TEST(TextBlock, FindLineAtAndSetters) {

@@ -223,6 +223,25 @@ public:
         });
     }
 
+    // The colour the screen shows where the picture point (x, y) of an 800 x 600 picture shows in the window.
+    unsigned long ColourAtPicturePoint(::Window window, int x, int y) {
+        ScreenArea picture = PictureIn(AreaOnScreen(display_, window));
+        return PixelOnScreen(display_, picture.x + (2 * x + 1) * picture.width / 1600,
+                             picture.y + (2 * y + 1) * picture.height / 1200);
+    }
+
+    // Paints a square of the window as another client may (a window manager's damage, say), round the picture point.
+    void PaintOver(::Window window, int x, int y, unsigned long colour) {
+        ScreenArea area = AreaOnScreen(display_, window);
+        ScreenArea picture = PictureIn(area);
+        GC gc = XCreateGC(display_, window, 0, nullptr);
+        XSetForeground(display_, gc, colour);
+        XFillRectangle(display_, window, gc, picture.x - area.x + x * picture.width / 800 - 8,
+                       picture.y - area.y + y * picture.height / 600 - 8, 16, 16);
+        XFreeGC(display_, gc);
+        XSync(display_, False);
+    }
+
     // The colour the screen shows in the middle of the window.
     unsigned long ColourAtMiddle(::Window window) {
         ScreenArea area = AreaOnScreen(display_, window);
@@ -548,6 +567,38 @@ TEST_F(MetacityDesktopTest, AFocusTakenByALateSwitchIsNotTold) {
         std::vector<platform::NativeEvent> after = RecordsFor(*window, kPastSettle);
         records.insert(records.end(), after.begin(), after.end());
         EXPECT_FALSE(ToldOfALoss(records)) << "full screen " << on;
+    }
+}
+
+// A frame that changes in part sends only that part to the display server: what another client painted elsewhere on
+// the window stays, while the part shows each change, scaled to the full screen, and nothing of the one before.
+TEST_F(LaptopDesktopTest, AFrameChangedInPartSendsOnlyThatPart) {
+    DesktopLook look(display_);
+    ASSERT_TRUE(look.Opened());
+    auto window = CreateRealWindow(true);
+    ASSERT_TRUE(window) << SDL_GetError();
+    ::Window xwindow = XWindowOf(*window);
+    ASSERT_TRUE(look.Sized(xwindow, 1366, 768));
+    constexpr uint32_t kBackground = 0x00203040u, kSquare = 0x00E0C020u, kPainted = 0x0010F010u;
+    std::vector<uint32_t> frame(800 * 600, kBackground);
+    auto present = [&] {
+        window->PresentFrame(frame.data(), 800, 600, 800 * 4);
+        platform::NativeEvent record;
+        while (window->PollEvent(record)) {
+        }
+    };
+    present();
+    ASSERT_EQ(look.ColourAtPicturePoint(xwindow, 100, 100), kBackground);
+    look.PaintOver(xwindow, 100, 100, kPainted);
+    ASSERT_EQ(look.ColourAtPicturePoint(xwindow, 100, 100), kPainted);
+    // A square moves across the middle of the picture, one frame a step.
+    for (int left : {380, 400, 420, 600}) {
+        std::fill(frame.begin(), frame.end(), kBackground);
+        for (int y = 290; y < 310; ++y) std::fill_n(frame.begin() + y * 800 + left, 20, kSquare);
+        present();
+        EXPECT_EQ(look.ColourAtPicturePoint(xwindow, left + 10, 300), kSquare) << "square at " << left;
+        EXPECT_EQ(look.ColourAtPicturePoint(xwindow, left - 10, 300), kBackground) << "behind the square at " << left;
+        EXPECT_EQ(look.ColourAtPicturePoint(xwindow, 100, 100), kPainted) << "the rest sent again, square at " << left;
     }
 }
 
