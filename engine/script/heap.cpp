@@ -346,9 +346,12 @@ void Heap::ReleaseSegment(Segment* segment) {
   munmap(segment, kSegmentSize);
 }
 
+// Free segments up to kIdleSegmentLimit stay however little the next cycle is said to need: a program's need
+// swings from one collection to the next, and a segment given back is faulted in afresh when it swings up.
 void Heap::Trim(size_t keep) {
+  size_t kept = std::max(keep + kSegmentSize, kIdleSegmentLimit);
   Segment* segment = segments_;
-  while (segment && freePageCount_ * kPageSize > keep + kSegmentSize) {
+  while (segment && freePageCount_ * kPageSize > kept) {
     Segment* next = segment->next;
     if (segment->freePages == kPagesPerSegment) ReleaseSegment(segment);
     segment = next;

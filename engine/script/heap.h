@@ -7,7 +7,8 @@
 // segment on, the system is asked to make them of 2 MB pages, so that a growing heap is faulted in once per
 // 2 MB rather than once per 4 kB (on a virtual machine a fault costs several microseconds, more than a
 // script spends on the memory it brings). What a collection frees stays with the heap for the allocations
-// that follow it; only wholly free segments beyond what the next cycle will use are given back.
+// that follow it; only wholly free segments beyond what the next cycle will use, and beyond kIdleSegmentLimit,
+// are given back.
 //
 // Blocks of 1 MB and more are mapped on their own, also on 2 MB pages, and moved by the system when they
 // grow. A freed one stays mapped, idle, for the next large block it can hold (a table rebuilt each round would
@@ -35,12 +36,16 @@ class Heap {
   // Whether `block` is one of this heap's small or large blocks, which only the heap can free (its middle
   // sizes are malloc's own).
   bool Holds(const void* block) const;
-  // Gives wholly free segments back to the system while more than `keep` bytes of free pages remain.
+  // Gives wholly free segments back to the system while more than `keep` bytes of free pages remain, and more
+  // than kIdleSegmentLimit.
   void Trim(size_t keep);
 
   // The most that freed large blocks keep mapped for reuse: enough for every size a table of 10 MB grows
   // through when it is rebuilt.
   static constexpr size_t kIdleLargeLimit = size_t(32) << 20;
+  // The free small-block memory kept mapped for reuse whatever Trim is asked to keep: more than a program that
+  // makes and drops a few MB of small tables each cycle swings by between collections.
+  static constexpr size_t kIdleSegmentLimit = size_t(16) << 20;
 
  private:
   struct Page;

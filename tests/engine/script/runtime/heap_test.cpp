@@ -116,7 +116,7 @@ TEST(ScriptHeap, AFewBlocksOfManySizesShareOnePage) {
 TEST(ScriptHeap, TrimGivesBackOnlyWhollyFreeSegmentsBeyondWhatItKeeps) {
   Heap heap;
   constexpr size_t kBlock = 2048;
-  constexpr int kCount = 8000;  // about eight 2 MB segments
+  constexpr int kCount = static_cast<int>(3 * Heap::kIdleSegmentLimit / kBlock);  // thrice what stays idle
   std::vector<void*> blocks;
   for (int i = 0; i < kCount; i++) blocks.push_back(heap.Realloc(nullptr, 0, kBlock));
   void* keptBlock = blocks.back();
@@ -152,6 +152,54 @@ TEST(ScriptHeap, HoldsOnlyItsOwnSmallAndLargeBlocks) {
 }
 
 constexpr size_t kMB = size_t(1) << 20;
+
+// Small blocks filling `bytes`, freed again: the pages of their segments are then wholly free.
+std::vector<void*> FreedSmallBlocks(Heap& heap, size_t bytes) {
+  constexpr size_t kBlock = 1024;
+  std::vector<void*> blocks;
+  for (size_t i = 0; i < bytes / kBlock; i++) {
+    blocks.push_back(heap.Realloc(nullptr, 0, kBlock));
+    Fill(blocks.back(), kBlock, 5);
+  }
+  for (void* block : blocks) heap.Realloc(block, kBlock, 0);
+  return blocks;
+}
+
+TEST(ScriptHeapSegments, FreeSegmentsWithinTheBoundStayMadeForTheNextCycle) {
+  Heap heap;
+  void* live = heap.Realloc(nullptr, 0, 64);
+  std::vector<void*> freed = FreedSmallBlocks(heap, Heap::kIdleSegmentLimit / 2);
+  heap.Trim(0);  // a collection that expects little to come
+  for (void* block : freed) ASSERT_TRUE(PagesOf(block, 1024).resident) << "kept, its pages made";
+
+  // The next cycle's blocks lie in those pages: nothing fresh to fault in.
+  std::set<uintptr_t> freedPages;
+  for (void* block : freed) freedPages.insert(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(0xffff));
+  std::vector<void*> again;
+  for (size_t i = 0; i < freed.size(); i++) {
+    again.push_back(heap.Realloc(nullptr, 0, 200));
+    ASSERT_TRUE(freedPages.count(reinterpret_cast<uintptr_t>(again.back()) & ~uintptr_t(0xffff))) << i;
+  }
+  for (void* block : again) heap.Realloc(block, 200, 0);
+  heap.Realloc(live, 64, 0);
+}
+
+TEST(ScriptHeapSegments, FreeSegmentsPastTheBoundGoBack) {
+  std::vector<void*> freed;
+  {
+    Heap heap;
+    freed = FreedSmallBlocks(heap, 3 * Heap::kIdleSegmentLimit);
+    heap.Trim(0);
+    size_t keptBytes = 0;
+    for (void* block : freed) keptBytes += PagesOf(block, 1024).mapped ? 1024 : 0;
+    // The first page, shared by every size, is never free and stays with its segment.
+    EXPECT_LE(keptBytes, Heap::kIdleSegmentLimit + 64 * 1024);
+    EXPECT_GE(keptBytes, Heap::kIdleSegmentLimit - 2 * kMB) << "free segments are kept up to the bound";
+  }
+  size_t leftMapped = 0;
+  for (void* block : freed) leftMapped += PagesOf(block, 1024).mapped;
+  EXPECT_EQ(leftMapped, 0u) << "the heap's end gives idle segments back";
+}
 
 TEST(ScriptHeapLarge, AFreedLargeBlockServesTheNextOneItCanHoldWithoutFaultingItInAgain) {
   struct Case {
@@ -219,6 +267,15 @@ TEST(ScriptHeapLargeDeathTest, AReadOfAFreedLargeBlockIsCaught) {
   block[kMB] = 1;
   heap.Realloc(const_cast<char*>(block), 2 * kMB, 0);
   EXPECT_DEATH(block[kMB]++, "AddressSanitizer");
+}
+
+TEST(ScriptHeapSegmentsDeathTest, AReadOfAFreedSmallBlockInAnIdleSegmentIsCaught) {
+  Heap heap;
+  std::vector<void*> freed = FreedSmallBlocks(heap, 8 * kMB);
+  heap.Trim(0);
+  auto* block = static_cast<volatile char*>(freed.back());
+  ASSERT_TRUE(PagesOf(freed.back(), 1024).mapped);
+  EXPECT_DEATH(block[8]++, "AddressSanitizer");
 }
 #endif
 #endif
