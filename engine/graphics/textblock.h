@@ -1,6 +1,7 @@
 // TTextBlock: a laid-out piece of marked-up UTF-8 text. Every change of text, font, size, colour or flags lays
 // the text out again into lines of style runs; drawing (turned as the rotation says), measuring and hit tests
-// only read them.
+// only read them, but for a text too long to keep every line's runs (kMaxKeptLines), whose draw lays out again
+// the lines it shows.
 // Layout positions are quarter pixels: a pen position p stands for p / 4 pixels.
 #pragma once
 
