@@ -70,14 +70,16 @@ void TTextBlock::SetRotation(float degrees, int x, int y) {
 int TTextBlock::FindLineAt(float scale, float spacing) const {
     float sum = 0;
     for (int i = GetLineCount() - 1; i >= 0; --i) {
-        sum += (lines[i]->height + spacing) * scale;
+        sum += (static_cast<float>(heightsBefore[i + 1] - heightsBefore[i]) + spacing) * scale;
         if (sum > height) return i + 1;
     }
     return 0;
 }
 
+// Looks among the kept lines: those a draw showed last.
 TString TTextBlock::GetLinkAtPoint(TVec2 point, float spacing) const {
-    float top = boundsTop + verticalOffset;
+    float top = static_cast<float>(boundsTop + verticalOffset + static_cast<double>(heightsBefore[firstKept]) +
+                                   static_cast<double>(firstKept) * spacing);
     for (const auto& line : lines) {
         float bottom = top + line->height;
         if (point.y >= top && point.y < bottom) {
@@ -99,6 +101,7 @@ bool TTextBlock::UpdateHoverLink(const std::optional<TVec2>& point, float spacin
     return true;
 }
 
+// Of a text past kMaxKeptLines lines, the kept lines give the left and right.
 TRect TTextBlock::GetBounds(float scale) const {
     float left = 0, right = 0;
     bool any = false;

@@ -1,6 +1,7 @@
 // TTextBlock: a laid-out piece of marked-up UTF-8 text. Every change of text, font, size, colour or flags lays
 // the text out again into lines of style runs; drawing (turned as the rotation says), measuring and hit tests
-// only read them.
+// only read them, but for a text too long to keep every line's runs (kMaxKeptLines), whose draw lays out again
+// the lines it shows.
 // Layout positions are quarter pixels: a pen position p stands for p / 4 pixels.
 #pragma once
 
@@ -27,6 +28,11 @@ constexpr int kMaxOutlineWidth = 64;
 // default outline): a tiny font's glyph with a wide outline costs the outline's area, not the letter's.
 constexpr int kOutlinePerSize = 4;
 constexpr int kDefaultOutlineWidth = 2;
+// A text of more lines than this keeps the runs of only the lines a draw last asked for, laid out again from the
+// checkpoint before them (one every kLinesPerCheckpoint lines), and the heights of all: a text of a million lines
+// costs its heights, not a million lines of runs.
+constexpr size_t kMaxKeptLines = 4096;
+constexpr size_t kLinesPerCheckpoint = 256;
 
 struct TFontStyle {
     TString face;
@@ -98,7 +104,7 @@ public:
 
     const TString& GetText() const { return text; }
     const TString& GetFontName() const { return fontName; }
-    int GetLineCount() const { return static_cast<int>(lines.size()); }
+    int GetLineCount() const { return static_cast<int>(heightsBefore.size() - 1); }
 
     // The first line from which the rest of the text fits the box height.
     int FindLineAt(float scale, float spacing) const;
@@ -113,6 +119,9 @@ public:
         size_t first = 0, end = 0;
     };
     LineSpan ShownLines(float bottom, float scale, float spacing) const;
+    // Keeps the laid-out lines of the span (at most kMaxKeptLines of them from its first), laying them out again
+    // when they are not kept yet.
+    void KeepLines(LineSpan span) const;
     // Draws the lines whose bottom lies between 0 and bottom below the start, at (x, y) moved by the
     // renderer's viewport unless absolute; opacity multiplies every colour's alpha; hold is kept alive
     // while drawing.
@@ -128,9 +137,18 @@ public:
     float rotCos = 1, rotSin = 0;
     int pivotX = 0, pivotY = 0;
     uint8_t rendererFlags[2] = {0, 0};
-    std::vector<std::shared_ptr<TTextLine>> lines;
+    // The laid-out lines kept: lines[k] is line firstKept + k. A text of up to kMaxKeptLines lines keeps all of
+    // them; a longer one the first, then those a draw asked for last (KeepLines).
+    mutable std::vector<std::shared_ptr<TTextLine>> lines;
+    mutable size_t firstKept = 0;
+    // Where the layout stood before line k * kLinesPerCheckpoint: the text's byte index and the mark-up's state.
+    struct Checkpoint {
+        int index = 0;
+        TTextStyleState style;
+    };
+    std::vector<Checkpoint> checkpoints;
     // The heights of the lines before each line (one more than there are lines), and the tallest and shortest.
-    std::vector<int64_t> heightsBefore;
+    std::vector<int64_t> heightsBefore{0};
     int tallestLine = 0, shortestLine = 0;
     TString fontName = "__DEFAULT";
     int size = 0;
@@ -145,7 +163,10 @@ public:
     void Layout();
 
 private:
-    void MeasureLines();
+    void MeasureLine(const TTextLine& line);
+    // The kept line at index (which must be kept), and the kept lines' span.
+    const TTextLine& KeptLine(size_t index) const { return *lines[index - firstKept]; }
+    LineSpan KeptLines() const { return {firstKept, firstKept + lines.size()}; }
     size_t FirstScrolledLine() const;
     // Where the first line not scrolled away stands.
     float FirstLineTop(float scale) const;

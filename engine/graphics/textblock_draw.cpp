@@ -152,9 +152,11 @@ void TTextBlock::Draw(float x, float y, float bottom, float scale, float spacing
     float start = FirstLineTop(scale);
     BlockPainter painter(*this, scale, opacity);
     LineSpan shown = ShownLines(bottom, scale, spacing);
+    KeepLines(shown);
+    shown.end = std::min(shown.end, KeptLines().end);
     float position = LinePosition(shown.first, start, spacing);
     for (size_t i = shown.first; i < shown.end; ++i) {
-        const TTextLine& line = *lines[i];
+        const TTextLine& line = KeptLine(i);
         float lineBottom = unscaledVertical ? (size + position) * scale : line.height * scale + position;
         if (lineBottom >= 0 && lineBottom <= bottom) painter.DrawLine(line, TVec2(x, y), position, strokeFactor);
         position += line.height + spacing;
@@ -167,7 +169,7 @@ void TTextBlock::Draw(float x, float y, float bottom, float scale, float spacing
 
 size_t TTextBlock::FirstScrolledLine() const {
     float whole = std::floor(scroll);
-    return whole >= 0 ? static_cast<size_t>(std::min(whole, static_cast<float>(lines.size()))) : 0;
+    return whole >= 0 ? static_cast<size_t>(std::min(whole, static_cast<float>(GetLineCount()))) : 0;
 }
 
 float TTextBlock::LinePosition(size_t index, float start, float spacing) const {
@@ -184,7 +186,7 @@ float TTextBlock::FirstLineTop(float scale) const {
 }
 
 TTextBlock::LineSpan TTextBlock::ShownLines(float bottom, float scale, float spacing) const {
-    LineSpan span{FirstScrolledLine(), lines.size()};
+    LineSpan span{FirstScrolledLine(), static_cast<size_t>(GetLineCount())};
     float start = FirstLineTop(scale);
     // Lines stand in order down the block only where none is shorter than nothing or than what the spacing
     // takes back: otherwise every line from the scroll position on is looked at.

@@ -36,16 +36,21 @@ bool LineEndingTag(TTagKind kind) {
     }
 }
 
-// Builds one line after another from the block's text.
+// Builds one line after another from the block's text, from a byte index where the mark-up's state is style.
 class LineBuilder {
 public:
-    explicit LineBuilder(TTextBlock& block)
-        : block_(block), style_(*block.style), fallback_(TFontCache::GetFont(kFallbackFont)),
+    LineBuilder(const TTextBlock& block, TTextStyleState& style, int start)
+        : block_(block), style_(style), fallback_(TFontCache::GetFont(kFallbackFont)),
           length_(static_cast<int>(block.text.Length())), lastTagEnd_(LastTagEnd(block.text)),
-          legacyWrap_(!GetConfig("legacylinewrap").IsEmpty()) {}
+          legacyWrap_(!GetConfig("legacylinewrap").IsEmpty()), index_(start) {}
 
     bool More() const { return index_ < length_; }
+    int Index() const { return index_; }
     std::shared_ptr<TTextLine> NextLine();
+    // The horizontal reach of the lines built (INT_MAX, 0 before any), and their heights' sum.
+    int Left() const { return left_; }
+    int Right() const { return right_; }
+    int Height() const { return height_; }
 
 private:
     void OpenRun(TVecFont* font, TVecFont* styleFont);
@@ -55,14 +60,15 @@ private:
     bool Wrap(int charIndex, int nextIndex, float penBefore);
     void FinishLine();
 
-    TTextBlock& block_;
+    const TTextBlock& block_;
     TTextStyleState& style_;
     TVecFont* fallback_;
     int length_;
     int lastTagEnd_;
     bool legacyWrap_;
 
-    int index_ = 0;
+    int index_;
+    int left_ = INT_MAX, right_ = 0, height_ = 0;
     std::shared_ptr<TTextLine> line_;
     TTextRun* run_ = nullptr;
     float pen_ = 0, takeBack_ = 0, lead_ = 0;
@@ -318,9 +324,9 @@ void LineBuilder::FinishLine() {
     }
     line.xAdjust += 0.5f + lead_ / 4;
 
-    block_.boundsLeft = std::min(block_.boundsLeft, line.x);
-    block_.boundsRight = std::max(block_.boundsRight, line.x + static_cast<int>(std::lround(pen_)));
-    block_.boundsHeight += line.height;
+    left_ = std::min(left_, line.x);
+    right_ = std::max(right_, line.x + static_cast<int>(std::lround(pen_)));
+    height_ += line.height;
 }
 
 }  // namespace
@@ -336,29 +342,35 @@ void TTextStyleState::Reset() {
     std::fill(std::begin(outlineColor), std::end(outlineColor), 0.0f);
 }
 
-void TTextBlock::MeasureLines() {
-    heightsBefore.assign(1, 0);
-    heightsBefore.reserve(lines.size() + 1);
-    tallestLine = shortestLine = lines.empty() ? 0 : lines.front()->height;
-    for (const auto& line : lines) {
-        heightsBefore.push_back(heightsBefore.back() + line->height);
-        tallestLine = std::max(tallestLine, line->height);
-        shortestLine = std::min(shortestLine, line->height);
-    }
+void TTextBlock::MeasureLine(const TTextLine& line) {
+    bool first = heightsBefore.size() == 1;
+    heightsBefore.push_back(heightsBefore.back() + line.height);
+    tallestLine = first ? line.height : std::max(tallestLine, line.height);
+    shortestLine = first ? line.height : std::min(shortestLine, line.height);
 }
 
+// Every line is laid out and measured; the runs of the first kMaxKeptLines are kept.
 void TTextBlock::Layout() {
     lines.clear();
-    boundsLeft = INT_MAX;
-    boundsTop = boundsRight = boundsHeight = 0;
+    firstKept = 0;
+    checkpoints.clear();
+    heightsBefore.assign(1, 0);
+    tallestLine = shortestLine = 0;
     style->Reset();
     style->fonts[0].face = fontName;
     style->fonts[0].size = ClampSize(size);
     CopyColor(style->fonts[0].color, color);
 
-    LineBuilder builder(*this);
-    while (builder.More()) lines.push_back(builder.NextLine());
-    MeasureLines();
+    LineBuilder builder(*this, *style, 0);
+    for (size_t line = 0; builder.More(); ++line) {
+        if (line % kLinesPerCheckpoint == 0) checkpoints.push_back({builder.Index(), *style});
+        std::shared_ptr<TTextLine> laidOut = builder.NextLine();
+        MeasureLine(*laidOut);
+        if (line < kMaxKeptLines) lines.push_back(std::move(laidOut));
+    }
+    boundsLeft = builder.Left() == INT_MAX ? 0 : builder.Left();
+    boundsRight = builder.Right();
+    boundsHeight = builder.Height();
 
     if (flags & kMiddle) {
         boundsTop = height / 2;
@@ -370,5 +382,20 @@ void TTextBlock::Layout() {
         boundsTop = 0;
         verticalOffset = 0;
     }
-    if (boundsLeft == INT_MAX) boundsLeft = 0;
+}
+
+void TTextBlock::KeepLines(LineSpan span) const {
+    span.end = std::min({span.end, span.first + kMaxKeptLines, static_cast<size_t>(GetLineCount())});
+    LineSpan kept = KeptLines();
+    if (span.first >= span.end || (span.first >= kept.first && span.end <= kept.end)) return;
+    const Checkpoint& from = checkpoints[span.first / kLinesPerCheckpoint];
+    TTextStyleState markup = from.style;
+    LineBuilder builder(*this, markup, from.index);
+    lines.clear();
+    firstKept = span.first;
+    for (size_t line = span.first / kLinesPerCheckpoint * kLinesPerCheckpoint; line < span.end && builder.More();
+         ++line) {
+        std::shared_ptr<TTextLine> laidOut = builder.NextLine();
+        if (line >= span.first) lines.push_back(std::move(laidOut));
+    }
 }

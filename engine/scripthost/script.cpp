@@ -154,6 +154,7 @@ bool TScript::IsYielded() const {
 
 bool TScript::RunScript(const TString& fileName) {
     TTopKeeper top(state_);
+    runError_ = TString();
     if (fileName.IsEmpty() || !FileExists(fileName)) return false;
     TString error;
     std::shared_ptr<TScriptCode> code = TScriptCode::Get(fileName, GetSearchPath(), &error);
@@ -163,6 +164,7 @@ bool TScript::RunScript(const TString& fileName) {
         if (status != 0 && error.IsEmpty()) error = GetLuaString(state_, -1);
     }
     if (status != 0) {
+        runError_ = error;
         PushGlobal(state_, "_ALERT");
         lua_pushstring(state_, error.CStr());
         lua_pcall(state_, 1, 0, 0);
@@ -170,7 +172,10 @@ bool TScript::RunScript(const TString& fileName) {
         return false;
     }
     status = RunFunction(0, 1);
-    if (status != 0) LogPrintf("Failed to run script %s: %d", fileName.CStr(), status);
+    if (status != 0) {
+        runError_ = DescribeValue(state_, -1);
+        LogPrintf("Failed to run script %s: %d", fileName.CStr(), status);
+    }
     top.Restore();
     return status == 0;
 }

@@ -42,6 +42,9 @@ public:
     // Loads the script file (compiled once, then cached) and runs it; a chunk answering a function
     // starts it as the coroutine. False for a missing file or a load or run failure.
     bool RunScript(const TString& fileName);
+    // The error that ended the last RunScript's load or run, with its file and line; empty after one that ran
+    // and for a missing file.
+    const TString& RunError() const { return runError_; }
     // Runs script text (length -1: all of it), leaving resultCount results (0: none). Load and run
     // errors go to the log and to the script's "LuaErrorMessage" function when it has one.
     int DoLuaString(const TString& code, int length = -1, int resultCount = 0);
@@ -111,5 +114,6 @@ private:
     std::vector<TScript*> threads_;      // the live thread scripts made from this one
     std::vector<std::unique_ptr<TLuaObjectWrapper>> pendingDeletes_;
     TString coroutineError_;
+    TString runError_;
     unsigned budgetRun_ = 0;             // the outermost run that last renewed the state's step budget
 };

@@ -72,6 +72,8 @@ void ApplicationSteps::AddWindowType(const char* name, TWindowFactory factory) {
 
 bool ApplicationSteps::RunScript(const char* file) { return Script()->RunScript(file); }
 
+TString ApplicationSteps::ScriptRunError() { return Script()->RunError(); }
+
 void ApplicationSteps::DoLuaString(const TString& text) { Script()->TScript::DoLuaString(text); }
 
 int ApplicationSteps::LevelOfPlant() { return GetGameTables().levelOfPlant; }

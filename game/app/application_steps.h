@@ -22,6 +22,7 @@ public:
     void LoadUserData() override;
     void AddWindowType(const char* name, TWindowFactory factory) override;
     bool RunScript(const char* file) override;
+    TString ScriptRunError() override;
     void DoLuaString(const TString& text) override;
     int LevelOfPlant() override;
     int LevelOfPhoenix() override;

@@ -29,6 +29,8 @@ public:
     virtual void AddWindowType(const char* name, TWindowFactory factory) = 0;
     // False when the script file is missing or fails.
     virtual bool RunScript(const char* file) = 0;
+    // Why the last RunScript failed, with the file and line; empty after one that ran and for a missing file.
+    virtual TString ScriptRunError() = 0;
     virtual void DoLuaString(const TString& text) = 0;
     // The game data's 1-based numbers of the first levels with the plant and with the phoenix.
     virtual int LevelOfPlant() = 0;

@@ -34,7 +34,9 @@ bool StartUp(GameSteps& steps) {
     steps.LoadUserData();
     for (const GameWindowType& type : kGameWindowTypes) steps.AddWindowType(type.name, type.factory);
     if (!steps.RunScript(kMainScript)) {
-        steps.Refuse(TString(kMainScript) + " cannot be loaded or run. The game cannot start.");
+        TString error = steps.ScriptRunError();
+        TString cause = error.IsEmpty() ? TString() : TString(": ") + error;
+        steps.Refuse(TString(kMainScript) + " cannot be loaded or run" + cause + ". The game cannot start.");
         return false;
     }
     // The scripts count levels from 0.

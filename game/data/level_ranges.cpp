@@ -1,5 +1,6 @@
 #include "game/data/level_ranges.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "game/data/game_store.h"
+#include "game/data/game_tables.h"
 #include "game/data/saved_progress.h"
 #include "game/data/value_lists.h"
 
@@ -110,7 +112,19 @@ TString FindGameValueOutOfRange(const dtGame& store) {
     return playable ? TString() : checker.Problem();
 }
 
-TString FindLevelValueOutOfRange(const dtGame& store, int level) {
+// The customers of a day ask for what its plan holds (and for the plant's fruit): a potion of the level planned
+// for its number of ingredients, or an artifact. A day that can plan none of them sees no customer.
+bool PlansARequest(const LevelRecord& level, const std::vector<PotionRecord>& potions) {
+    auto planned = [&](int potion) {
+        size_t type = static_cast<size_t>(potions[static_cast<size_t>(potion)].ingredientCount) - 1;
+        return type < level.potionsTypes.size() && level.potionsTypes[type] > 0;
+    };
+    auto positive = [](int count) { return count > 0; };
+    return std::any_of(level.potions.begin(), level.potions.end(), planned) ||
+           std::any_of(level.artifacts.begin(), level.artifacts.end(), positive) || level.plantPetitions > 0;
+}
+
+TString FindLevelValueOutOfRange(const dtGame& store, const GameTables& tables, int level) {
     const double lastPotion = store.GetRecordCount("potions") - 1;
     ValueChecker checker(TString::Format("level %d", level + 1),
                          [&](const char* key) { return store.GetRecordString("levels", level, key); });
@@ -120,14 +134,18 @@ TString FindLevelValueOutOfRange(const dtGame& store, int level) {
                     checker.CheckList("potions", {0, lastPotion}) &&
                     checker.CheckList("potionsTypes", {0, kMaxPlannedPotions}) &&
                     checker.CheckLetters("customersSequence") && checker.CheckArrivals();
-    return playable ? TString() : checker.Problem();
+    if (!playable) return checker.Problem();
+    if (PlansARequest(tables.levels.At(level), tables.potions)) return TString();
+    return TString::Format("level %d potionsTypes %s (a count above 0 for the ingredients of one of its potions, "
+                           "or an artifact)",
+                           level + 1, store.GetRecordString("levels", level, "potionsTypes").CStr());
 }
 
 }  // namespace
 
-TString FindValueOutOfRange(const dtGame& store, int levelCount) {
+TString FindValueOutOfRange(const dtGame& store, const GameTables& tables) {
     TString problem = FindGameValueOutOfRange(store);
-    for (int level = 0; level < levelCount && problem.IsEmpty(); ++level)
-        problem = FindLevelValueOutOfRange(store, level);
+    for (int level = 0; level < tables.levelCount && problem.IsEmpty(); ++level)
+        problem = FindLevelValueOutOfRange(store, tables, level);
     return problem;
 }

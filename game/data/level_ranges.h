@@ -6,6 +6,7 @@
 #include "engine/core/base/tstring.h"
 
 class dtGame;
+struct GameTables;
 
 // The longest shop day, in minutes.
 constexpr float kMaxDayMinutes = 60.0f;
@@ -16,6 +17,7 @@ constexpr int kCounterPlaces = 4;
 // the file holds it ("level 1 goal -5 (0 to 999999999)", "game maxSecsElapsed -1 (0.001 to 3600)");
 // empty when there is none. A value that is no number ("lots") is outside, and so is one the game
 // would read as another number ("2.5" where it reads 2); a key left out reads as 0 (and a list as
-// empty), as the game reads it. Reads the game's section, the levels the tables play (at most
-// levelCount) and the potion count of the store.
-TString FindValueOutOfRange(const dtGame& store, int levelCount);
+// empty), as the game reads it. A level whose potionsTypes plan none of its potions (and that has no
+// artifact nor fruit to ask for) is outside too: no customer would come. Reads the game's section and
+// the levels the tables loaded from the store play, with their potions.
+TString FindValueOutOfRange(const dtGame& store, const GameTables& tables);

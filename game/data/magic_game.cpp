@@ -15,7 +15,7 @@ TString dtMagicGame::Unplayable() const {
     if (!FileDamage().IsEmpty()) return Path() + " " + FileDamage();
     int levelCount = GetGameTables().levelCount;
     if (levelCount == 0) return Path() + " defines no levels";
-    TString outOfRange = FindValueOutOfRange(*this, levelCount);
+    TString outOfRange = FindValueOutOfRange(*this, GetGameTables());
     return outOfRange.IsEmpty() ? TString() : Path() + " has a value out of range: " + outOfRange;
 }
 

@@ -76,7 +76,11 @@ void TApplication::ReadFileSettings() {
     // The file layer reads "firstpeek" itself when it picks its exclusion list.
     InitFileSystem();
     TStringTable& strings = *data_->stringTable;
-    if (strings.LoadXml("strings.xml")) data_->windowManager->SetStringTableMode(true);
+    // Without a string table the windows show their labels as written; the log says why.
+    if (strings.LoadXml("strings.xml"))
+        data_->windowManager->SetStringTableMode(true);
+    else
+        LogPrintf("[WARN] String table strings.xml cannot be read: the texts show their labels");
     for (const char* folder : {"user:", "common:"}) {
         for (const TString& name : StringFilesIn(folder)) strings.LoadXml(TString(folder) + name);
     }

@@ -94,7 +94,8 @@ size_t TStringTable::AddRows(const char* bytes, size_t size) {
 TString TStringTable::Lookup(const TString& label, const std::vector<TString>& parameters) const {
     auto found = entries_.find(label);
     if (found == entries_.end()) {
-        if (!silent_) LogPrintf(" ##### : Missing string for label '%s'", label.CStr());
+        if (!silent_ && missedLabels_.insert(label).second)
+            LogPrintf(" ##### : Missing string for label '%s'", label.CStr());
         return TString("#####");
     }
     TString result = Expand(label, found->second, parameters);

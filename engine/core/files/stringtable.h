@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,8 @@ public:
     // Adds the rows of XML text in memory.
     void LoadText(const char* text, size_t size);
 
-    // The label's text with escapes expanded; "#####" (and a log line unless silenced) when missing.
+    // The label's text with escapes expanded; "#####" when missing, and a log line naming the label the first
+    // time it is missed (unless silenced).
     TString Lookup(const TString& label, const std::vector<TString>& parameters) const;
     // Lookup with up to five parameters; empty ones at the end are not counted.
     TString GetString(const TString& label, const TString& p1 = TString(), const TString& p2 = TString(),
@@ -41,6 +43,7 @@ private:
     size_t AddRows(const char* text, size_t size);
 
     std::map<TString, TString> entries_;
+    mutable std::set<TString> missedLabels_;  // told once each: a screen may look a label up every frame
     bool silent_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -129,6 +130,25 @@ TEST_F(TextRenderTest, TheLongTextThatHeldTheFuzzerDrawsWithItsOutlineHeld) {
     std::string picture = Render(*block, 0);
     TTextBlock::Destroy(block);
     EXPECT_NE(picture.find_first_not_of('\0'), std::string::npos) << "nothing shows";
+}
+
+// A text of more lines than it keeps, scrolled far down, shows there what a text of those lines alone shows.
+TEST_F(TextRenderTest, ALongTextScrolledFarDownShowsItsLinesAsATextOfThemAlone) {
+    constexpr int kFirstShown = 15000;
+    std::string whole, shown;
+    for (int i = 0; i < 20000; ++i) {
+        std::string line = "<b>Line</b> " + std::to_string(i) + "<br>";
+        whole += line;
+        if (i >= kFirstShown && i < kFirstShown + 4) shown += line;
+    }
+    TTextBlock* longText = TTextBlock::Create(whole.c_str(), 600, kHeight, 0, "__DEFAULT", 16, kWhite);
+    TTextBlock* alone = TTextBlock::Create(shown.c_str(), 600, kHeight, 0, "__DEFAULT", 16, kWhite);
+    longText->scroll = kFirstShown;
+    std::string far = Render(*longText), expected = Render(*alone);
+    TTextBlock::Destroy(longText);
+    TTextBlock::Destroy(alone);
+    EXPECT_NE(expected.find_first_not_of('\0'), std::string::npos) << "nothing shows";
+    EXPECT_EQ(far, expected);
 }
 
 // Glyphs taller than the display are scanned only across it and kept out of the cache, and glyphs beside it

@@ -347,6 +347,52 @@ TEST(TextBlock, ADrawLooksOnlyAtTheLinesItsBoxShows) {
     EXPECT_EQ(tight->ShownLines(kBottom, 1.0f, 0).end, 3u);
 }
 
+// A text of more lines than it keeps (the start panel's words of 4 MB at size 200 made a million lines and held
+// the start for seconds and 600 MB) is measured whole: its line count, height, alignment and scroll stand as for
+// any text. It keeps the runs of the first lines, then of those a draw shows, laid out again with the mark-up
+// that stood before them.
+TEST(TextBlock, ALongTextKeepsTheLinesADrawShowsAndMeasuresThemAll) {
+    constexpr int kLines = 20000, kBoldUntil = 12000;
+    std::string text = "<b>";
+    for (int i = 0; i < kLines; ++i) text += (i == kBoldUntil ? "</b>Line " : "Line ") + std::to_string(i) + "<br>";
+    struct Case {
+        const char* what;
+        int flags;
+        float scroll;
+    } cases[] = {
+        {"top", 0, 0},
+        {"middle", TTextBlock::kMiddle, 0},
+        {"bottom", TTextBlock::kBottom, 0},
+        {"scrolled past the bold", 0, 15000},
+        {"scrolled to the bold's end", 0, kBoldUntil - 3},
+    };
+    constexpr float kBottom = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto block = Make(text.c_str(), 200, 100, c.flags);
+        ASSERT_EQ(block->GetLineCount(), kLines);
+        EXPECT_EQ(block->boundsHeight, 16 * kLines);
+        EXPECT_EQ(block->FindLineAt(1.0f, 0), kLines - 6);  // six lines of 16 fit 100
+        EXPECT_LE(block->lines.size(), kMaxKeptLines);
+        block->scroll = c.scroll;
+        TTextBlock::LineSpan shown = block->ShownLines(kBottom, 1.0f, 0);
+        ASSERT_LT(shown.first, shown.end);
+        block->Draw(0, 0, kBottom, 1.0f, 0, true);
+        ASSERT_LE(block->firstKept, shown.first);
+        ASSERT_GE(block->firstKept + block->lines.size(), shown.end);
+        EXPECT_LE(block->lines.size(), kMaxKeptLines);
+        for (size_t line = shown.first; line < shown.end; ++line) {
+            size_t kept = line - block->firstKept;
+            EXPECT_STREQ(LineText(*block, static_cast<int>(kept)).CStr(), ("Line " + std::to_string(line)).c_str());
+            const std::vector<TTextRun>& runs = block->lines[kept]->runs;
+            auto letters = std::find_if(runs.begin(), runs.end(), [](const TTextRun& run) { return run.HasCharacters(); });
+            ASSERT_NE(letters, runs.end());
+            EXPECT_EQ(letters->bold, line < kBoldUntil) << line;
+            EXPECT_EQ(block->lines[kept]->height, 16);
+        }
+    }
+}
+
 TEST(TextBlock, FindLineAtAndSetters) {
     auto block = Make("a<br>b<br>c", 100, 40, 0, 16);
     ASSERT_EQ(block->GetLineCount(), 3);

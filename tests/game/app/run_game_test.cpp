@@ -31,6 +31,7 @@ public:
         Note(std::string("RunScript ") + file);
         return std::string(file) == "scripts/mainloop.lua" ? mainScriptRuns : scriptsRun;
     }
+    TString ScriptRunError() override { return mainScriptError.c_str(); }
     void DoLuaString(const TString& text) override { Note(std::string("DoLuaString ") + text.CStr()); }
     int LevelOfPlant() override { return 5; }
     int LevelOfPhoenix() override { return 8; }
@@ -116,6 +117,7 @@ public:
     bool enterLevel = false;
     bool scriptsRun = true;  // other than the main script
     bool mainScriptRuns = true;
+    std::string mainScriptError;  // why the main script failed, as the script host says
     std::string unplayable;
     size_t dispatched = 0;
     size_t flowFailsAfter = SIZE_MAX;  // dispatched events
@@ -160,9 +162,18 @@ TEST(RunGameTest, RefusesToStartOrGoOnWhereNothingCouldShow) {
     unplayable.push_back("Refuse config.xml defines no levels. The game cannot start.");
     std::vector<std::string> noMainScript = upTo("RunScript scripts/mainloop.lua");
     noMainScript.push_back("Refuse scripts/mainloop.lua cannot be loaded or run. The game cannot start.");
+    std::vector<std::string> mainScriptFailed = noMainScript;
+    mainScriptFailed.back() = "Refuse scripts/mainloop.lua cannot be loaded or run: scripts/mainloop.lua:2: boom. "
+                              "The game cannot start.";
     const Case cases[] = {
         {"unplayable data", [](RecordingSteps& s) { s.unplayable = "config.xml defines no levels"; }, unplayable},
         {"no main script", [](RecordingSteps& s) { s.mainScriptRuns = false; }, noMainScript},
+        {"main script failed at its line",
+         [](RecordingSteps& s) {
+             s.mainScriptRuns = false;
+             s.mainScriptError = "scripts/mainloop.lua:2: boom";
+         },
+         mainScriptFailed},
         {"flow failed", [](RecordingSteps& s) { s.flowFailsAfter = 1; }, flowFailed},
     };
     for (const Case& c : cases) {

@@ -195,8 +195,8 @@ TEST_F(Tables, AMissingFileGivesEmptyTablesAndZeroScalars) {
 }
 
 // A level the game can play, with the values the case gives in place of its own (a value left empty
-// reads as left out), beside a level it can play and two potions; the game's section holds the
-// frame step given.
+// reads as left out), beside a level it can play and two potions (of one and two ingredients); the game's
+// section holds the frame step given.
 std::string PlayableLevels(const std::string& values = "",
                            const std::string& frameStep = "<maxSecsElapsed>0.05</maxSecsElapsed>") {
     const std::string playable = "<timeMinutes>1</timeMinutes><customersAtTime>1</customersAtTime><goal>5</goal>"
@@ -204,8 +204,8 @@ std::string PlayableLevels(const std::string& values = "",
                                  "<potionsTypes>1</potionsTypes>";
     return "<config><game>" + frameStep + "</game><levels multiple=\"true\"><level id=\"1\">" + playable +
            "</level><level id=\"2\">" + playable + values +
-           "</level></levels><potions multiple=\"true\"><potion id=\"p1\"></potion><potion id=\"p2\">"
-           "</potion></potions></config>";
+           "</level></levels><potions multiple=\"true\"><potion id=\"p1\"><ingredients>A</ingredients></potion>"
+           "<potion id=\"p2\"><ingredients>A,B</ingredients></potion></potions></config>";
 }
 
 // The game is played only over a whole file with levels; else the reason names the file.
@@ -232,6 +232,7 @@ TEST_F(Tables, UnplayableDataIsToldWithItsFile) {
 // nothing or no number at all, a potion it does not know or none, customers who never come or find
 // no place) refuses the file, naming the value as written.
 TEST_F(Tables, LevelValuesOutOfRangeAreRefusedWithTheValue) {
+    const std::string kNothingPlanned = "(a count above 0 for the ingredients of one of its potions, or an artifact)";
     const std::pair<std::string, std::string> cases[] = {
         {"<timeMinutes>60</timeMinutes><customersAtTime>4</customersAtTime><goal>999999999</goal>"
          "<potions>0,1</potions><timeCreationClient>0,3600000</timeCreationClient>",
@@ -262,10 +263,17 @@ TEST_F(Tables, LevelValuesOutOfRangeAreRefusedWithTheValue) {
         {"<goal>1e2</goal>", "level 2 goal 1e2 (0 to 999999999)"},
         {"<goal>0x10</goal>", "level 2 goal 0x10 (0 to 999999999)"},
         // No potion planned, or a plan of a negative count: no customer ever comes.
-        {"<potionsTypes>0, 2, 1000</potionsTypes>", ""},
+        {"<potions>0,1</potions><potionsTypes>0, 2, 1000</potionsTypes>", ""},
         {"<potionsTypes></potionsTypes>", "level 2 potionsTypes none (0 to 1000)"},
         {"<potionsTypes>2,-1</potionsTypes>", "level 2 potionsTypes -1 (0 to 1000)"},
         {"<potionsTypes>999999999</potionsTypes>", "level 2 potionsTypes 999999999 (0 to 1000)"},
+        // Counts that plan none of the level's potions, and nothing else to ask for: no customer ever comes.
+        {"<potionsTypes>0</potionsTypes>", "level 2 potionsTypes 0 " + kNothingPlanned},
+        {"<potionsTypes>0,0,0</potionsTypes>", "level 2 potionsTypes 0,0,0 " + kNothingPlanned},
+        {"<potions>1</potions><potionsTypes>3</potionsTypes>", "level 2 potionsTypes 3 " + kNothingPlanned},
+        {"<potionsTypes>0</potionsTypes><artifacts>0,1</artifacts>", ""},
+        {"<potionsTypes>0</potionsTypes><plantPetitions>2</plantPetitions>", ""},
+        {"<potions>0,1</potions><potionsTypes>0,1</potionsTypes>", ""},
         {"<customersSequence></customersSequence>", "level 2 customersSequence none (one letter or more)"},
         {"<customersSequence>, ,</customersSequence>", "level 2 customersSequence none (one letter or more)"},
     };

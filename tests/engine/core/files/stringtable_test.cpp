@@ -84,6 +84,22 @@ TEST_F(StringTableTest, LogsMissingLabelsAndUnmatchedPercents) {
     EXPECT_EQ(log.find("SILENT"), std::string::npos);
 }
 
+// A screen may look its labels up every frame: each missing label is told once, by its name.
+TEST_F(StringTableTest, EachMissingLabelIsToldOnce) {
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(Get("NOWHERE"), "#####");
+        EXPECT_EQ(Get("ELSEWHERE"), "#####");
+    }
+    std::string log = LogText();
+    auto count = [&](const std::string& line) {
+        size_t found = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++found;
+        return found;
+    };
+    EXPECT_EQ(count("Missing string for label 'NOWHERE'"), 1u);
+    EXPECT_EQ(count("Missing string for label 'ELSEWHERE'"), 1u);
+}
+
 TEST_F(StringTableTest, StringTestModeMasksEveryNonBlank) {
     SetConfig("stringtest", "1");
     EXPECT_EQ(Get("LEVEL", {"3", "10"}), "xxxxx x xx xx");
