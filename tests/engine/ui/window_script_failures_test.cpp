@@ -171,4 +171,51 @@ TEST_F(WindowScriptTest, AnErrorCaughtInsideAWindowLeavesTheLayerAsItWas) {
     }
 }
 
+// A wait where the script cannot be suspended fails at the writer's line, never inside the layer: in a dialog
+// file's top level, in a window's item function, under pcall, and in a coroutine of the script's own, which
+// would otherwise be suspended for ever with no message to wake it. The script then waits as before.
+TEST_F(WindowScriptTest, AWaitThatCannotSuspendIsNamedAtTheWritersLine) {
+    AddScript("waits.lua", "MakeDialog{}\nPause(10)");
+    struct Case {
+        const char* call;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"DoModal('waits.lua')", "waits.lua:2: the script cannot wait inside a C call"},
+        {"MakeDialog{ function() Pause(10) end }", ":2: the script cannot wait inside a C call"},
+        {"local ok, e = pcall(WaitForMessage, 10); error(e, 0)", ":2: the script cannot wait inside a C call"},
+        {"local ok, e = coroutine.resume(coroutine.create(function() Pause(10) end)); error(e, 0)",
+         ":2: the script cannot wait inside a coroutine of its own"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        Run(std::string("return function()\n  ") + c.call + "\nend");
+        std::string error = windowScript->CoroutineError().CStr();
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(error.find("gScreenInit"), std::string::npos) << error;
+        EXPECT_EQ(manager->GetTopModal(), dialog);
+    }
+
+    Run("return function() gResumed = coroutine.resume(coroutine.create(function() WaitForMessage() end));"
+        " Pause(20); gPaused = true end");
+    EXPECT_EQ(Global("gResumed"), "false");
+    EXPECT_TRUE(windowScript->IsWaiting());
+    Steps(3);
+    EXPECT_EQ(Global("gPaused"), "true");
+}
+
+// A name that is not in the top dialog changes nothing; the log names it at the writer's line, also where the
+// layer's own function makes the call (SetBitmap).
+TEST_F(WindowScriptTest, ANameThatIsNotThereIsLoggedAtTheWritersLine) {
+    Run("return function()\n  SetLabel('nosuch', 'x')\n  SetBitmap('nosuch', 'pic.png')\n"
+        "  gLabel = GetLabel('nosuch')\nend");
+    EXPECT_EQ(Global("gLabel"), "nosuch_is_not_found");
+    for (const char* line : {":2: no window named \"nosuch\" in the top dialog",
+                             ":3: no window named \"nosuch\" in the top dialog",
+                             ":4: no window named \"nosuch\" in the top dialog"}) {
+        EXPECT_EQ(CountLogged(line), 1) << line;
+    }
+    EXPECT_EQ(CountLogged("gScreenInit"), 0);
+}
+
 }  // namespace
