@@ -78,8 +78,9 @@ TEST_F(WindowScriptTest, ADialogFileThatDoesNotRunTakesItsWindowWithIt) {
     }
 }
 
-// A wrong argument to a function of the layer is named at the line that called it (line 2 of the chunk or of the
-// dialog file), never inside the layer, and the run stops before anything is made.
+// A wrong argument to a function of the layer (a dialog file that cannot be read too) is named at the line that
+// called it (line 2 of the chunk or of the dialog file), never inside the layer, and the run stops before anything
+// is made.
 TEST_F(WindowScriptTest, AWrongArgumentToTheLayerNamesTheWritersLine) {
     AddScript("bad_item.lua", "MakeDialog{ Text{ name='t', w=5, h=5 },\n  Window{ name='half', w=5, h=5, 'oops' } }");
     struct Case {
@@ -99,6 +100,8 @@ TEST_F(WindowScriptTest, AWrongArgumentToTheLayerNamesTheWritersLine) {
         {"MakeDialog{ SetStyle('big') }", ":2: bad argument #1 to `SetStyle' (table expected, got string)"},
         {"DistributeX(nil)", ":2: bad argument #1 to `DistributeX' (number expected, got nil)"},
         {"DoModal('bad_item.lua')", "bad_item.lua:2: bad argument #1 to `Window' (item 1 is a string, not"},
+        {"DoModal('no_such.lua')", ":2: cannot read assets/no_such.lua"},
+        {"DisplayDialog{ 'no_such.lua' }", ":2: cannot read assets/no_such.lua"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
