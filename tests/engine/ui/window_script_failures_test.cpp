@@ -78,11 +78,12 @@ TEST_F(WindowScriptTest, ADialogFileThatDoesNotRunTakesItsWindowWithIt) {
     }
 }
 
-// A wrong argument to a function of the layer (a dialog file that cannot be read too) is named at the line that
-// called it (line 2 of the chunk or of the dialog file), never inside the layer, and the run stops before anything
-// is made.
+// A wrong argument to a function of the layer (a dialog file that cannot be read too, or a wait where the script
+// cannot be suspended) is named at the line that called it (line 2 of the chunk or of the dialog file), never inside
+// the layer, and the run stops before anything is made.
 TEST_F(WindowScriptTest, AWrongArgumentToTheLayerNamesTheWritersLine) {
     AddScript("bad_item.lua", "MakeDialog{ Text{ name='t', w=5, h=5 },\n  Window{ name='half', w=5, h=5, 'oops' } }");
+    AddScript("waits.lua", "MakeDialog{}\nPause(10)");
     struct Case {
         const char* call;
         const char* error;
@@ -102,6 +103,11 @@ TEST_F(WindowScriptTest, AWrongArgumentToTheLayerNamesTheWritersLine) {
         {"DoModal('bad_item.lua')", "bad_item.lua:2: bad argument #1 to `Window' (item 1 is a string, not"},
         {"DoModal('no_such.lua')", ":2: cannot read assets/no_such.lua"},
         {"DisplayDialog{ 'no_such.lua' }", ":2: cannot read assets/no_such.lua"},
+        {"DoModal('waits.lua')", "waits.lua:2: the script cannot wait inside a C call"},
+        {"MakeDialog{ function() Pause(10) end }", ":2: the script cannot wait inside a C call"},
+        {"local ok, e = pcall(WaitForMessage, 10); error(e, 0)", ":2: the script cannot wait inside a C call"},
+        {"local ok, e = coroutine.resume(coroutine.create(function() Pause(10) end)); error(e, 0)",
+         ":2: the script cannot wait inside a coroutine of its own"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
@@ -174,31 +180,9 @@ TEST_F(WindowScriptTest, AnErrorCaughtInsideAWindowLeavesTheLayerAsItWas) {
     }
 }
 
-// A wait where the script cannot be suspended fails at the writer's line, never inside the layer: in a dialog
-// file's top level, in a window's item function, under pcall, and in a coroutine of the script's own, which
-// would otherwise be suspended for ever with no message to wake it. The script then waits as before.
-TEST_F(WindowScriptTest, AWaitThatCannotSuspendIsNamedAtTheWritersLine) {
-    AddScript("waits.lua", "MakeDialog{}\nPause(10)");
-    struct Case {
-        const char* call;
-        const char* error;
-    };
-    const Case cases[] = {
-        {"DoModal('waits.lua')", "waits.lua:2: the script cannot wait inside a C call"},
-        {"MakeDialog{ function() Pause(10) end }", ":2: the script cannot wait inside a C call"},
-        {"local ok, e = pcall(WaitForMessage, 10); error(e, 0)", ":2: the script cannot wait inside a C call"},
-        {"local ok, e = coroutine.resume(coroutine.create(function() Pause(10) end)); error(e, 0)",
-         ":2: the script cannot wait inside a coroutine of its own"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.call);
-        Run(std::string("return function()\n  ") + c.call + "\nend");
-        std::string error = windowScript->CoroutineError().CStr();
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        EXPECT_EQ(error.find("gScreenInit"), std::string::npos) << error;
-        EXPECT_EQ(manager->GetTopModal(), dialog);
-    }
-
+// A coroutine of the script's own cannot wait: no message would ever wake it. The wait fails in it, and the
+// script itself still waits as before.
+TEST_F(WindowScriptTest, AWaitInACoroutineOfTheScriptsOwnFailsAndTheScriptWaitsOn) {
     Run("return function() gResumed = coroutine.resume(coroutine.create(function() WaitForMessage() end));"
         " Pause(20); gPaused = true end");
     EXPECT_EQ(Global("gResumed"), "false");
