@@ -1,12 +1,16 @@
 #include "engine/core/app/timed_events.h"
 
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
 
 bool ReadTimedEvents(const std::string& path, std::vector<TimedEvent>& events, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
+    // A folder opens as a stream that reads nothing: it would pass for a file without events.
+    std::error_code code;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, code)) in.open(path);
+    if (!in.is_open()) {
         error = "cannot read the events file " + path;
         return false;
     }
