@@ -273,7 +273,13 @@ void TWindowScript::UpdateWindow() {
     if (Manager()) Manager()->Invalidate();
 }
 
+// A dialog opened over one whose close is on its way goes with it, unseen: the writer's line is logged.
 TString TWindowScript::PushModal(TString name) {
+    TWindow* under = TopModal();
+    if (under && Manager()->IsClosePending(under)) {
+        LogPrintf("%sthe dialog %s opens over %s, which is closing: it closes with it, unanswered",
+                  WritersLine(GetState()).CStr(), name.CStr(), under->GetName().CStr());
+    }
     auto* modal = new TModalWindow();
     modal->SetName(name.CStr());
     if (Manager()) Manager()->PushModal(modal);

@@ -205,4 +205,22 @@ TEST_F(WindowScriptTest, ANameThatIsNotThereIsLoggedAtTheWritersLine) {
     EXPECT_EQ(CountLogged("gScreenInit"), 0);
 }
 
+// A dialog opened in the command of a button that closes its own dialog goes with that dialog: the log says so at
+// the writer's line. One opened by a button that leaves its dialog open is not logged.
+TEST_F(WindowScriptTest, ADialogOpenedOverAClosingOneIsLogged) {
+    AddScript("asks.lua", "MakeDialog{ Button{ name='more', x=0, y=0, w=40, h=20, command=function()\n"
+                          "  DoModal('inner.lua') end },\n"
+                          "  Button{ name='ok', close=true, x=50, y=0, w=40, h=20, command=function()\n"
+                          "  DoModal('inner.lua') end } }");
+    AddScript("inner.lua", "MakeDialog{ Button{ name='in', close=true, x=100, y=0, w=40, h=20 } }");
+    Run("return function() DoModal('asks.lua') end");
+    Step();
+    Click(Find("more"));
+    Click(Find("in"));
+    Click(Find("ok"));
+    EXPECT_EQ(CountLogged("asks.lua:4: the dialog inner.lua opens over asks.lua, which is closing"), 1);
+    EXPECT_EQ(CountLogged("which is closing"), 1);
+    EXPECT_EQ(manager->GetTopModal(), dialog);
+}
+
 }  // namespace
