@@ -1,5 +1,7 @@
 // Messages travel up the tree from a window to its first modal window, then to that window's focus
 // child, then to the scripts; the window manager queues posted ones and delivers them in order.
+#include <algorithm>
+
 #include "engine/ui/message.h"
 #include "engine/ui/modal_window.h"
 #include "engine/ui/window_host.h"
@@ -41,6 +43,12 @@ void TWindow::SendMessage(TMessage* message) {
 
 void TWindowManager::PostMessage(TMessage* message) {
     pending_.push_back(message);
+}
+
+bool TWindowManager::IsClosePending(const TWindow* modal) const {
+    return std::any_of(pending_.begin(), pending_.end(), [this, modal](const TMessage* message) {
+        return message->GetType() == kCloseWindow && NamesModal(modal, message->GetName());
+    });
 }
 
 void TWindowManager::ProcessMessages() {

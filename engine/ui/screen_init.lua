@@ -325,11 +325,14 @@ end
 -- Fills the modal window id from the dialog file. A file that does not run (missing, broken) takes
 -- the window with it before its error goes on: an empty window left on top would take every click.
 -- Its close reaches a later wait, which files no answer under it.
+-- A file that cannot be read is named at the line that opened the dialog (level 3: the caller of DoModal,
+-- DisplayDialog or DoMainWindow); an error of the file's own names its line already.
 function ReadModalFile(id, file)
   local ok, message = pcall(ReadFile, file)
   if not ok then
     gGoneWindows[id] = true
     DoPopModal(id)
+    if type(message) == "string" and string.find(message, "^cannot read ") then error(message, 3) end
     error(message, 0)
   end
 end
@@ -496,7 +499,11 @@ function DisplaySplash(movie, image, duration)
   if not inMovie then
     local overlay = GetTag({}, "splashoverlay")
     if not overlay then overlay = Group({}) end
-    if not image then return end
+    -- Nothing to show: an empty dialog left on top would take every click.
+    if not image then
+      PopModal(id)
+      return
+    end
     MakeDialog({ Bitmap({ name = "splashimage", image = image, overlay }) })
     UpdateWindow()
     UpdateWindow()

@@ -97,6 +97,8 @@ public:
     // Hands the message to the window script's queues; deleted when no script takes it.
     void QueueForScript(TMessage* message, bool command);
     size_t PendingMessageCount() const { return pending_.size(); }
+    // True while a close of the modal window waits to be delivered.
+    bool IsClosePending(const TWindow* modal) const;
 
     void DispatchEvent(const TAppEvent& event);
     // The whole code of the latest key event routed (the windows' key handlers see its low byte).

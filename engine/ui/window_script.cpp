@@ -17,6 +17,7 @@
 #include "engine/ui/text_edit.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_style.h"
+#include "engine/ui/writers_line.h"
 
 namespace {
 
@@ -24,6 +25,13 @@ void SetGlobalFromTop(lua_State* L, const char* name) {
     lua_pushstring(L, name);
     lua_insert(L, -2);
     lua_settable(L, LUA_GLOBALSINDEX);
+}
+
+// Raises the error at the writer's line: a wait is called through the layer's own functions.
+int RaiseAtWritersLine(lua_State* L, const char* problem) {
+    TString where = WritersLine(L);
+    lua_pushfstring(L, "%s%s", where.CStr(), problem);
+    return lua_error(L);
 }
 
 }  // namespace
@@ -152,8 +160,13 @@ bool TWindowScript::DeliverCall() {
 
 int TWindowScript::HandleGetMessage(lua_State* L) {
     // Inside a protected call or a metamethod the script cannot wait: it runs on as it was, and the
-    // error goes to that call.
-    if (!CanYield(L)) return luaL_error(L, "HandleGetMessage: the script cannot wait inside a C call");
+    // error goes to that call. A coroutine of the script's own would only suspend itself, never to be
+    // woken by a message.
+    if (L != GetState()) return RaiseAtWritersLine(L, "the script cannot wait inside a coroutine of its own");
+    if (!CanYield(L)) {
+        return RaiseAtWritersLine(
+            L, "the script cannot wait inside a C call (pcall, a metamethod, a dialog file's top level, a window's items)");
+    }
     if (lua_gettop(L) == 1 && lua_type(L, 1) == LUA_TNUMBER) {
         // Held to the clock's signed span: a longer wait would wrap around and end at once.
         int32_t delay = std::max(0, NumberToInteger<int32_t>(lua_tonumber(L, 1)));

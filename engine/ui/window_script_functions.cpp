@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "engine/core/base/config.h"
+#include "engine/core/base/log.h"
 #include "engine/core/files/stringtable.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/texture.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/window_script.h"
 #include "engine/ui/window_spider.h"
 #include "engine/ui/window_style.h"
+#include "engine/ui/writers_line.h"
 
 namespace {
 
@@ -92,9 +94,13 @@ TWindow* TWindowScript::TopModal() const {
     return Manager() ? Manager()->GetTopModal() : nullptr;
 }
 
+// A name that is not there is logged at the writer's line: the functions that look for it do nothing.
 TWindow* TWindowScript::FindInModal(const TString& name) const {
     TWindow* top = TopModal();
-    return top ? top->FindChild(name) : nullptr;
+    TWindow* found = top ? top->FindChild(name) : nullptr;
+    if (top && !found)
+        LogPrintf("%sno window named \"%s\" in the top dialog", WritersLine(GetState()).CStr(), name.CStr());
+    return found;
 }
 
 // Looks for the name under the top modal window, then under each of its ancestors in turn; visit
@@ -267,7 +273,13 @@ void TWindowScript::UpdateWindow() {
     if (Manager()) Manager()->Invalidate();
 }
 
+// A dialog opened over one whose close is on its way goes with it, unseen: the writer's line is logged.
 TString TWindowScript::PushModal(TString name) {
+    TWindow* under = TopModal();
+    if (under && Manager()->IsClosePending(under)) {
+        LogPrintf("%sthe dialog %s opens over %s, which is closing: it closes with it, unanswered",
+                  WritersLine(GetState()).CStr(), name.CStr(), under->GetName().CStr());
+    }
     auto* modal = new TModalWindow();
     modal->SetName(name.CStr());
     if (Manager()) Manager()->PushModal(modal);

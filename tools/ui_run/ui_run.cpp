@@ -12,6 +12,7 @@
 // Exit status: 0 the script's function returned, 1 the script failed (an error it did not catch, on stderr; also
 // a script that runs on without pausing, stopped by a step limit), 2 usage or unreadable input, 3 N frames
 // (default 10000) passed first. --shot writes the last frame as PNG; --log copies the log to stderr.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,8 +69,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.shot = argv[++i];
         } else if (arg == "--frames" && hasValue) {
             char* end = nullptr;
+            errno = 0;
             options.frames = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || options.frames < 0) return false;
+            if (*end != '\0' || options.frames < 0 || errno == ERANGE) return false;
         } else if (arg == "--log") {
             options.log = true;
         } else if (arg.rfind("--", 0) != 0 && options.script.empty() && i == argc - 1) {

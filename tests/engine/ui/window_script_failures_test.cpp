@@ -78,10 +78,12 @@ TEST_F(WindowScriptTest, ADialogFileThatDoesNotRunTakesItsWindowWithIt) {
     }
 }
 
-// A wrong argument to a function of the layer is named at the line that called it (line 2 of the chunk or of the
-// dialog file), never inside the layer, and the run stops before anything is made.
+// A wrong argument to a function of the layer (a dialog file that cannot be read too, or a wait where the script
+// cannot be suspended) is named at the line that called it (line 2 of the chunk or of the dialog file), never inside
+// the layer, and the run stops before anything is made.
 TEST_F(WindowScriptTest, AWrongArgumentToTheLayerNamesTheWritersLine) {
     AddScript("bad_item.lua", "MakeDialog{ Text{ name='t', w=5, h=5 },\n  Window{ name='half', w=5, h=5, 'oops' } }");
+    AddScript("waits.lua", "MakeDialog{}\nPause(10)");
     struct Case {
         const char* call;
         const char* error;
@@ -99,6 +101,13 @@ TEST_F(WindowScriptTest, AWrongArgumentToTheLayerNamesTheWritersLine) {
         {"MakeDialog{ SetStyle('big') }", ":2: bad argument #1 to `SetStyle' (table expected, got string)"},
         {"DistributeX(nil)", ":2: bad argument #1 to `DistributeX' (number expected, got nil)"},
         {"DoModal('bad_item.lua')", "bad_item.lua:2: bad argument #1 to `Window' (item 1 is a string, not"},
+        {"DoModal('no_such.lua')", ":2: cannot read assets/no_such.lua"},
+        {"DisplayDialog{ 'no_such.lua' }", ":2: cannot read assets/no_such.lua"},
+        {"DoModal('waits.lua')", "waits.lua:2: the script cannot wait inside a C call"},
+        {"MakeDialog{ function() Pause(10) end }", ":2: the script cannot wait inside a C call"},
+        {"local ok, e = pcall(WaitForMessage, 10); error(e, 0)", ":2: the script cannot wait inside a C call"},
+        {"local ok, e = coroutine.resume(coroutine.create(function() Pause(10) end)); error(e, 0)",
+         ":2: the script cannot wait inside a coroutine of its own"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
@@ -169,6 +178,49 @@ TEST_F(WindowScriptTest, AnErrorCaughtInsideAWindowLeavesTheLayerAsItWas) {
         manager->PopModal();
         Step();
     }
+}
+
+// A coroutine of the script's own cannot wait: no message would ever wake it. The wait fails in it, and the
+// script itself still waits as before.
+TEST_F(WindowScriptTest, AWaitInACoroutineOfTheScriptsOwnFailsAndTheScriptWaitsOn) {
+    Run("return function() gResumed = coroutine.resume(coroutine.create(function() WaitForMessage() end));"
+        " Pause(20); gPaused = true end");
+    EXPECT_EQ(Global("gResumed"), "false");
+    EXPECT_TRUE(windowScript->IsWaiting());
+    Steps(3);
+    EXPECT_EQ(Global("gPaused"), "true");
+}
+
+// A name that is not in the top dialog changes nothing; the log names it at the writer's line, also where the
+// layer's own function makes the call (SetBitmap).
+TEST_F(WindowScriptTest, ANameThatIsNotThereIsLoggedAtTheWritersLine) {
+    Run("return function()\n  SetLabel('nosuch', 'x')\n  SetBitmap('nosuch', 'pic.png')\n"
+        "  gLabel = GetLabel('nosuch')\nend");
+    EXPECT_EQ(Global("gLabel"), "nosuch_is_not_found");
+    for (const char* line : {":2: no window named \"nosuch\" in the top dialog",
+                             ":3: no window named \"nosuch\" in the top dialog",
+                             ":4: no window named \"nosuch\" in the top dialog"}) {
+        EXPECT_EQ(CountLogged(line), 1) << line;
+    }
+    EXPECT_EQ(CountLogged("gScreenInit"), 0);
+}
+
+// A dialog opened in the command of a button that closes its own dialog goes with that dialog: the log says so at
+// the writer's line. One opened by a button that leaves its dialog open is not logged.
+TEST_F(WindowScriptTest, ADialogOpenedOverAClosingOneIsLogged) {
+    AddScript("asks.lua", "MakeDialog{ Button{ name='more', x=0, y=0, w=40, h=20, command=function()\n"
+                          "  DoModal('inner.lua') end },\n"
+                          "  Button{ name='ok', close=true, x=50, y=0, w=40, h=20, command=function()\n"
+                          "  DoModal('inner.lua') end } }");
+    AddScript("inner.lua", "MakeDialog{ Button{ name='in', close=true, x=100, y=0, w=40, h=20 } }");
+    Run("return function() DoModal('asks.lua') end");
+    Step();
+    Click(Find("more"));
+    Click(Find("in"));
+    Click(Find("ok"));
+    EXPECT_EQ(CountLogged("asks.lua:4: the dialog inner.lua opens over asks.lua, which is closing"), 1);
+    EXPECT_EQ(CountLogged("which is closing"), 1);
+    EXPECT_EQ(manager->GetTopModal(), dialog);
 }
 
 }  // namespace
