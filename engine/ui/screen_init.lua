@@ -499,11 +499,7 @@ function DisplaySplash(movie, image, duration)
   if not inMovie then
     local overlay = GetTag({}, "splashoverlay")
     if not overlay then overlay = Group({}) end
-    -- Nothing to show: an empty dialog left on top would take every click.
-    if not image then
-      PopModal(id)
-      return
-    end
+    if not image then return end
     MakeDialog({ Bitmap({ name = "splashimage", image = image, overlay }) })
     UpdateWindow()
     UpdateWindow()

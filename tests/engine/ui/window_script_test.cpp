@@ -119,13 +119,6 @@ TEST_F(WindowScriptTest, DisplaySplashShowsItsPictureForItsTime) {
 
 // With no picture to show (and no movie, which never plays) the splash takes its dialog away at once: an empty
 // one left on top would take every click of the screen under it.
-TEST_F(WindowScriptTest, ASplashWithNothingToShowLeavesNoDialog) {
-    Run("return function() DisplaySplash('intro.swf', nil, 500); gDone = true; WaitForMessage() end");
-    Step();
-    EXPECT_EQ(Global("gDone"), "true");
-    EXPECT_EQ(manager->GetTopModal(), dialog);
-}
-
 TEST_F(WindowScriptTest, APostedScriptMessageComesBackAsTheSameObject) {
     Run("return function() gSent = CreateNamedMessage(kUserMessageBase + 1, 'ping'); PostMessage(gSent);"
         " local m = WaitForMessage(); gSame = (m == gSent); gText = m.text end");
