@@ -60,7 +60,7 @@ int luaL_optint(lua_State* L, int narg, int def);
 #define luaL_optstring(L, n, d) (luaL_optlstring(L, (n), (d), nullptr))
 
 // String buffer: pieces are kept on the script stack while the text grows.
-constexpr int LUAL_BUFFERSIZE = 512;
+constexpr int LUAL_BUFFERSIZE = 8192;
 
 struct luaL_Buffer {
   char* p;   // next free byte of `buffer`

@@ -27,15 +27,16 @@ namespace {
 constexpr size_t kPageSize = size_t(64) << 10;
 constexpr size_t kSegmentSize = size_t(2) << 20;
 constexpr int kPagesPerSegment = static_cast<int>(kSegmentSize / kPageSize);
-constexpr size_t kSmallLimit = 2048;            // largest small block
+constexpr size_t kSmallLimit = 16384;           // largest small block
 constexpr size_t kLargeLimit = size_t(1) << 20;  // smallest large block
 constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kLargeHeader = 64;              // before a large block; keeps it aligned as a small one
 
 // Block sizes: steps of 16 bytes up to 256, then four steps per doubling.
-constexpr std::array<uint32_t, 28> kClassSize = {16,  32,  48,  64,  80,  96,   112,  128,  144,  160,
-                                                 176, 192, 208, 224, 240, 256,  320,  384,  448,  512,
-                                                 640, 768, 896, 1024, 1280, 1536, 1792, 2048};
+constexpr std::array<uint32_t, 40> kClassSize = {
+    16,   32,   48,   64,   80,   96,   112,  128,  144,  160,  176,   192,   208,   224,
+    240,  256,  320,  384,  448,  512,  640,  768,  896,  1024, 1280,  1536,  1792,  2048,
+    2560, 3072, 3584, 4096, 5120, 6144, 7168, 8192, 10240, 12288, 14336, 16384};
 
 // The class of each size, by the size in 16-byte units rounded up.
 constexpr std::array<uint8_t, kSmallLimit / 16 + 1> kClassOfUnits = [] {
@@ -90,6 +91,10 @@ void* MapAligned(size_t size) {
 
 // Faults the region in 2 MB at a time where the system offers such pages (a hint; refused quietly).
 void AskForHugePages(void* region, size_t size) { madvise(region, size, MADV_HUGEPAGE); }
+
+// Makes the pages of [region, region + size) in one call, for memory about to be written: a batch costs far
+// less than a fault per 4 kB page. A system without the call leaves them to be faulted in as they are touched.
+void MakePages(void* region, size_t size) { madvise(region, size, MADV_POPULATE_WRITE); }
 
 }  // namespace
 
@@ -309,8 +314,12 @@ void Heap::GiveShared(void* block, int sizeClass) {
 bool Heap::AddSegment() {
   void* region = MapAligned(kSegmentSize);
   if (region == nullptr) return false;
-  // A small state keeps to 4 kB pages, made as it touches them; a larger one gets 2 MB pages.
-  if (segmentCount_ > 0) AskForHugePages(region, kSegmentSize);
+  // A small state keeps to 4 kB pages, made as it touches them; a larger one gets 2 MB pages, or its 4 kB pages
+  // made at once, as it will fill the segment.
+  if (segmentCount_ > 0) {
+    AskForHugePages(region, kSegmentSize);
+    MakePages(region, kSegmentSize);
+  }
   WatchForPointers(region, kSegmentSize);
   Poison(region, kSegmentSize);
   Unpoison(region, sizeof(Segment));
@@ -384,6 +393,7 @@ inline Heap::Large* Heap::HeaderOf(void* block) {
     AskForHugePages(region, mapped);
     large = new (region) Large{nullptr, nullptr, mapped};
   }
+  MakePages(large, kLargeHeader + size);  // a block is written whole soon after (a table clears its parts)
   Link(large_, large);
   WatchForPointers(large, mapped);
   return Body(large);
@@ -442,7 +452,10 @@ void Heap::Unmap(Large* large) {
 void* Heap::ResizeLarge(void* block, size_t size) {
   Large* large = HeaderOf(block);
   size_t mapped = LargeMapping(size);
-  if (mapped == large->mapped) return block;
+  if (mapped == large->mapped) {
+    MakePages(large, kLargeHeader + size);
+    return block;
+  }
   // The header may move with the mapping: it leaves the list first, as its neighbours point at its place.
   Unlink(large_, large);
   StopWatching(large, large->mapped);
@@ -456,6 +469,7 @@ void* Heap::ResizeLarge(void* block, size_t size) {
   large->mapped = mapped;
   Link(large_, large);
   AskForHugePages(region, mapped);
+  MakePages(region, kLargeHeader + size);
   WatchForPointers(region, mapped);
   return Body(large);
 }

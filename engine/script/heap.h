@@ -1,19 +1,20 @@
 // The heap of a state: where its own allocator takes memory.
 //
-// Small blocks (tables, strings, closures, upvalues, short vectors) are cut from 64 kB pages, each page serving
-// one block size; a freed block goes back to its page and is handed out again before fresh memory is touched,
-// and a page whose blocks are all free serves any size. A state's first 64 kB of small blocks share one page
-// whatever their sizes, so that a small state takes no more memory than malloc would give it. The pages sit in 2 MB segments; from a state's second
-// segment on, the system is asked to make them of 2 MB pages, so that a growing heap is faulted in once per
-// 2 MB rather than once per 4 kB (on a virtual machine a fault costs several microseconds, more than a
-// script spends on the memory it brings). What a collection frees stays with the heap for the allocations
-// that follow it; only wholly free segments beyond what the next cycle will use, and beyond kIdleSegmentLimit,
-// are given back.
+// Small blocks, up to 16 kB (tables, strings, closures, upvalues, vectors), are cut from 64 kB pages, each page
+// serving one block size; a freed block goes back to its page and is handed out again before fresh memory is
+// touched, and a page whose blocks are all free serves any size. A state's first 64 kB of small blocks share one
+// page whatever their sizes, so that a small state takes no more memory than malloc would give it. The pages sit
+// in 2 MB segments; from a state's second segment on, the system is asked to make them of 2 MB pages, and to
+// make a new segment's pages at once, so that a growing heap is faulted in once per 2 MB, or in one call per
+// 2 MB where 2 MB pages are off, rather than a fault per 4 kB (on a virtual machine a fault costs several
+// microseconds, more than a script spends on the memory it brings). What a collection frees stays with the heap
+// for the allocations that follow it; only wholly free segments beyond what the next cycle will use, and beyond
+// kIdleSegmentLimit, are given back.
 //
-// Blocks of 1 MB and more are mapped on their own, also on 2 MB pages, and moved by the system when they
-// grow. A freed one stays mapped, idle, for the next large block it can hold (a table rebuilt each round would
-// otherwise fault its memory in afresh each time), up to kIdleLargeLimit bytes of idle blocks; past that the
-// longest idle go back to the system. The sizes between come from malloc.
+// Blocks of 1 MB and more are mapped on their own, also on 2 MB pages, their pages made at once, and moved by
+// the system when they grow. A freed one stays mapped, idle, for the next large block it can hold (a table
+// rebuilt each round would otherwise fault its memory in afresh each time), up to kIdleLargeLimit bytes of idle
+// blocks; past that the longest idle go back to the system. The sizes between come from malloc.
 #pragma once
 
 #include <cstddef>
@@ -70,7 +71,7 @@ class Heap {
   static char* Body(Large* large);
   static Large* HeaderOf(void* block);
 
-  static constexpr int kClasses = 28;
+  static constexpr int kClasses = 40;
   Page* withRoom_[kClasses] = {};  // per size: pages with a block to hand out
   Page* freePages_ = nullptr;      // pages serving no size yet
   char* sharedNext_ = nullptr;     // the shared page's part never handed out

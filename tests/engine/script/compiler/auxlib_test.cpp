@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -90,16 +91,16 @@ TEST_F(ScriptAuxlibTest, IntegerArgumentsAreDefinedForEveryNumber) {
 TEST_F(ScriptAuxlibTest, WideBufferFlushesIntoOneWideString) {
   luaL_Buffer b;
   luaL_wbuffinit(L, &b);
-  std::vector<lua_WChar> units(300);
-  for (size_t i = 0; i < units.size(); i++) units[i] = static_cast<lua_WChar>(0x4E00 + i);
+  std::vector<lua_WChar> units(LUAL_BUFFERSIZE / 2 + 44);
+  for (size_t i = 0; i < units.size(); i++) units[i] = static_cast<lua_WChar>(0x4E00 + i % 1000);
   luaL_addlwstring(&b, units.data(), units.size());
-  EXPECT_EQ(b.lvl, 1);  // 256 units filled the buffer once
+  EXPECT_EQ(b.lvl, 1);  // the first buffer's worth of units filled it once
   luaL_pushresult(&b);
   ASSERT_EQ(lua_gettop(L), 1);
   ASSERT_EQ(lua_type(L, -1), LUA_TWSTRING);
-  ASSERT_EQ(lua_strlen(L, -1), 300u);
+  ASSERT_EQ(lua_strlen(L, -1), units.size());
   const lua_WChar* result = lua_towstring(L, -1);
-  EXPECT_EQ(std::vector<lua_WChar>(result, result + 300), units);
+  EXPECT_EQ(std::vector<lua_WChar>(result, result + units.size()), units);
 }
 
 TEST_F(ScriptAuxlibTest, ByteBufferKeepsTheStackShallow) {
@@ -120,6 +121,22 @@ TEST_F(ScriptAuxlibTest, ByteBufferKeepsTheStackShallow) {
   luaL_pushresult(&b);
   ASSERT_EQ(lua_gettop(L), 1);
   EXPECT_EQ(std::string(lua_tostring(L, -1), lua_strlen(L, -1)), expected);
+}
+
+// The pieces a buffer merges on its way are garbage once the text is whole: building 1 MB from short pieces
+// makes four times that with pieces of 8 kB, five with pieces of a few hundred bytes merged again at every
+// doubling.
+TEST_F(ScriptAuxlibTest, ByteBufferBuildsALongTextWithLittleGarbage) {
+  lua_setgcthreshold(L, INT32_MAX);  // nothing collected: the count holds every block made
+  constexpr size_t kText = size_t(1) << 20;
+  const std::string piece = "12345:item:1763.57,";
+  int before = lua_getgccount(L);
+  luaL_Buffer b;
+  luaL_buffinit(L, &b);
+  for (size_t added = 0; added < kText; added += piece.size()) luaL_addlstring(&b, piece.data(), piece.size());
+  luaL_pushresult(&b);
+  ASSERT_GE(lua_strlen(L, -1), kText);
+  EXPECT_LE(static_cast<size_t>(lua_getgccount(L) - before), 9 * (kText >> 10) / 2) << "kB made for 1 MB of text";
 }
 
 TEST_F(ScriptAuxlibTest, EmptyBuffersGiveEmptyStringsOfTheirKind) {

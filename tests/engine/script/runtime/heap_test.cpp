@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,7 +48,8 @@ bool Holds(const void* block, size_t size, int owner) {
 }
 
 // Sizes on both sides of every change of kind: small, middle (malloc's) and large blocks.
-const size_t kSizes[] = {1, 15, 16, 17, 72, 256, 257, 2047, 2048, 2049, 65536, (1 << 20) - 1, 1 << 20, 3 << 20};
+const size_t kSizes[] = {1,     15,    16,    17,    72,    256,          257,     2047,   2048,
+                         2049,  16384, 16385, 65536, (1 << 20) - 1, 1 << 20, 3 << 20};
 
 TEST(ScriptHeap, BlocksKeepTheirContentsWhileTheyGrowAndShrinkThroughEverySize) {
   Heap heap;
@@ -140,7 +142,7 @@ TEST(ScriptHeap, HoldsOnlyItsOwnSmallAndLargeBlocks) {
   Heap heap;
   void* small = heap.Realloc(nullptr, 0, 40);
   void* large = heap.Realloc(nullptr, 0, 2 << 20);
-  void* middle = heap.Realloc(nullptr, 0, 10000);
+  void* middle = heap.Realloc(nullptr, 0, 100000);
   int onTheStack = 0;
   EXPECT_TRUE(heap.Holds(small));
   EXPECT_TRUE(heap.Holds(large));
@@ -149,6 +151,29 @@ TEST(ScriptHeap, HoldsOnlyItsOwnSmallAndLargeBlocks) {
   heap.Realloc(small, 40, 0);
   heap.Realloc(large, 2 << 20, 0);
   std::free(middle);
+}
+
+TEST(ScriptHeap, BlocksUpTo16kBAreCutFromItsPagesAndHandedOutAgain) {
+  Heap heap;
+  for (size_t size : {2049, 3000, 9000, 16384}) {
+    std::vector<void*> blocks;
+    for (int i = 0; i < 40; i++) {
+      blocks.push_back(heap.Realloc(nullptr, 0, size));
+      Fill(blocks.back(), size, i);
+    }
+    for (void* block : blocks) EXPECT_TRUE(heap.Holds(block)) << size << ": the heap's own, not malloc's";
+    for (int i = 0; i < 40; i++) EXPECT_TRUE(Holds(blocks[i], size, i)) << size;
+    std::set<uintptr_t> freedPages;
+    for (void* block : blocks) {
+      freedPages.insert(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(0xffff));
+      heap.Realloc(block, size, 0);
+    }
+    for (void*& block : blocks) {
+      block = heap.Realloc(nullptr, 0, size);
+      EXPECT_TRUE(freedPages.count(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(0xffff))) << size << ": fresh memory while freed pages wait";
+    }
+    for (void* block : blocks) heap.Realloc(block, size, 0);
+  }
 }
 
 constexpr size_t kMB = size_t(1) << 20;
@@ -257,6 +282,55 @@ TEST(ScriptHeapLarge, IdleBlocksStayWithinTheirBoundAndGoBackPastIt) {
     EXPECT_TRUE(PagesOf(blocks.back(), kBlock).mapped) << "and takes no idle block with it";
   }
   for (char* block : blocks) EXPECT_FALSE(PagesOf(block, kBlock).mapped) << "the heap's end gives idle blocks back";
+}
+
+// With 2 MB pages off for the process, as on a system that has none, every page is a 4 kB page faulted in on
+// its own unless the heap makes it beforehand.
+class ScriptHeapPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hugePagesWereOff_ = prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0) == 1;
+    prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+  }
+  void TearDown() override { prctl(PR_SET_THP_DISABLE, hugePagesWereOff_ ? 1 : 0, 0, 0, 0); }
+
+ private:
+  bool hugePagesWereOff_ = false;
+};
+
+uintptr_t SegmentOf(const void* block) { return reinterpret_cast<uintptr_t>(block) & ~(2 * kMB - 1); }
+
+TEST_F(ScriptHeapPages, ASegmentPastTheFirstIsMadeWholeWhenItIsMapped) {
+  Heap heap;
+  constexpr size_t kBlock = 16384;
+  std::vector<void*> blocks{heap.Realloc(nullptr, 0, kBlock)};
+  uintptr_t first = SegmentOf(blocks[0]);
+  EXPECT_FALSE(PagesOf(reinterpret_cast<void*>(first + kMB), kMB).resident)
+      << "a small state's first segment is faulted in as it is used";
+  while (SegmentOf(blocks.back()) == first) blocks.push_back(heap.Realloc(nullptr, 0, kBlock));
+  EXPECT_TRUE(PagesOf(reinterpret_cast<void*>(SegmentOf(blocks.back())), 2 * kMB).resident)
+      << "the next segment's pages are made before its first block is written";
+  for (void* block : blocks) heap.Realloc(block, kBlock, 0);
+}
+
+TEST_F(ScriptHeapPages, ALargeBlockIsMadeAsFarAsItReachesWhenItIsHandedOutOrGrows) {
+  struct Case {
+    size_t size, grown;
+  };
+  const Case cases[] = {
+      {kMB, kMB + kMB / 2},       // grows within its mapping
+      {3 * kMB + 5000, 5 * kMB},  // grows past it: moved to a larger mapping
+  };
+  for (const Case& c : cases) {
+    Heap heap;
+    auto* block = static_cast<char*>(heap.Realloc(nullptr, 0, c.size));
+    EXPECT_TRUE(PagesOf(block, c.size).resident) << c.size << ": made before it is written";
+    block = static_cast<char*>(heap.Realloc(block, c.size, c.grown));
+    EXPECT_TRUE(PagesOf(block, c.grown).resident) << c.size << " to " << c.grown;
+    auto pageAfter = (reinterpret_cast<uintptr_t>(block + c.grown) + 4095) & ~uintptr_t(4095);
+    EXPECT_FALSE(PagesOf(reinterpret_cast<void*>(pageAfter), 4096).resident) << c.grown << ": nothing made past it";
+    heap.Realloc(block, c.grown, 0);
+  }
 }
 
 #if defined(__has_feature)
