@@ -32,7 +32,7 @@ HeadlessSteps::HeadlessSteps(TApplication* application, const TString& commandLi
     : ApplicationSteps(application, commandLine),
       run_(run),
       window_(application->GetMainWindow()),
-      scenario_(run.scenarioPath, run.scenario) {
+      scenario_(run.scenarioPath, run.scenario, run.testClock ? kScenarioWaitMs : kDesktopScenarioWaitMs) {
     run_.logFile = std::string(application->Data()->userDataFolder.CStr()) + "/logfile.txt";
     // The game starts in front, as on a desktop.
     TAppEvent activated;

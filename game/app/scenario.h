@@ -20,8 +20,9 @@
 //
 // A wait compares the probe field with "=", "!=", "<", "<=", ">" or ">="; the ordering ones compare
 // numbers, "=" and "!=" compare numbers as numbers and other values as text. A wait that is not met
-// within kScenarioWaitMs of game time fails the run. Blank lines and lines starting with '#' are
-// skipped.
+// within kScenarioWaitMs of game time fails the run (kDesktopScenarioWaitMs on the desktop, where the
+// machine's clock runs on while a busy machine holds the game back). Blank lines and lines starting
+// with '#' are skipped.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@
 #include <vector>
 
 constexpr uint32_t kScenarioWaitMs = 60000;
+constexpr uint32_t kDesktopScenarioWaitMs = 300000;
 
 enum class ProbeCompare { kEqual, kNotEqual, kLess, kLessOrEqual, kGreater, kGreaterOrEqual };
 

@@ -35,8 +35,8 @@ void TypeText(const std::string& text, ScenarioPlayer::Game& game) {
 
 }  // namespace
 
-ScenarioPlayer::ScenarioPlayer(std::string path, std::vector<ScenarioStep> steps)
-    : path_(std::move(path)), steps_(std::move(steps)) {}
+ScenarioPlayer::ScenarioPlayer(std::string path, std::vector<ScenarioStep> steps, uint32_t waitLimitMs)
+    : path_(std::move(path)), steps_(std::move(steps)), waitLimitMs_(waitLimitMs) {}
 
 ScenarioPlayer::Progress ScenarioPlayer::OnIdle(uint32_t nowMs, Game& game) {
     for (; next_ < steps_.size(); ++next_) {
@@ -46,8 +46,8 @@ ScenarioPlayer::Progress ScenarioPlayer::OnIdle(uint32_t nowMs, Game& game) {
         waiting_ = true;
         std::string probe = game.ProbeLine();
         if (!ProbeShows(probe, step)) {
-            if (nowMs - waitStartMs_ < kScenarioWaitMs) return Progress::kPlaying;
-            return Fail(step, "not shown within " + std::to_string(kScenarioWaitMs / 1000) +
+            if (nowMs - waitStartMs_ < waitLimitMs_) return Progress::kPlaying;
+            return Fail(step, "not shown within " + std::to_string(waitLimitMs_ / 1000) +
                                   " s of game time; probe: " + probe);
         }
         waiting_ = false;

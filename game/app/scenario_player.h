@@ -29,7 +29,7 @@ public:
 
     enum class Progress { kPlaying, kDone, kFailed };
 
-    ScenarioPlayer(std::string path, std::vector<ScenarioStep> steps);
+    ScenarioPlayer(std::string path, std::vector<ScenarioStep> steps, uint32_t waitLimitMs = kScenarioWaitMs);
 
     // Plays on at game time nowMs (the test clock).
     Progress OnIdle(uint32_t nowMs, Game& game);
@@ -48,6 +48,7 @@ private:
 
     std::string path_;
     std::vector<ScenarioStep> steps_;
+    uint32_t waitLimitMs_;  // a wait not met this long fails
     size_t next_ = 0;
     bool waiting_ = false;
     uint32_t waitStartMs_ = 0;

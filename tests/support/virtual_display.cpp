@@ -22,6 +22,9 @@ namespace {
 constexpr int kServerStartMs = 120000;
 constexpr int kManagerStartMs = 60000;
 constexpr int kServerAttempts = 3;
+// How long a window manager that announced itself is given to map a window, before the window asks again: one still
+// starting lets a request go (openbox maps nothing it is asked for before its start is over).
+constexpr int kMapAskMs = 1000;
 
 // A window manager that follows the desktop conventions names its check window on the root window.
 bool ManagerAnnounced(Display* display) {
@@ -36,6 +39,34 @@ bool ManagerAnnounced(Display* display) {
                      count == 1;
     if (data) XFree(data);
     return announced;
+}
+
+// Whether the window's MapNotify came within waitMs.
+bool MappedWithin(Display* display, ::Window window, int waitMs) {
+    pollfd ready = {ConnectionNumber(display), POLLIN, 0};
+    for (auto start = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - start < std::chrono::milliseconds(waitMs);) {
+        XEvent event;
+        if (XCheckTypedWindowEvent(display, window, MapNotify, &event)) return true;
+        poll(&ready, 1, 20);
+    }
+    return false;
+}
+
+// Whether the manager maps a window of the test's own within waitMs, asked again each kMapAskMs: then it takes the
+// windows the tests make.
+bool ManagerMapsWindows(Display* display, int waitMs) {
+    ::Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 16, 16, 0, 0, 0);
+    XSelectInput(display, probe, StructureNotifyMask);
+    bool mapped = false;
+    for (int waited = 0; !mapped && waited < waitMs; waited += kMapAskMs) {
+        XMapWindow(display, probe);
+        XFlush(display);
+        mapped = MappedWithin(display, probe, kMapAskMs);
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return mapped;
 }
 
 }  // namespace
@@ -154,6 +185,10 @@ void VirtualDisplay::StartManager() {
     }
     if (!managerRunning_ && managerPid_ != 0)
         why_ = "the window manager did not announce itself in " + std::to_string(kManagerStartMs / 1000) + " s";
+    if (managerRunning_ && !ManagerMapsWindows(display, kManagerStartMs)) {
+        managerRunning_ = false;
+        why_ = "the window manager mapped no window in " + std::to_string(kManagerStartMs / 1000) + " s";
+    }
     XCloseDisplay(display);
 }
 

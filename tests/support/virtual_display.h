@@ -20,8 +20,7 @@ public:
 
     // ":N", or empty.
     const std::string& Name() const { return name_; }
-    // The window manager asked for runs (false when it is not installed or did not start). It may take a moment
-    // more before it manages new windows.
+    // The window manager asked for runs and maps the windows made (false when it is not installed or did not start).
     bool ManagerRunning() const { return managerRunning_; }
     // Why the server or its window manager does not run (empty while both do), for a test that skips.
     const std::string& Why() const { return why_; }

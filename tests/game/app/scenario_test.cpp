@@ -177,11 +177,11 @@ public:
     bool scriptsRun = true;
 };
 
-ScenarioPlayer Player(const std::string& text) {
+ScenarioPlayer Player(const std::string& text, uint32_t waitLimitMs = kScenarioWaitMs) {
     std::string error;
     std::vector<ScenarioStep> steps = Read(text, error);
     EXPECT_TRUE(error.empty()) << error;
-    return ScenarioPlayer("play.scenario", steps);
+    return ScenarioPlayer("play.scenario", steps, waitLimitMs);
 }
 
 using Progress = ScenarioPlayer::Progress;
@@ -257,6 +257,18 @@ TEST(ScenarioPlayerTest, WaitFailsAfterSixtySecondsOfGameTimeWithTheProbe) {
               "play.scenario:3: wait until money >= 20: not shown within 60 s of game time; probe: money=0");
     EXPECT_EQ(player.OnIdle(500 + kScenarioWaitMs + 16, game), Progress::kDone);
     EXPECT_TRUE(game.lua.empty());
+}
+
+// On the desktop the machine's clock runs on while a busy machine holds the game back (a loading
+// screen may take minutes): a wait there has the desktop's limit.
+TEST(ScenarioPlayerTest, AWaitOnTheDesktopHasTheDesktopsLimit) {
+    ScenarioPlayer player = Player("wait until money = 1\n", kDesktopScenarioWaitMs);
+    RecordingGame game;
+    EXPECT_EQ(player.OnIdle(0, game), Progress::kPlaying);
+    EXPECT_EQ(player.OnIdle(kScenarioWaitMs, game), Progress::kPlaying);
+    EXPECT_EQ(player.OnIdle(kDesktopScenarioWaitMs, game), Progress::kFailed);
+    EXPECT_EQ(player.Failure(),
+              "play.scenario:1: wait until money = 1: not shown within 300 s of game time; probe: money=0");
 }
 
 TEST(ScenarioPlayerTest, WaitCapCountsAcrossTheClocksWrap) {
