@@ -125,16 +125,19 @@ bool TWindowManager::IsLeftOverCharacter(const TAppEvent& event) {
     return leftOver;
 }
 
-// The second press of Return twice, when the first brought a newer dialog on top: the player has not yet seen it.
+// The second press of Return twice, when the first brought a newer dialog on top or a new question in the same
+// one: the player has not yet seen it.
 bool TWindowManager::IsDoublePressedAnswer(const TAppEvent& event) {
     if (!IsAnswer(event)) return false;
     TWindow* top = GetTopModal();
     uint32_t topId = top ? top->GetId() : 0;
     uint32_t now = host_->GetTimer();
-    bool doubled = answerTopId_ != 0 && topId > answerTopId_ && now - answerMs_ < kDoublePressMs;
+    bool newQuestion = topId > answerTopId_ || questionsReplaced_ != answerQuestions_;
+    bool doubled = answerTopId_ != 0 && newQuestion && now - answerMs_ < kDoublePressMs;
     if (!doubled) {
         answerMs_ = now;
         answerTopId_ = topId;
+        answerQuestions_ = questionsReplaced_;
     }
     return doubled;
 }

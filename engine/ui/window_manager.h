@@ -68,6 +68,9 @@ public:
     // Pops down to and including the modal window with that name or id text, then starts the new
     // top's clock. Nothing when no modal window carries it.
     void DoPopModal(const TString& nameOrId);
+    // A dialog that asks something new in place (a new text over the same button) says so: a second
+    // quick Return or Escape then no more answers it than a newer dialog.
+    void NoteQuestionReplaced() { ++questionsReplaced_; }
 
     TWindow* GetFocus() const { return focus_; }
     void SetFocus(TWindow* window);
@@ -144,7 +147,7 @@ private:
     // Notes key presses; true for a character whose key went down before the modal stack changed.
     bool IsLeftOverCharacter(const TAppEvent& event);
     // Notes Return and Escape as they answer; true for one pressed soon after the one before when a newer
-    // dialog came on top between them.
+    // dialog came on top between them, or the dialog asked something new in place.
     bool IsDoublePressedAnswer(const TAppEvent& event);
     // True when the latest move or press was at another point, or the hover was cleared since.
     bool NeedsHoverTest(TPoint point) const;
@@ -187,6 +190,8 @@ private:
     bool keyDown_ = false;               // a key is down (its release not yet seen)
     uint32_t answerMs_ = 0;              // when Return or Escape last answered
     uint32_t answerTopId_ = 0;           // the id of the top modal window then (0: none yet)
+    uint32_t questionsReplaced_ = 0;     // counts the questions dialogs replaced in place
+    uint32_t answerQuestions_ = 0;       // the count when Return or Escape last answered
     IWindowScript* script_ = nullptr;
     std::unique_ptr<IWindowScript> ownedScript_;  // the one made here while no task list takes it
     bool pendingStringTableMode_ = false;   // asked for before a script was set

@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/window_manager.h"
 #include "game/data/game_manager.h"
 #include "game/session/game_probe.h"
 #include "game/session/game_session.h"
@@ -78,4 +79,5 @@ void clsTutorialBazaar::FinalizeTutorial() {
 void clsTutorialBazaar::ShowTutorialText(int n) {
     TText* text = FindTyped<TText>(*this, "txtAddonDescription");
     if (text) text->SetText(LabelText(TString::Format(kTextLabel, n)));
+    if (TWindowManager* manager = TWindowManager::Get()) manager->NoteQuestionReplaced();
 }

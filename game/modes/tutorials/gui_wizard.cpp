@@ -118,6 +118,7 @@ void clsGuiWizard::wizardShowMessage(TString label, TString flag, TString positi
     continue_ = flag.ToInt() != 0;
     panel_->SetVisible(true);
     label_ = label;
+    if (TWindowManager* manager = TWindowManager::Get()) manager->NoteQuestionReplaced();
     switch (state_) {
         case Hidden:
         case Closing:

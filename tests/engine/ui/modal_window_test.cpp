@@ -200,6 +200,24 @@ TEST_F(ModalWindowTest, ASecondQuickReturnDoesNotAnswerTheDialogTheFirstBrought)
     EXPECT_EQ(log, (Lines{"first:press", "second:press", "first:press"})) << "back on a dialog already seen";
 }
 
+// A dialog that asks something new in place (a tutorial's next text over the same Continue) is as new to a
+// second quick Return as a newer dialog; a press a moment later answers it.
+TEST_F(ModalWindowTest, ASecondQuickReturnDoesNotAnswerTheQuestionTheFirstReplaced) {
+    AddButton(PushDialog("texts"), "continue", true, false);
+    Char(13);
+    manager->NoteQuestionReplaced();  // as the first answer's command shows the next text
+    Advance(100);
+    Char(13);
+    EXPECT_EQ(log, Lines{"continue:press"}) << "the second press of a double press";
+    Advance(200);
+    Char(13);
+    EXPECT_EQ(log, (Lines{"continue:press", "continue:press"})) << "a press a moment later";
+    Advance(100);
+    Char(13);
+    EXPECT_EQ(log, (Lines{"continue:press", "continue:press", "continue:press"}))
+        << "a quick press where nothing new is asked";
+}
+
 // A window whose key press runs the test's action (a dialog opened by a key).
 class KeyActionWindow : public TWindow {
 public:
