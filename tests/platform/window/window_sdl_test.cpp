@@ -394,6 +394,14 @@ protected:
 using DesktopOfTheWindowsSizeTest = OpenboxDesktopTest<800, 600>;
 using LaptopDesktopTest = OpenboxDesktopTest<1366, 768>;
 
+// The desktop's look opened, and the window made full screen and covering the laptop's desktop; false when either
+// cannot be had.
+bool ShowFullScreen(DesktopLook& look, std::unique_ptr<platform::Window>& window, ::Window& xwindow) {
+    if (!look.Opened() || !(window = CreateRealWindow(true))) return false;
+    xwindow = XWindowOf(*window);
+    return look.Sized(xwindow, 1366, 768);
+}
+
 // On a desktop of the window's own size full screen leaves the window's size as it was, in both directions: each
 // frame handed over after a switch shows as soon as the window manager has answered, at the start and at each switch.
 TEST_F(DesktopOfTheWindowsSizeTest, AFrameShowsOnceTheWindowManagerHasAnswered) {
@@ -420,11 +428,9 @@ TEST_F(DesktopOfTheWindowsSizeTest, AFrameShowsOnceTheWindowManagerHasAnswered) 
 // frame (a whole frame's work, in a day).
 TEST_F(LaptopDesktopTest, TheLastFrameShowsInTheNewShapeBeforeTheGamePaintsAnew) {
     DesktopLook look(display_);
-    ASSERT_TRUE(look.Opened());
-    auto window = CreateRealWindow(true);
-    ASSERT_TRUE(window) << SDL_GetError();
-    ::Window xwindow = XWindowOf(*window);
-    ASSERT_TRUE(look.Sized(xwindow, 1366, 768));
+    std::unique_ptr<platform::Window> window;
+    ::Window xwindow = 0;
+    ASSERT_TRUE(ShowFullScreen(look, window, xwindow)) << SDL_GetError();
     constexpr uint32_t kColour = 0x00C03020u;
     PresentColour(*window, kColour);
     ASSERT_EQ(look.ColourAtMiddle(xwindow), kColour);
@@ -574,11 +580,9 @@ TEST_F(MetacityDesktopTest, AFocusTakenByALateSwitchIsNotTold) {
 // the window stays, while the part shows each change, scaled to the full screen, and nothing of the one before.
 TEST_F(LaptopDesktopTest, AFrameChangedInPartSendsOnlyThatPart) {
     DesktopLook look(display_);
-    ASSERT_TRUE(look.Opened());
-    auto window = CreateRealWindow(true);
-    ASSERT_TRUE(window) << SDL_GetError();
-    ::Window xwindow = XWindowOf(*window);
-    ASSERT_TRUE(look.Sized(xwindow, 1366, 768));
+    std::unique_ptr<platform::Window> window;
+    ::Window xwindow = 0;
+    ASSERT_TRUE(ShowFullScreen(look, window, xwindow)) << SDL_GetError();
     constexpr uint32_t kBackground = 0x00203040u, kSquare = 0x00E0C020u, kPainted = 0x0010F010u;
     std::vector<uint32_t> frame(800 * 600, kBackground);
     auto present = [&] {
