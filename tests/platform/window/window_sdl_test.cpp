@@ -499,6 +499,29 @@ TEST_F(NoManagerLaptopTest, ABlackFrameAfterASwitchLeavesTheLastPictureShown) {
     EXPECT_EQ(look.ColourAtMiddle(xwindow), kNext);
 }
 
+// An X error in the answer to a request about a window gone (SDL asks about the window manager's frame of the window,
+// which metacity may have destroyed meanwhile at a switch) is said, and the game and its window go on.
+TEST_F(SdlWindowTest, AnXErrorAboutAWindowGoneLeavesTheGameRunning) {
+    constexpr uint32_t kColour = 0x00C03020u, kNext = 0x0020C030u;
+    DesktopLook look(display_);
+    std::unique_ptr<platform::Window> window;
+    ::Window xwindow = 0;
+    ASSERT_TRUE(ShowWindow(look, window, xwindow, kColour)) << SDL_GetError();
+    ASSERT_TRUE(look.Sized(xwindow, 800, 600));
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(window->Handle()), &info));
+    Display* connection = info.info.x11.display;  // the window's own
+    ::Window gone = XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(connection, gone);
+    XWindowAttributes attributes;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(XGetWindowAttributes(connection, gone, &attributes), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("BadWindow"), std::string::npos);
+    PresentColour(*window, kNext);
+    EXPECT_EQ(look.ColourAtMiddle(xwindow), kNext);
+}
+
 // Without a window manager nobody gives the message box the keyboard: the window does, and Return closes the box
 // wherever the pointer stands.
 TEST_F(SdlWindowTest, TheMessageBoxTakesTheKeysWithoutAWindowManager) {
