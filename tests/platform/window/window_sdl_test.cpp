@@ -446,13 +446,13 @@ TEST_F(LaptopDesktopTest, TheLastFrameShowsInTheNewShapeBeforeTheGamePaintsAnew)
     }
 }
 
-// The desktop's look opened, and the window made (not full screen) and shown with a frame of the colour; false when
-// either cannot be had.
+// The desktop's look opened, and the window made (not full screen), shown with a frame of the colour and standing at
+// its size; false when either cannot be had.
 bool ShowWindow(DesktopLook& look, std::unique_ptr<platform::Window>& window, ::Window& xwindow, uint32_t colour) {
     if (!look.Opened() || !(window = CreateRealWindow(false))) return false;
     xwindow = XWindowOf(*window);
     PresentColour(*window, colour);
-    return true;
+    return look.Sized(xwindow, 800, 600);
 }
 
 // A desktop of a laptop's size without a window manager.
@@ -469,7 +469,6 @@ TEST_F(NoManagerLaptopTest, EachSwitchPlacesAndSizesTheWindowAtOnce) {
     ::Window xwindow = 0;
     ASSERT_TRUE(ShowWindow(look, window, xwindow, 0x00C03020u)) << SDL_GetError();
     const ScreenArea windowed{283, 84, 800, 600}, fullScreen{0, 0, 1366, 768};
-    ASSERT_TRUE(look.Sized(xwindow, 800, 600));
     look.Shapes(xwindow);
     for (bool on : {true, false, true}) {
         window->SetFullScreen(on);
@@ -487,7 +486,6 @@ TEST_F(NoManagerLaptopTest, ABlackFrameAfterASwitchLeavesTheLastPictureShown) {
     std::unique_ptr<platform::Window> window;
     ::Window xwindow = 0;
     ASSERT_TRUE(ShowWindow(look, window, xwindow, kColour)) << SDL_GetError();
-    ASSERT_TRUE(look.Sized(xwindow, 800, 600));
     ASSERT_EQ(look.ColourAtMiddle(xwindow), kColour);
     for (bool on : {true, false}) {
         window->SetFullScreen(on);
@@ -507,7 +505,6 @@ TEST_F(SdlWindowTest, AnXErrorAboutAWindowGoneLeavesTheGameRunning) {
     std::unique_ptr<platform::Window> window;
     ::Window xwindow = 0;
     ASSERT_TRUE(ShowWindow(look, window, xwindow, kColour)) << SDL_GetError();
-    ASSERT_TRUE(look.Sized(xwindow, 800, 600));
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(window->Handle()), &info));
