@@ -22,6 +22,17 @@ int NoteXError(Display*, XErrorEvent*) {
     return 0;
 }
 
+// In place of Xlib's handler, which ends the process at any X error. SDL asks about the window manager's frame of the
+// window as it reads a notice of the window's place, and metacity, taking the window in anew at a switch, may have
+// destroyed that frame meanwhile: an answer about a window gone is said and the game goes on.
+int SayXError(Display* display, XErrorEvent* error) {
+    char text[160] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "alembria: an X error passed over: %s (request %d, resource 0x%lx)\n", text,
+                 error->request_code, error->resourceid);
+    return 0;
+}
+
 std::atomic<bool>& ConnectionLost() {
     static std::atomic<bool> lost{false};
     return lost;
@@ -220,6 +231,7 @@ void WatchServerConnection(SDL_Window* window) {
     Display* display = nullptr;
     ::Window xwindow = None;
     if (!X11Window(window, display, xwindow)) return;
+    XSetErrorHandler(SayXError);
     XSetIOErrorHandler(NoteConnectionLost);
     XSetIOErrorExitHandler(display, KeepRunning, nullptr);
 }

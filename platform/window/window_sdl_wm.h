@@ -45,7 +45,8 @@ bool ShowBlackUntilDrawn(SDL_Window* window);
 
 // From now on a display server that goes away (it ended, its connection broke) no longer ends the process, as Xlib
 // does by default with a message of its own (but within CallWaitingOnServer): the connection goes quiet and
-// ServerConnectionLost tells.
+// ServerConnectionLost tells. Nor does an error in the server's answer to a request (about a window another client
+// destroyed meanwhile, say): it is said on stderr.
 void WatchServerConnection(SDL_Window* window);
 bool ServerConnectionLost(SDL_Window* window);
 

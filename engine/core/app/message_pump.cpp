@@ -283,6 +283,8 @@ void PumpStep::TranslateSysKey(const NativeEvent& record) {
     if (!record.alt) return;
     if (record.code == platform::kVkReturn) {
         if (data_.hosted && !data_.portalHosted) return;  // the host decides about full screen
+        // Alt+Return held past the keyboard's repeat delay switches once, not back and forth with each repeat.
+        if (record.repeat) return;
         ToggleFullScreen();
         return;
     }
@@ -303,7 +305,9 @@ void PumpStep::NoteQuit(uint32_t code) {
 
 void PumpStep::ToggleFullScreen() {
     app_.SetFullScreen(!app_.IsFullScreen());
-    Fill(kEventFullScreen, 0, 0, app_.IsFullScreen() ? 1 : 0);
+    bool on = app_.IsFullScreen();
+    LogPrintf("Alt+Return: full screen %s", on ? "on" : "off");
+    Fill(kEventFullScreen, 0, 0, on ? 1 : 0);
 }
 
 void PumpStep::TranslateChar(const NativeEvent& record) {

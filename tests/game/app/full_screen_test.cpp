@@ -150,6 +150,11 @@ std::string ScreenColour(const VirtualDisplay& desktop, int x, int y) {
     return hash == std::string::npos ? "" : text.substr(hash, 7);
 }
 
+std::string FileText(const fs::path& path) {
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
 class DesktopTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -184,8 +189,7 @@ TEST_P(FullScreenTest, ClicksInTheScreensPointsLandWhereTheyShow) {
     // The scenario ends once the heroine is on her way; a click that did not land ends it with its wait failed.
     ASSERT_EQ(ClickOnScreen(desktop, screen.cauldronX, screen.cauldronY), 0);
     int status = game.End();
-    std::ifstream errors(root_ / "stderr.txt");
-    EXPECT_EQ(status, 0) << std::string(std::istreambuf_iterator<char>(errors), {});
+    EXPECT_EQ(status, 0) << FileText(root_ / "stderr.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -347,12 +351,19 @@ protected:
     bool SwitchTo(bool fullScreen) {
         if (PressKeys(*desktop_, "alt+Return") != 0) return false;
         bool sized = fullScreen ? screen_->Sized(window_, kLaptopWidth, kLaptopHeight) : screen_->Sized(window_, 800, 600);
-        if (!sized) ADD_FAILURE() << "the window stays " << screen_->AreaOf(window_) << "\n" << game_->Said() << ErrorsSaid();
+        if (!sized)
+            ADD_FAILURE() << "the window stays " << screen_->AreaOf(window_) << "\n"
+                          << game_->Said() << ErrorsSaid() << SwitchesLogged();
         return sized;
     }
-    std::string ErrorsSaid() {
-        std::ifstream errors(root_ / "stderr.txt");
-        return std::string(std::istreambuf_iterator<char>(errors), {});
+    std::string ErrorsSaid() { return FileText(root_ / "stderr.txt"); }
+    // The switches the game took, as its log tells them.
+    std::string SwitchesLogged() {
+        std::ifstream log(root_ / "data" / "Corvanta" / "Alembria" / "logfile.txt");
+        std::string switches;
+        for (std::string line; std::getline(log, line);)
+            if (line.find(": Alt+Return: ") != std::string::npos) switches += line + "\n";
+        return switches;
     }
     void ExpectTheGameToEndWell() {
         int status = game_->End();
@@ -527,7 +538,7 @@ protected:
         }
         ADD_FAILURE() << "after Alt+Return the window stands at " << screen_->AreaOf(window_) << ", its states "
                       << screen_->StatesOf(window_) << "\n"
-                      << ErrorsSaid();
+                      << ErrorsSaid() << SwitchesLogged();
         return false;
     }
 

@@ -394,6 +394,14 @@ protected:
 using DesktopOfTheWindowsSizeTest = OpenboxDesktopTest<800, 600>;
 using LaptopDesktopTest = OpenboxDesktopTest<1366, 768>;
 
+// The desktop's look opened, and the window made full screen and covering the laptop's desktop; false when either
+// cannot be had.
+bool ShowFullScreen(DesktopLook& look, std::unique_ptr<platform::Window>& window, ::Window& xwindow) {
+    if (!look.Opened() || !(window = CreateRealWindow(true))) return false;
+    xwindow = XWindowOf(*window);
+    return look.Sized(xwindow, 1366, 768);
+}
+
 // On a desktop of the window's own size full screen leaves the window's size as it was, in both directions: each
 // frame handed over after a switch shows as soon as the window manager has answered, at the start and at each switch.
 TEST_F(DesktopOfTheWindowsSizeTest, AFrameShowsOnceTheWindowManagerHasAnswered) {
@@ -420,11 +428,9 @@ TEST_F(DesktopOfTheWindowsSizeTest, AFrameShowsOnceTheWindowManagerHasAnswered) 
 // frame (a whole frame's work, in a day).
 TEST_F(LaptopDesktopTest, TheLastFrameShowsInTheNewShapeBeforeTheGamePaintsAnew) {
     DesktopLook look(display_);
-    ASSERT_TRUE(look.Opened());
-    auto window = CreateRealWindow(true);
-    ASSERT_TRUE(window) << SDL_GetError();
-    ::Window xwindow = XWindowOf(*window);
-    ASSERT_TRUE(look.Sized(xwindow, 1366, 768));
+    std::unique_ptr<platform::Window> window;
+    ::Window xwindow = 0;
+    ASSERT_TRUE(ShowFullScreen(look, window, xwindow)) << SDL_GetError();
     constexpr uint32_t kColour = 0x00C03020u;
     PresentColour(*window, kColour);
     ASSERT_EQ(look.ColourAtMiddle(xwindow), kColour);
@@ -440,13 +446,13 @@ TEST_F(LaptopDesktopTest, TheLastFrameShowsInTheNewShapeBeforeTheGamePaintsAnew)
     }
 }
 
-// The desktop's look opened, and the window made (not full screen) and shown with a frame of the colour; false when
-// either cannot be had.
+// The desktop's look opened, and the window made (not full screen), shown with a frame of the colour and standing at
+// its size; false when either cannot be had.
 bool ShowWindow(DesktopLook& look, std::unique_ptr<platform::Window>& window, ::Window& xwindow, uint32_t colour) {
     if (!look.Opened() || !(window = CreateRealWindow(false))) return false;
     xwindow = XWindowOf(*window);
     PresentColour(*window, colour);
-    return true;
+    return look.Sized(xwindow, 800, 600);
 }
 
 // A desktop of a laptop's size without a window manager.
@@ -463,7 +469,6 @@ TEST_F(NoManagerLaptopTest, EachSwitchPlacesAndSizesTheWindowAtOnce) {
     ::Window xwindow = 0;
     ASSERT_TRUE(ShowWindow(look, window, xwindow, 0x00C03020u)) << SDL_GetError();
     const ScreenArea windowed{283, 84, 800, 600}, fullScreen{0, 0, 1366, 768};
-    ASSERT_TRUE(look.Sized(xwindow, 800, 600));
     look.Shapes(xwindow);
     for (bool on : {true, false, true}) {
         window->SetFullScreen(on);
@@ -481,7 +486,6 @@ TEST_F(NoManagerLaptopTest, ABlackFrameAfterASwitchLeavesTheLastPictureShown) {
     std::unique_ptr<platform::Window> window;
     ::Window xwindow = 0;
     ASSERT_TRUE(ShowWindow(look, window, xwindow, kColour)) << SDL_GetError();
-    ASSERT_TRUE(look.Sized(xwindow, 800, 600));
     ASSERT_EQ(look.ColourAtMiddle(xwindow), kColour);
     for (bool on : {true, false}) {
         window->SetFullScreen(on);
@@ -489,6 +493,28 @@ TEST_F(NoManagerLaptopTest, ABlackFrameAfterASwitchLeavesTheLastPictureShown) {
         PresentColour(*window, 0);
         EXPECT_EQ(look.ColourAtMiddle(xwindow), kColour) << "full screen " << on;
     }
+    PresentColour(*window, kNext);
+    EXPECT_EQ(look.ColourAtMiddle(xwindow), kNext);
+}
+
+// An X error in the answer to a request about a window gone (SDL asks about the window manager's frame of the window,
+// which metacity may have destroyed meanwhile at a switch) is said, and the game and its window go on.
+TEST_F(SdlWindowTest, AnXErrorAboutAWindowGoneLeavesTheGameRunning) {
+    constexpr uint32_t kColour = 0x00C03020u, kNext = 0x0020C030u;
+    DesktopLook look(display_);
+    std::unique_ptr<platform::Window> window;
+    ::Window xwindow = 0;
+    ASSERT_TRUE(ShowWindow(look, window, xwindow, kColour)) << SDL_GetError();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(window->Handle()), &info));
+    Display* connection = info.info.x11.display;  // the window's own
+    ::Window gone = XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(connection, gone);
+    XWindowAttributes attributes;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(XGetWindowAttributes(connection, gone, &attributes), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("BadWindow"), std::string::npos);
     PresentColour(*window, kNext);
     EXPECT_EQ(look.ColourAtMiddle(xwindow), kNext);
 }
@@ -574,11 +600,9 @@ TEST_F(MetacityDesktopTest, AFocusTakenByALateSwitchIsNotTold) {
 // the window stays, while the part shows each change, scaled to the full screen, and nothing of the one before.
 TEST_F(LaptopDesktopTest, AFrameChangedInPartSendsOnlyThatPart) {
     DesktopLook look(display_);
-    ASSERT_TRUE(look.Opened());
-    auto window = CreateRealWindow(true);
-    ASSERT_TRUE(window) << SDL_GetError();
-    ::Window xwindow = XWindowOf(*window);
-    ASSERT_TRUE(look.Sized(xwindow, 1366, 768));
+    std::unique_ptr<platform::Window> window;
+    ::Window xwindow = 0;
+    ASSERT_TRUE(ShowFullScreen(look, window, xwindow)) << SDL_GetError();
     constexpr uint32_t kBackground = 0x00203040u, kSquare = 0x00E0C020u, kPainted = 0x0010F010u;
     std::vector<uint32_t> frame(800 * 600, kBackground);
     auto present = [&] {

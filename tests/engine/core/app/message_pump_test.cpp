@@ -635,6 +635,30 @@ TEST_F(MessagePumpTest, TheDisplayServerGoingAwayIsSaidWithTheFirstQuit) {
     SetDisplayFactory(nullptr);
 }
 
+// Alt+Return held down (or its release late, on a busy desktop) switches once: the keyboard's repeats of the press
+// neither switch back nor give an event, and the next press switches again. The log tells each switch taken.
+TEST_F(MessagePumpTest, AHeldAltReturnSwitchesOnce) {
+    displayState = DisplayState();
+    SetDisplayFactory(MakeScriptedDisplay);
+    LogCapture log;
+    Start();
+    application_->CreateDisplay();
+    const SDL_Event press = Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+    EXPECT_EQ(Run({Sdl(press), Sdl(Repeated(press)), Sdl(Repeated(press)), Sdl(Repeated(press))}),
+              (std::vector<Expected>{{19, 1, 0, 0, 0}, {2, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {2, 0, 0, 0, 0}}));
+    EXPECT_TRUE(displayState.fullScreen);
+    EXPECT_EQ(Run({Sdl(Key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT)), Sdl(press), Sdl(Repeated(press))}),
+              (std::vector<Expected>{{2, 0, 0, 0, 0}, {19, 0, 0, 0, 0}, {2, 0, 0, 0, 0}}));
+    EXPECT_FALSE(displayState.fullScreen);
+    std::vector<std::string> messages = log.Messages();
+    messages.erase(std::remove_if(messages.begin(), messages.end(),
+                                  [](const std::string& message) { return message.rfind("Alt+Return", 0) != 0; }),
+                   messages.end());
+    EXPECT_EQ(messages, (std::vector<std::string>{"Alt+Return: full screen on", "Alt+Return: full screen off"}));
+    application_.reset();
+    SetDisplayFactory(nullptr);
+}
+
 // Idle time decodes the pictures put off at the start, one a step, in place of the wait for input.
 TEST_F(MessagePumpTest, IdleStepsDecodeWaitingPicturesInPlaceOfTheWait) {
     displayState = DisplayState();
