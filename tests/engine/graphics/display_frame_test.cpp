@@ -35,6 +35,14 @@ protected:
     }
 
     void LoseDevice(TPlatform* platform) { platform->Data()->directDraw->LoseSurfaces(); }
+
+    // A windowed display, whose frames the present thread copies, and a full-screen one, whose frames flip.
+    struct DisplayCase {
+        const char* name;
+        int width, height;
+        bool fullScreen;
+    };
+    static constexpr DisplayCase kDisplayCases[] = {{"window", 64, 48, false}, {"full screen", 640, 480, true}};
 };
 
 TEST_F(DisplayFrameTest, PresentCopiesWhatTheFrameDrewAndAnswersMinusOneWhenIdle) {
@@ -116,14 +124,8 @@ TEST_F(DisplayFrameTest, AFullScreenFrameCopiesOnlyWhatItDrew) {
 // screen: it compares and scales that part alone. The first frame on a display made or restored anew is compared
 // whole.
 TEST_F(DisplayFrameTest, TheWindowIsToldThePartEachFrameChanged) {
-    struct Case {
-        const char* name;
-        int width, height;
-        bool fullScreen;
-    };
-    const Case cases[] = {{"window", 64, 48, false}, {"full screen", 640, 480, true}};
     TPlatform* platform = Make();
-    for (const Case& c : cases) {
+    for (const DisplayCase& c : kDisplayCases) {
         SCOPED_TRACE(c.name);
         platform->SetDisplay(c.width, c.height, c.fullScreen, false, false, false);
         ASSERT_TRUE(platform->Data()->displayReady);
@@ -265,14 +267,8 @@ TEST_F(DisplayFrameTest, TheWindowReceivesOnlyWholeFrames) {
             }
         }
     };
-    struct Case {
-        const char* name;
-        int width, height;
-        bool fullScreen;
-    };
-    const Case cases[] = {{"window", 64, 48, false}, {"full screen", 640, 480, true}};
     TPlatform* platform = Make();
-    for (const Case& c : cases) {
+    for (const DisplayCase& c : kDisplayCases) {
         SCOPED_TRACE(c.name);
         platform->SetDisplay(c.width, c.height, c.fullScreen, false, false, false);
         ASSERT_TRUE(platform->Data()->displayReady);

@@ -570,23 +570,35 @@ TEST_F(MetacityDesktopTest, AFocusTakenByALateSwitchIsNotTold) {
     }
 }
 
+// The window made full screen on the laptop's desktop, once it has the screen's size; null when the desktop's look or
+// the window cannot be had.
+std::unique_ptr<platform::Window> FullScreenOnLaptop(DesktopLook& look, ::Window& xwindow) {
+    if (!look.Opened()) return nullptr;
+    auto window = CreateRealWindow(true);
+    if (!window) return nullptr;
+    xwindow = XWindowOf(*window);
+    return look.Sized(xwindow, 1366, 768) ? std::move(window) : nullptr;
+}
+
+// Hands the window an 800 x 600 frame, with the part said to have changed (null: not known), and lets it take its
+// events: it shows what it may.
+void PresentPart(platform::Window& window, const std::vector<uint32_t>& frame, const platform::Box* changed) {
+    window.PresentFrame(frame.data(), 800, 600, 800 * 4, changed);
+    platform::NativeEvent record;
+    while (window.PollEvent(record)) {
+    }
+}
+
 // A frame that changes in part sends only that part to the display server: what another client painted elsewhere on
 // the window stays, while the part shows each change, scaled to the full screen, and nothing of the one before.
 TEST_F(LaptopDesktopTest, AFrameChangedInPartSendsOnlyThatPart) {
     DesktopLook look(display_);
-    ASSERT_TRUE(look.Opened());
-    auto window = CreateRealWindow(true);
+    ::Window xwindow = 0;
+    auto window = FullScreenOnLaptop(look, xwindow);
     ASSERT_TRUE(window) << SDL_GetError();
-    ::Window xwindow = XWindowOf(*window);
-    ASSERT_TRUE(look.Sized(xwindow, 1366, 768));
     constexpr uint32_t kBackground = 0x00203040u, kSquare = 0x00E0C020u, kPainted = 0x0010F010u;
     std::vector<uint32_t> frame(800 * 600, kBackground);
-    auto present = [&] {
-        window->PresentFrame(frame.data(), 800, 600, 800 * 4, nullptr);
-        platform::NativeEvent record;
-        while (window->PollEvent(record)) {
-        }
-    };
+    auto present = [&] { PresentPart(*window, frame, nullptr); };
     present();
     ASSERT_EQ(look.ColourAtPicturePoint(xwindow, 100, 100), kBackground);
     look.PaintOver(xwindow, 100, 100, kPainted);
@@ -607,19 +619,12 @@ TEST_F(LaptopDesktopTest, AFrameChangedInPartSendsOnlyThatPart) {
 // beside a part told before.
 TEST_F(LaptopDesktopTest, AFrameToldItsChangedPartIsComparedThereAlone) {
     DesktopLook look(display_);
-    ASSERT_TRUE(look.Opened());
-    auto window = CreateRealWindow(true);
+    ::Window xwindow = 0;
+    auto window = FullScreenOnLaptop(look, xwindow);
     ASSERT_TRUE(window) << SDL_GetError();
-    ::Window xwindow = XWindowOf(*window);
-    ASSERT_TRUE(look.Sized(xwindow, 1366, 768));
     constexpr uint32_t kBackground = 0x00203040u, kSquare = 0x00E0C020u, kBeside = 0x0010F010u;
     std::vector<uint32_t> frame(800 * 600, kBackground);
-    auto present = [&](const platform::Box* changed) {
-        window->PresentFrame(frame.data(), 800, 600, 800 * 4, changed);
-        platform::NativeEvent record;
-        while (window->PollEvent(record)) {
-        }
-    };
+    auto present = [&](const platform::Box* changed) { PresentPart(*window, frame, changed); };
     present(nullptr);
     ASSERT_EQ(look.ColourAtPicturePoint(xwindow, 410, 300), kBackground);
     // Squares of a few pixels: the scaling blends a pixel with its neighbours.
