@@ -243,7 +243,7 @@ void FrameOnFullScreen(benchmark::State& state) {
     platform::NativeEvent record;
     size_t shown = 0;
     for (auto _ : state) {
-        window->PresentFrame(frames[shown++ % 2].data(), kWidth, kHeight, kWidth * 4);
+        window->PresentFrame(frames[shown++ % 2].data(), kWidth, kHeight, kWidth * 4, nullptr);
         while (window->PollEvent(record)) {
         }
     }

@@ -180,7 +180,9 @@ bool TDXContext::TooLittleVideoMemoryForWindow(int width, int height) const {
 }
 
 void TDXContext::InvalidateAll() {
+    std::lock_guard lock(mutex_);
     if (const auto& back = display_.GetBackBuffer()) back->AddDirty(back->Bounds());
+    frontPartKnown_ = false;  // surfaces made or restored anew: the window compares the next frame whole
 }
 
 platform::video::Result TDXContext::UpdateFrame() {
@@ -192,6 +194,8 @@ platform::video::Result TDXContext::UpdateFrame() {
     if (!display_.IsWindowed()) {
         // The back buffer keeps the picture it hands over: a frame that touched no pixel has nothing new to show.
         if (dirty.empty()) return back->IsLost();
+        for (const platform::video::Rect& part : dirty)
+            frontPart_ = platform::video::Union(frontPart_, platform::video::Intersect(part, back->Bounds()));
         platform::video::Result r = display_.Present(dirty);
         if (platform::video::Succeeded(r)) frontChanged_ = true;
         return r;
@@ -255,6 +259,7 @@ void TDXContext::CopyQueue() {
             continue;
         }
         ++copiedSincePass_;
+        frontPart_ = platform::video::Union(frontPart_, dest);
         frontChanged_ = true;
     }
     front->TakeDirty();
@@ -265,15 +270,19 @@ void TDXContext::ShowFrontBuffer() {
     const auto& front = display_.GetFrontBuffer();
     if (!frontChanged_ || !front || !window_ || front->IsLost() != platform::video::kOk) return;
     frontChanged_ = false;
+    // The window compares and scales only the part the copies to the front reached since it was last shown.
+    platform::video::Rect copied = std::exchange(frontPart_, {});
+    platform::Box part{copied.left, copied.top, copied.Width(), copied.Height()};
+    const platform::Box* changed = std::exchange(frontPartKnown_, true) ? &part : nullptr;
     if (front->Format().bits == 32) {
         window_->PresentFrame(reinterpret_cast<const uint32_t*>(front->Row(0)), front->Width(), front->Height(),
-                              front->Pitch());
+                              front->Pitch(), changed);
         return;
     }
     frameStaging_.resize(static_cast<size_t>(front->Width()) * front->Height());
     for (int y = 0; y < front->Height(); ++y)
         for (int x = 0; x < front->Width(); ++x) frameStaging_[static_cast<size_t>(y) * front->Width() + x] = front->Pixel(x, y);
-    window_->PresentFrame(frameStaging_.data(), front->Width(), front->Height(), front->Width() * 4);
+    window_->PresentFrame(frameStaging_.data(), front->Width(), front->Height(), front->Width() * 4, changed);
 }
 
 bool TDXContext::SetMouseImage(const std::shared_ptr<TTexture>& texture, int hotX, int hotY) {

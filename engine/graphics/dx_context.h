@@ -89,6 +89,10 @@ private:
     platform::Window* window_ = nullptr;
     std::vector<platform::video::Rect> presentQueue_;
     bool frontChanged_ = false;
+    // The bounds of the copies to the front since the window was last shown it; unknown on a display made or
+    // restored anew.
+    platform::video::Rect frontPart_;
+    bool frontPartKnown_ = false;
     bool frameUnderWay_ = false;  // the back buffer holds a frame not yet finished
     bool copyAtFrameEnd_ = false;  // a present came while the frame was drawn
     int copiedSincePass_ = 0;      // rectangles copied since the present's last pass

@@ -3,11 +3,9 @@
 // between the window and the picture that drawing and input share.
 #pragma once
 
-namespace platform {
+#include "platform/window/box.h"
 
-struct Box {
-    int x = 0, y = 0, width = 0, height = 0;
-};
+namespace platform {
 
 class PictureFit {
 public:

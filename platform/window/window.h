@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/box.h"
+
 namespace platform {
 
 // Message numbers of the native records.
@@ -120,8 +122,9 @@ public:
     virtual void WarpMouse(int x, int y) = 0;
     virtual void GetMousePosition(int& x, int& y) = 0;
     virtual void CaptureMouse(bool on) = 0;
-    // Shows a frame of X8R8G8B8 pixels; pitchBytes apart from row to row.
-    virtual void PresentFrame(const uint32_t* pixels, int width, int height, int pitchBytes) = 0;
+    // Shows a frame of X8R8G8B8 pixels; pitchBytes apart from row to row. changed holds every pixel that may differ
+    // from the frame presented before, when the caller knows it (null: the whole frame is compared with the last).
+    virtual void PresentFrame(const uint32_t* pixels, int width, int height, int pitchBytes, const Box* changed) = 0;
     // An error message the user must acknowledge.
     virtual void ShowMessageBox(const std::string& caption, const std::string& text) = 0;
 };
@@ -154,7 +157,7 @@ public:
     void WarpMouse(int x, int y) override;
     void GetMousePosition(int& x, int& y) override;
     void CaptureMouse(bool on) override { mouseCaptured = on; }
-    void PresentFrame(const uint32_t* pixels, int width, int height, int pitchBytes) override;
+    void PresentFrame(const uint32_t* pixels, int width, int height, int pitchBytes, const Box* changed) override;
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
 
     void Push(const NativeEvent& event) override { queue.push_back(event); }

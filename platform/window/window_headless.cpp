@@ -70,7 +70,8 @@ void HeadlessWindow::ShowMessageBox(const std::string& caption, const std::strin
     messageBoxes.push_back(caption + ": " + text);
 }
 
-void HeadlessWindow::PresentFrame(const uint32_t* pixels, int frameWidth, int frameHeight, int pitchBytes) {
+void HeadlessWindow::PresentFrame(const uint32_t* pixels, int frameWidth, int frameHeight, int pitchBytes,
+                                  const Box* changed) {
     ++framesPresented;
 }
 

@@ -62,13 +62,17 @@ struct PendingFrame {
     uint64_t number = 0;  // of frames handed over so far
 };
 
-// Copies a row of the frame over the one before it; widens changed by what differs.
-bool CopyRow(const uint32_t* from, uint32_t* to, int width, int row, Box& changed) {
+// Copies the pixels [x, x + width) of a row of the frame over the frame before's; widens changed by what differs.
+bool CopyRow(const uint32_t* from, uint32_t* to, int x, int width, int row, Box& changed) {
+    from += x;
+    to += x;
     if (std::memcmp(from, to, static_cast<size_t>(width) * 4) == 0) return false;
     int left = 0, right = width;
     while (from[left] == to[left]) ++left;
     while (from[right - 1] == to[right - 1]) --right;
     std::memcpy(to + left, from + left, static_cast<size_t>(right - left) * 4);
+    left += x;
+    right += x;
     if (changed.width == 0) {
         changed = {left, row, right - left, 1};
         return true;
@@ -80,6 +84,16 @@ bool CopyRow(const uint32_t* from, uint32_t* to, int width, int row, Box& change
     changed.width = changedRight - changed.x;
     changed.height = changedBottom - changed.y;
     return true;
+}
+
+// The part of a frame of width x height pixels to compare with the frame before: what the caller says changed
+// (within the frame), or the whole frame.
+Box ComparedPart(const Box* changed, int width, int height) {
+    if (!changed) return {0, 0, width, height};
+    int left = std::clamp(changed->x, 0, width), top = std::clamp(changed->y, 0, height);
+    int right = std::clamp(changed->x + changed->width, left, width);
+    int bottom = std::clamp(changed->y + changed->height, top, height);
+    return {left, top, right - left, bottom - top};
 }
 
 bool Unlit(const std::vector<uint32_t>& pixels) {
@@ -115,7 +129,7 @@ public:
     void WarpMouse(int x, int y) override;
     void GetMousePosition(int& x, int& y) override;
     void CaptureMouse(bool on) override;
-    void PresentFrame(const uint32_t* pixels, int width, int height, int pitchBytes) override;
+    void PresentFrame(const uint32_t* pixels, int width, int height, int pitchBytes, const Box* changed) override;
 
 private:
     SdlInputState InputState() const;
@@ -616,7 +630,7 @@ void SdlWindow::CaptureMouse(bool on) {
     if (videoStarted_) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
 }
 
-void SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int pitchBytes) {
+void SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int pitchBytes, const Box* changed) {
     if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 4) return;
     std::lock_guard guard(frame_.lock);
     bool resized = width != frame_.width || height != frame_.height;
@@ -624,11 +638,12 @@ void SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int 
         frame_.pixels.assign(static_cast<size_t>(width) * height, 0);
         frame_.changed = {0, 0, width, height};
     }
+    Box compared = ComparedPart(resized ? nullptr : changed, width, height);
     bool lit = false;  // a row differs from the frame before (black in a fresh buffer)
-    for (int row = 0; row < height; ++row) {
+    for (int row = compared.y; row < compared.y + compared.height; ++row) {
         const auto* source = reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(row) * pitchBytes;
         lit |= CopyRow(reinterpret_cast<const uint32_t*>(source), &frame_.pixels[static_cast<size_t>(row) * width],
-                       width, row, frame_.changed);
+                       compared.x, compared.width, row, frame_.changed);
     }
     frame_.black = (resized || frame_.black) && !lit;
     frame_.width = width;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,15 +23,19 @@
 #include "engine/graphics/renderer.h"
 #include "platform/window/window.h"
 
-// The headless window, handing each frame it receives to the test's check when one is set.
+// The headless window, handing each frame it receives to the test's check when one is set, and keeping the part
+// each said changed.
 class CheckedWindow : public platform::HeadlessWindow {
 public:
-    void PresentFrame(const uint32_t* pixels, int width, int height, int pitchBytes) override {
-        HeadlessWindow::PresentFrame(pixels, width, height, pitchBytes);
+    void PresentFrame(const uint32_t* pixels, int width, int height, int pitchBytes,
+                      const platform::Box* changed) override {
+        HeadlessWindow::PresentFrame(pixels, width, height, pitchBytes, changed);
+        changedParts.push_back(changed ? std::optional<platform::Box>(*changed) : std::nullopt);
         if (check) check(pixels, width, height, pitchBytes);
     }
 
     std::function<void(const uint32_t* pixels, int width, int height, int pitchBytes)> check;
+    std::vector<std::optional<platform::Box>> changedParts;  // none: the whole frame to be compared
 };
 
 class RecordingHost : public TDisplayHost {

@@ -35,6 +35,14 @@ protected:
     }
 
     void LoseDevice(TPlatform* platform) { platform->Data()->directDraw->LoseSurfaces(); }
+
+    // A windowed display, whose frames the present thread copies, and a full-screen one, whose frames flip.
+    struct DisplayCase {
+        const char* name;
+        int width, height;
+        bool fullScreen;
+    };
+    static constexpr DisplayCase kDisplayCases[] = {{"window", 64, 48, false}, {"full screen", 640, 480, true}};
 };
 
 TEST_F(DisplayFrameTest, PresentCopiesWhatTheFrameDrewAndAnswersMinusOneWhenIdle) {
@@ -110,6 +118,47 @@ TEST_F(DisplayFrameTest, AFullScreenFrameCopiesOnlyWhatItDrew) {
     EXPECT_EQ(front->TakeWatchedDrawing(), (platform::video::Rect{10, 10, 20, 20}));
     EXPECT_EQ(front->Pixel(15, 15), 0xFF336699u);
     EXPECT_EQ(front->Pixel(300, 300), 0xFF203040u);
+}
+
+// The window is told the part of each frame shown that changed, the bounds of all the frame drew, windowed and full
+// screen: it compares and scales that part alone. The first frame on a display made or restored anew is compared
+// whole.
+TEST_F(DisplayFrameTest, TheWindowIsToldThePartEachFrameChanged) {
+    TPlatform* platform = Make();
+    for (const DisplayCase& c : kDisplayCases) {
+        SCOPED_TRACE(c.name);
+        platform->SetDisplay(c.width, c.height, c.fullScreen, false, false, false);
+        ASSERT_TRUE(platform->Data()->displayReady);
+        // The parts the window was told of with the frames it was handed; a window is handed at a frame's end what
+        // the present thread copied before it.
+        auto toldParts = [&](std::vector<TRect> fills) {
+            host.window.changedParts.clear();
+            EXPECT_TRUE(platform->BeginDraw(true));
+            for (const TRect& r : fills) Fill(platform, r.left, r.top, r.right, r.bottom, 0xFF336699);
+            platform->EndDraw(true);
+            if (!c.fullScreen) {
+                platform->Present(-1, -1);
+                EXPECT_TRUE(platform->BeginDraw(true));
+                platform->EndDraw(true);
+            }
+            return host.window.changedParts;
+        };
+        auto toldOnly = [](const std::vector<std::optional<platform::Box>>& parts, platform::Box expected) {
+            return parts.size() == 1 && parts[0] && parts[0]->x == expected.x && parts[0]->y == expected.y &&
+                   parts[0]->width == expected.width && parts[0]->height == expected.height;
+        };
+        auto firstComparedWhole = [](const std::vector<std::optional<platform::Box>>& parts) {
+            return !parts.empty() && !parts[0];
+        };
+        EXPECT_TRUE(firstComparedWhole(toldParts({TRect(0, 0, 4, 4)}))) << "the display's first frame";
+        EXPECT_TRUE(toldOnly(toldParts({TRect(10, 10, 20, 20)}), {10, 10, 10, 10}));
+        EXPECT_TRUE(toldOnly(toldParts({TRect(2, 2, 4, 4), TRect(30, 30, 32, 32)}), {2, 2, 30, 30}));
+        ASSERT_TRUE(platform->BeginDraw(true));
+        LoseDevice(platform);
+        platform->EndDraw(true);
+        EXPECT_TRUE(firstComparedWhole(toldParts({TRect(0, 0, 4, 4)}))) << "restored";
+        EXPECT_TRUE(toldOnly(toldParts({TRect(10, 10, 20, 20)}), {10, 10, 10, 10})) << "restored";
+    }
 }
 
 // A headless run's frames nobody looks at: the screen keeps the last frame drawn in full and nothing is
@@ -218,14 +267,8 @@ TEST_F(DisplayFrameTest, TheWindowReceivesOnlyWholeFrames) {
             }
         }
     };
-    struct Case {
-        const char* name;
-        int width, height;
-        bool fullScreen;
-    };
-    const Case cases[] = {{"window", 64, 48, false}, {"full screen", 640, 480, true}};
     TPlatform* platform = Make();
-    for (const Case& c : cases) {
+    for (const DisplayCase& c : kDisplayCases) {
         SCOPED_TRACE(c.name);
         platform->SetDisplay(c.width, c.height, c.fullScreen, false, false, false);
         ASSERT_TRUE(platform->Data()->displayReady);

@@ -92,7 +92,7 @@ TEST_F(SdlWindowTest, OpensWithAUtf8TitleAndRoundTripsTheClipboard) {
     EXPECT_EQ(desktopWidth, 800);  // the Xvfb screen
     EXPECT_EQ(desktopHeight, 600);
     std::vector<uint32_t> frame(static_cast<size_t>(width) * height, 0x00336699u);
-    window->PresentFrame(frame.data(), width, height, width * 4);
+    window->PresentFrame(frame.data(), width, height, width * 4, nullptr);
 
     // Input pushed through SDL comes out as native records; a posted quit is seen waiting.
     SDL_Event text{};
@@ -148,7 +148,7 @@ TEST_F(SdlWindowTest, TheFirstFrameShownIsTheFirstWithSomethingInIt) {
     // What the window says on its standard output as it takes a frame and passes its events.
     auto present = [&](const std::vector<uint32_t>& frame) {
         testing::internal::CaptureStdout();
-        window->PresentFrame(frame.data(), 800, 600, 800 * 4);
+        window->PresentFrame(frame.data(), 800, 600, 800 * 4, nullptr);
         platform::NativeEvent record;
         while (window->PollEvent(record)) {
         }
@@ -347,7 +347,7 @@ std::unique_ptr<platform::Window> CreateRealWindow(bool fullScreen) {
 // Hands the window a frame of one colour and lets it take its events; the window shows what it may.
 void PresentColour(platform::Window& window, uint32_t colour) {
     std::vector<uint32_t> frame(800 * 600, colour);
-    window.PresentFrame(frame.data(), 800, 600, 800 * 4);
+    window.PresentFrame(frame.data(), 800, 600, 800 * 4, nullptr);
     platform::NativeEvent record;
     while (window.PollEvent(record)) {
     }
@@ -596,6 +596,15 @@ TEST_F(MetacityDesktopTest, AFocusTakenByALateSwitchIsNotTold) {
     }
 }
 
+// Hands the window an 800 x 600 frame, with the part said to have changed (null: not known), and lets it take its
+// events: it shows what it may.
+void PresentPart(platform::Window& window, const std::vector<uint32_t>& frame, const platform::Box* changed) {
+    window.PresentFrame(frame.data(), 800, 600, 800 * 4, changed);
+    platform::NativeEvent record;
+    while (window.PollEvent(record)) {
+    }
+}
+
 // A frame that changes in part sends only that part to the display server: what another client painted elsewhere on
 // the window stays, while the part shows each change, scaled to the full screen, and nothing of the one before.
 TEST_F(LaptopDesktopTest, AFrameChangedInPartSendsOnlyThatPart) {
@@ -605,12 +614,7 @@ TEST_F(LaptopDesktopTest, AFrameChangedInPartSendsOnlyThatPart) {
     ASSERT_TRUE(ShowFullScreen(look, window, xwindow)) << SDL_GetError();
     constexpr uint32_t kBackground = 0x00203040u, kSquare = 0x00E0C020u, kPainted = 0x0010F010u;
     std::vector<uint32_t> frame(800 * 600, kBackground);
-    auto present = [&] {
-        window->PresentFrame(frame.data(), 800, 600, 800 * 4);
-        platform::NativeEvent record;
-        while (window->PollEvent(record)) {
-        }
-    };
+    auto present = [&] { PresentPart(*window, frame, nullptr); };
     present();
     ASSERT_EQ(look.ColourAtPicturePoint(xwindow, 100, 100), kBackground);
     look.PaintOver(xwindow, 100, 100, kPainted);
@@ -624,6 +628,37 @@ TEST_F(LaptopDesktopTest, AFrameChangedInPartSendsOnlyThatPart) {
         EXPECT_EQ(look.ColourAtPicturePoint(xwindow, left - 10, 300), kBackground) << "behind the square at " << left;
         EXPECT_EQ(look.ColourAtPicturePoint(xwindow, 100, 100), kPainted) << "the rest sent again, square at " << left;
     }
+}
+
+// A frame handed over with the part that changed is compared and sent in that part alone, the part kept within the
+// frame however far it reaches; a frame whose change is not known is compared whole, and shows any change made
+// beside a part told before.
+TEST_F(LaptopDesktopTest, AFrameToldItsChangedPartIsComparedThereAlone) {
+    DesktopLook look(display_);
+    std::unique_ptr<platform::Window> window;
+    ::Window xwindow = 0;
+    ASSERT_TRUE(ShowFullScreen(look, window, xwindow)) << SDL_GetError();
+    constexpr uint32_t kBackground = 0x00203040u, kSquare = 0x00E0C020u, kBeside = 0x0010F010u;
+    std::vector<uint32_t> frame(800 * 600, kBackground);
+    auto present = [&](const platform::Box* changed) { PresentPart(*window, frame, changed); };
+    present(nullptr);
+    ASSERT_EQ(look.ColourAtPicturePoint(xwindow, 410, 300), kBackground);
+    // Squares of a few pixels: the scaling blends a pixel with its neighbours.
+    auto paint = [&](int x, int y, uint32_t colour) {
+        for (int row = y - 4; row < y + 4; ++row) std::fill_n(frame.begin() + row * 800 + x - 4, 8, colour);
+    };
+    paint(410, 300, kSquare);
+    paint(100, 100, kBeside);
+    const platform::Box square{400, 290, 20, 20};
+    present(&square);
+    EXPECT_EQ(look.ColourAtPicturePoint(xwindow, 410, 300), kSquare);
+    EXPECT_EQ(look.ColourAtPicturePoint(xwindow, 100, 100), kBackground) << "compared beside the part told";
+    present(nullptr);
+    EXPECT_EQ(look.ColourAtPicturePoint(xwindow, 100, 100), kBeside) << "a frame compared whole";
+    paint(700, 500, kSquare);
+    const platform::Box pastTheFrame{-50, -50, 2000, 2000};
+    present(&pastTheFrame);
+    EXPECT_EQ(look.ColourAtPicturePoint(xwindow, 700, 500), kSquare);
 }
 
 }  // namespace
