@@ -14,10 +14,6 @@ namespace {
 constexpr int kLookMs = 50;
 constexpr std::chrono::milliseconds kAskAgainAfter{500};
 
-int IgnoreXError(Display*, XErrorEvent*) {
-    return 0;
-}
-
 // A server that goes away ends the watch, not the process.
 void EndOnlyTheWatch(Display*, void*) {}
 
@@ -50,7 +46,7 @@ void MapWatch::Watch() {
         while (XPending(display_)) {
             XEvent event;
             XNextEvent(display_, &event);
-            if (event.type == MapNotify || event.type == DestroyNotify) return;
+            if (event.type == MapNotify) return;
         }
         if (std::chrono::steady_clock::now() - asked < kAskAgainAfter) continue;
         asked = std::chrono::steady_clock::now();
@@ -58,14 +54,13 @@ void MapWatch::Watch() {
     }
 }
 
+// The window lives as long as the watch: SDL's wait holds the thread that would end it.
 bool MapWatch::AskAgainWhileUnmapped() {
-    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
     XWindowAttributes attributes;
     bool unmapped = XGetWindowAttributes(display_, window_, &attributes) && attributes.map_state == IsUnmapped;
     // From another client than the window's own: with a window manager running, a fresh request to it.
     if (unmapped) XMapWindow(display_, window_);
-    XSync(display_, False);
-    XSetErrorHandler(previous);
+    XFlush(display_);
     return unmapped;
 }
 

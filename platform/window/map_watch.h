@@ -23,7 +23,7 @@ public:
 
 private:
     void Watch();
-    // False once the window is mapped (or gone): the watch ends.
+    // False once the window is mapped: the watch ends.
     bool AskAgainWhileUnmapped();
 
     _XDisplay* display_ = nullptr;
