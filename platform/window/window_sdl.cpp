@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/window/box_focus.h"
+#include "platform/window/map_watch.h"
 #include "platform/window/picture_fit.h"
 #include "platform/window/session_bus.h"
 #include "platform/window/shape_wait.h"
@@ -530,7 +531,10 @@ void SdlWindow::PlaceWindowed() {
 void SdlWindow::Show() {
     if (shown_) return;
     shown_ = true;
-    CallWaitingOnServer([this] { SDL_ShowWindow(window_); });
+    CallWaitingOnServer([this] {
+        MapWatch askedAgain(window_);
+        SDL_ShowWindow(window_);
+    });
     redraw_ = true;
     LearnServerSize();
 }

@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <set>
+
 namespace {
 
 bool& AnotherManagerSeen() {
@@ -32,7 +34,7 @@ void Announce(Display* display) {
 
 }  // namespace
 
-void RunRefusingWindowManager(const char* displayName) {
+void RunRefusingWindowManager(const char* displayName, bool letsFirstMapsGo) {
     Display* display = XOpenDisplay(displayName);
     if (!display) return;
     XSetErrorHandler(NoteAnotherManager);
@@ -42,9 +44,12 @@ void RunRefusingWindowManager(const char* displayName) {
     Announce(display);
     XFlush(display);
     // Map requests are granted; configure requests and full-screen messages are left unanswered.
+    std::set<::Window> askedOnce;  // by windows that still live: a new window may come with an old one's id
     for (XEvent event;;) {
         XNextEvent(display, &event);
-        if (event.type == MapRequest) XMapWindow(display, event.xmaprequest.window);
+        if (event.type == DestroyNotify) askedOnce.erase(event.xdestroywindow.window);
+        if (event.type == MapRequest && (!letsFirstMapsGo || !askedOnce.insert(event.xmaprequest.window).second))
+            XMapWindow(display, event.xmaprequest.window);
         XFlush(display);
     }
 }

@@ -4,5 +4,6 @@
 #pragma once
 
 // Runs on the display until the server ends (for a process of its own). Returns at once when the display
-// cannot be opened or another manager runs there.
-void RunRefusingWindowManager(const char* displayName);
+// cannot be opened or another manager runs there. One that lets first maps go maps a window only when asked a second
+// time, as a manager still starting lets a request go.
+void RunRefusingWindowManager(const char* displayName, bool letsFirstMapsGo = false);

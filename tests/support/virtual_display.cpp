@@ -157,8 +157,8 @@ void VirtualDisplay::StartManager() {
             dup2(quiet, 1);
             dup2(quiet, 2);
         }
-        if (manager_ == WindowManager::RefusesFullScreen) {
-            RunRefusingWindowManager(name_.c_str());
+        if (manager_ == WindowManager::RefusesFullScreen || manager_ == WindowManager::DropsFirstMap) {
+            RunRefusingWindowManager(name_.c_str(), manager_ == WindowManager::DropsFirstMap);
             _exit(0);
         }
         if (manager_ == WindowManager::Icewm) execlp("icewm", "icewm", static_cast<char*>(nullptr));

@@ -8,8 +8,8 @@
 #include <string>
 
 // Openbox, Icewm, Metacity: the desktop's packages of those names. RefusesFullScreen: a manager of the tests' own that
-// leaves every window as it was made.
-enum class WindowManager { Absent, Openbox, Icewm, Metacity, RefusesFullScreen };
+// leaves every window as it was made; DropsFirstMap: the same, which maps a window only when asked a second time.
+enum class WindowManager { Absent, Openbox, Icewm, Metacity, RefusesFullScreen, DropsFirstMap };
 
 class VirtualDisplay {
 public:

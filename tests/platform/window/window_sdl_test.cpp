@@ -9,9 +9,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -380,6 +384,60 @@ TEST_P(FirstLookTest, AWindowToldToBeFullScreenShowsFullScreenFromItsFirstLook) 
 
 INSTANTIATE_TEST_SUITE_P(Desktops, FirstLookTest,
                          testing::Values(FirstLookDesktop{"openbox", WindowManager::Openbox},
+                                         FirstLookDesktop{"no_window_manager", WindowManager::Absent}),
+                         [](const testing::TestParamInfo<FirstLookDesktop>& desktop) {
+                             return std::string(desktop.param.name);
+                         });
+
+// Makes the call; a call that does not return within kHangGuardMs fails the test and ends the process, so that a
+// window that is never shown cannot hang the run.
+void WithinHangGuard(const char* what, const std::function<void()>& call) {
+    std::mutex returnedLock;
+    std::condition_variable returnedSignal;
+    bool returned = false;
+    std::thread guard([&] {
+        std::unique_lock<std::mutex> lock(returnedLock);
+        if (returnedSignal.wait_for(lock, std::chrono::milliseconds(kHangGuardMs), [&] { return returned; })) return;
+        std::fprintf(stderr, "FAILED: %s did not return in %d s\n", what, kHangGuardMs / 1000);
+        std::_Exit(1);
+    });
+    call();
+    {
+        std::lock_guard<std::mutex> lock(returnedLock);
+        returned = true;
+    }
+    returnedSignal.notify_one();
+    guard.join();
+}
+
+// Whether the window is mapped, as another client sees it.
+bool MappedOn(const VirtualDisplay& desktop, ::Window window) {
+    Display* display = XOpenDisplay(desktop.Name().c_str());
+    if (!display) return false;
+    XWindowAttributes attributes;
+    bool mapped = XGetWindowAttributes(display, window, &attributes) && attributes.map_state != IsUnmapped;
+    XCloseDisplay(display);
+    return mapped;
+}
+
+class ShowTest : public SdlWindowTest, public testing::WithParamInterface<FirstLookDesktop> {
+protected:
+    ShowTest() : SdlWindowTest(800, 600, GetParam().manager) {}
+};
+
+// Showing the window returns once it is mapped, also where the window manager lets the first request go, as one
+// still starting does: the window asks again.
+TEST_P(ShowTest, ShowingTheWindowReturnsWithTheWindowMapped) {
+    auto window = CreateRealWindow(false);
+    ASSERT_TRUE(window) << SDL_GetError();
+    WithinHangGuard("showing the window", [&] { window->SetFullScreen(false); });
+    EXPECT_TRUE(MappedOn(display_, XWindowOf(*window)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ShowTest,
+                         testing::Values(FirstLookDesktop{"manager_that_lets_first_maps_go", WindowManager::DropsFirstMap},
+                                         FirstLookDesktop{"manager_that_maps_at_once", WindowManager::RefusesFullScreen},
+                                         FirstLookDesktop{"openbox", WindowManager::Openbox},
                                          FirstLookDesktop{"no_window_manager", WindowManager::Absent}),
                          [](const testing::TestParamInfo<FirstLookDesktop>& desktop) {
                              return std::string(desktop.param.name);
