@@ -744,7 +744,7 @@ void SdlWindow::DrawFrame(const PictureFit& fit, SDL_Surface& surface) {
 
 // A menu at rest changes a few small parts of its frame: only they are scaled again.
 Box SdlWindow::DrawPart(const PictureFit& fit, SDL_Surface& surface, const Box& changed) {
-    Box shown = fit.InWindow(fit.RedrawPart(changed));
+    Box shown = fit.ShownPart(changed);
     Scale(fit, surface, shown);
     return shown;
 }
