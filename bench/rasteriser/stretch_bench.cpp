@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
                                                          kScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
     if (!from || !to) return 1;
     platform::PictureFit fit(kFrameWidth, kFrameHeight, kScreenWidth, kScreenHeight);
-    platform::Box place{fit.X(), fit.Y(), fit.Width(), fit.Height()};
+    platform::Box place = fit.Place();
     struct Case {
         const char* name;
         platform::Box changed;  // in the frame

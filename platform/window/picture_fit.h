@@ -17,6 +17,7 @@ public:
     int Y() const { return y_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
+    Box Place() const { return {x_, y_, width_, height_}; }
     // Window points per picture point.
     double Scale() const;
     // A window point as the picture point shown under it. A point on a bar lies outside the picture:

@@ -194,7 +194,7 @@ private:
     SDL_Window* window_ = nullptr;
     // A frame was taken to show: the window shows black before.
     bool pictureTaken_ = false;
-    bool scaleRefusedNoted_ = false;
+    bool scaleRefusedNoted_ = false;  // said once that the window's pixels cannot be scaled into
     // The frames' size: the window's points as the game counts them, whatever the window's own size.
     int pictureWidth_ = 0, pictureHeight_ = 0;
     // The size of the window when it is not full screen.
@@ -688,7 +688,7 @@ void SdlWindow::ShowPendingFrame() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     PictureFit fit = Fit();
-    Box place{fit.X(), fit.Y(), fit.Width(), fit.Height()};
+    Box place = fit.Place();
     bool whole = std::exchange(redraw_, false) || place.x != shownFit_.x || place.y != shownFit_.y ||
                  place.width != shownFit_.width || place.height != shownFit_.height;
     if (whole) {
@@ -738,7 +738,7 @@ void SdlWindow::DrawFrame(const PictureFit& fit, SDL_Surface& surface) {
                        {picture.x + picture.w, picture.y, width - picture.x - picture.w, picture.h}};
     for (const SDL_Rect& bar : bars)
         if (bar.w > 0 && bar.h > 0) SDL_FillRect(&surface, &bar, black);
-    Scale(fit, surface, {fit.X(), fit.Y(), fit.Width(), fit.Height()});
+    Scale(fit, surface, fit.Place());
     if (fit.Scale() != cursorScale_) ScaleCursor(fit.Scale());
 }
 
@@ -751,9 +751,8 @@ Box SdlWindow::DrawPart(const PictureFit& fit, SDL_Surface& surface, const Box& 
 
 void SdlWindow::Scale(const PictureFit& fit, SDL_Surface& surface, const Box& part) {
     FramePixels frame{frame_.pixels.data(), frame_.width, frame_.height, frame_.width * 4};
-    Box place{fit.X(), fit.Y(), fit.Width(), fit.Height()};
-    if (ScaleFramePart(frame, place, TargetOf(surface), part) || std::exchange(scaleRefusedNoted_, true)) return;
-    std::fprintf(stderr, "alembria: the window's pixels (%s) cannot be drawn; it stays black\n",
+    if (ScaleFramePart(frame, fit.Place(), TargetOf(surface), part) || std::exchange(scaleRefusedNoted_, true)) return;
+    std::fprintf(stderr, "alembria: the window's pixels (%s) cannot be drawn; the picture does not show\n",
                  SDL_GetPixelFormatName(surface.format->format));
 }
 

@@ -72,7 +72,7 @@ TEST(FrameScaler, AChangeShowsOnlyWithinThePartDrawnAgainForIt) {
     for (const ScaleCase& c : kScales) {
         SCOPED_TRACE(c.name);
         platform::PictureFit fit(c.frameWidth, c.frameHeight, c.targetWidth, c.targetHeight);
-        platform::Box place{fit.X(), fit.Y(), fit.Width(), fit.Height()};
+        platform::Box place = fit.Place();
         for (platform::Box changed : changes) {
             changed.x = changed.x * c.frameWidth / 100;
             changed.y = changed.y * c.frameHeight / 60;

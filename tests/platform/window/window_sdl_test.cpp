@@ -751,7 +751,7 @@ TEST_F(LaptopDesktopTest, AFrameHandedOverInPartsReachesTheScreenWhole) {
     std::vector<unsigned long> shown = look.Colours(xwindow, area);
     ASSERT_EQ(shown.size(), static_cast<size_t>(area.width) * area.height);
     platform::PictureFit fit(800, 600, area.width, area.height);
-    platform::Box place{fit.X(), fit.Y(), fit.Width(), fit.Height()};
+    platform::Box place = fit.Place();
     std::vector<uint32_t> whole(shown.size());
     ASSERT_TRUE(platform::ScaleFramePart({frame.data(), 800, 600, 800 * 4}, place,
                                          {whole.data(), area.width, area.height, area.width * 4}, place));
