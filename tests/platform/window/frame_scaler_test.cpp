@@ -20,7 +20,8 @@ std::vector<uint32_t> NoisyFrame(int width, int height) {
 }
 
 struct Target {
-    Target(int width, int height) : width(width), height(height), pixels(static_cast<size_t>(width) * height, kUntouched) {}
+    Target(int width, int height)
+        : width(width), height(height), pixels(static_cast<size_t>(width) * height, kUntouched) {}
     platform::TargetPixels View() { return {pixels.data(), width, height, width * 4}; }
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFFu; }
     int width, height;
