@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
 
 namespace platform {
 namespace {
@@ -18,12 +17,18 @@ int ToWindowAxis(int p, int origin, int shown, int picture) {
     return origin + static_cast<int>(std::floor((p + 0.5) * shown / picture));
 }
 
-// The span [start, start + length) of a picture of `picture` points widened to the cells of `cell` points, and
-// by a cell each side, within the picture.
-void WidenToCells(int& start, int& length, int cell, int picture) {
-    int end = std::min(picture, ((start + length + cell - 1) / cell + 1) * cell);
-    start = std::max(0, (start / cell - 1) * cell);
-    length = end - start;
+int64_t CeilDivide(int64_t dividend, int64_t divisor) {
+    return dividend >= 0 ? (dividend + divisor - 1) / divisor : -(-dividend / divisor);
+}
+
+// The window pixels, from the place's edge, whose two taps of a linear scaling reach the picture points
+// [start, start + length): a pixel at p samples the picture at (p + 0.5) * picture / shown - 0.5, between the point
+// under it and the next. Worked out in whole numbers, twice the size.
+void ShownSpan(int& start, int& length, int shown, int picture) {
+    int64_t first = CeilDivide((2 * int64_t{start} - 1) * shown - picture, 2 * int64_t{picture}) - 1;
+    int64_t end = CeilDivide((2 * (int64_t{start} + length) + 1) * shown - picture, 2 * int64_t{picture}) + 1;
+    start = static_cast<int>(std::clamp<int64_t>(first, 0, shown));
+    length = static_cast<int>(std::clamp<int64_t>(end, start, shown)) - start;
 }
 
 }  // namespace
@@ -54,17 +59,11 @@ void PictureFit::ToWindow(int& x, int& y) const {
     y = ToWindowAxis(y, y_, height_, pictureHeight_);
 }
 
-Box PictureFit::RedrawPart(const Box& changed) const {
+Box PictureFit::ShownPart(const Box& changed) const {
     Box part = changed;
-    WidenToCells(part.x, part.width, pictureWidth_ / std::gcd(pictureWidth_, width_), pictureWidth_);
-    WidenToCells(part.y, part.height, pictureHeight_ / std::gcd(pictureHeight_, height_), pictureHeight_);
-    return part;
-}
-
-Box PictureFit::InWindow(const Box& part) const {
-    auto x = [this](int p) { return x_ + static_cast<int>(static_cast<int64_t>(p) * width_ / pictureWidth_); };
-    auto y = [this](int p) { return y_ + static_cast<int>(static_cast<int64_t>(p) * height_ / pictureHeight_); };
-    return {x(part.x), y(part.y), x(part.x + part.width) - x(part.x), y(part.y + part.height) - y(part.y)};
+    ShownSpan(part.x, part.width, width_, pictureWidth_);
+    ShownSpan(part.y, part.height, height_, pictureHeight_);
+    return {x_ + part.x, y_ + part.y, part.width, part.height};
 }
 
 }  // namespace platform

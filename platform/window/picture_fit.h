@@ -17,6 +17,7 @@ public:
     int Y() const { return y_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
+    Box Place() const { return {x_, y_, width_, height_}; }
     // Window points per picture point.
     double Scale() const;
     // A window point as the picture point shown under it. A point on a bar lies outside the picture:
@@ -25,12 +26,9 @@ public:
     // A picture point as the window point at the middle of where it shows.
     void ToWindow(int& x, int& y) const;
 
-    // The part of the picture to draw again when the picture points of `changed` changed: widened to whole cells
-    // of the grid where a picture point and a window point start together, and by a cell round it, so that the
-    // filter blends what changed with the neighbours a drawing of the whole picture blends it with.
-    Box RedrawPart(const Box& changed) const;
-    // A part on that grid, in window points.
-    Box InWindow(const Box& part) const;
+    // The window pixels a linear scaling of the picture takes from the picture points of `changed`: what to draw
+    // again when they changed (a pixel more each side, for rounding), within the picture's place.
+    Box ShownPart(const Box& changed) const;
 
 private:
     int pictureWidth_ = 1, pictureHeight_ = 1;

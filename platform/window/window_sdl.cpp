@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/window/box_focus.h"
+#include "platform/window/frame_scaler.h"
 #include "platform/window/map_watch.h"
 #include "platform/window/picture_fit.h"
 #include "platform/window/session_bus.h"
@@ -59,9 +60,16 @@ struct PendingFrame {
     int height = 0;
     bool fresh = false;
     bool black = true;  // no pixel lit
+    // After a switch the display made anew hands over its black frame before the game draws on it: frames with no
+    // pixel lit are let go until one has something in it, and the last picture stays in its place meanwhile.
+    bool holdingBlack = false;
     Box changed;  // what changed since the window last took the frame
-    uint64_t number = 0;  // of frames handed over so far
 };
+
+const uint32_t* RowOf(const uint32_t* pixels, int row, int pitchBytes) {
+    return reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                             static_cast<size_t>(row) * pitchBytes);
+}
 
 // Copies the pixels [x, x + width) of a row of the frame over the frame before's; widens changed by what differs.
 bool CopyRow(const uint32_t* from, uint32_t* to, int x, int width, int row, Box& changed) {
@@ -97,8 +105,19 @@ Box ComparedPart(const Box* changed, int width, int height) {
     return {left, top, right - left, bottom - top};
 }
 
-bool Unlit(const std::vector<uint32_t>& pixels) {
-    return std::all_of(pixels.begin(), pixels.end(), [](uint32_t pixel) { return (pixel & 0xFFFFFFu) == 0; });
+bool Unlit(const uint32_t* pixels, int width, int height, int pitchBytes) {
+    for (int row = 0; row < height; ++row) {
+        const uint32_t* line = RowOf(pixels, row, pitchBytes);
+        if (!std::all_of(line, line + width, [](uint32_t pixel) { return (pixel & 0xFFFFFFu) == 0; })) return false;
+    }
+    return true;
+}
+
+// The window's pixels as the scaler writes them.
+TargetPixels TargetOf(const SDL_Surface& surface) {
+    const SDL_PixelFormat& format = *surface.format;
+    return {surface.pixels, surface.w,          surface.h,         surface.pitch, format.BitsPerPixel,
+            format.Rmask,   format.Gmask,       format.Bmask,      format.Amask};
 }
 
 class SdlWindow : public Window {
@@ -144,8 +163,10 @@ private:
     Size ScreenSize() const;
     void ShowPendingFrame();
     Box TakeFrame();  // with frame_.lock held; answers what changed
-    void DrawFrame(const PictureFit& fit);
-    void DrawPart(const PictureFit& fit, const Box& changed);
+    // Both scale the frame handed over into the window's surface (frame_.lock held); the part answers where it drew.
+    void DrawFrame(const PictureFit& fit, SDL_Surface& surface);
+    Box DrawPart(const PictureFit& fit, SDL_Surface& surface, const Box& changed);
+    void Scale(const PictureFit& fit, SDL_Surface& surface, const Box& part);
     // Where the picture shows in the window now.
     PictureFit Fit() const;
     // The part of SDL's drawing surface the window shows.
@@ -171,10 +192,9 @@ private:
 
     bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;
-    // SDL scales the frames to the window (on the graphics card where its renderer runs on one).
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int textureWidth_ = 0, textureHeight_ = 0;
+    // A frame was taken to show: the window shows black before.
+    bool pictureTaken_ = false;
+    bool scaleRefusedNoted_ = false;  // said once that the window's pixels cannot be scaled into
     // The frames' size: the window's points as the game counts them, whatever the window's own size.
     int pictureWidth_ = 0, pictureHeight_ = 0;
     // The size of the window when it is not full screen.
@@ -193,9 +213,6 @@ private:
     bool askedManager_ = false;
     // The window's size as the display server has it, and the waits for a switch's answer and for SDL to learn it.
     ShapeWait shape_;
-    // SDL's software renderer keeps the window's picture from one frame to the next, so a frame that changed
-    // in part is drawn again in part.
-    bool keepsPicture_ = false;
     Box shownFit_;  // where the picture was shown last
     SDL_Cursor* cursor_ = nullptr;
     std::vector<uint32_t> cursorPicture_;
@@ -204,9 +221,6 @@ private:
     uint32_t quitEventType_ = 0;
     uint32_t wakeEventType_ = 0;  // ignored by PollEvent: it only ends a wait
     bool redraw_ = false;  // the window was uncovered: show the last frame again
-    // A switch was asked, after frame switchedAtFrame_, and no frame with something in it has shown since.
-    bool blackAfterSwitch_ = false;
-    uint64_t switchedAtFrame_ = 0;
     bool frameShown_ = false;
     // The display server shows the window black until it is drawn (an X server does): no black picture needs drawing
     // before the first frame.
@@ -220,8 +234,6 @@ SdlWindow::~SdlWindow() {
     // A display server that went away took the window with it, and SDL would wait for its answers forever.
     if (serverLostNoted_ || (window_ && !WithdrawWindow(window_))) return;
     if (cursor_) SDL_FreeCursor(cursor_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -230,11 +242,11 @@ bool SdlWindow::Create(const WindowOptions& options) {
     if (window_) return true;
     // Closing the window is a request the game answers, not an automatic quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // Frames arrive drawn already; SDL's software renderer scales them onto the window's own surface. An
-    // OpenGL renderer costs a start of its own and, without a graphics card, three times the processor time
-    // per frame; its driver also ends the process on an X error. SDL_RENDER_DRIVER still chooses another.
+    // Frames arrive drawn already and are scaled straight onto the window's own surface, which keeps its picture
+    // from one frame to the next (a frame that changed in part is drawn again in part). A surface SDL would back
+    // with OpenGL costs a start of its own and, without a graphics card, three times the processor time per frame;
+    // its driver also ends the process on an X error.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     if (!videoStarted_) {
         if (!TakeOrStartVideo()) return false;
         videoStarted_ = true;
@@ -244,14 +256,10 @@ bool SdlWindow::Create(const WindowOptions& options) {
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                options.width, options.height, SDL_WINDOW_HIDDEN);
     if (!window_) return false;
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    SDL_RendererInfo info;
-    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) {
-        if (renderer_) SDL_DestroyRenderer(std::exchange(renderer_, nullptr));
+    if (!SDL_GetWindowSurface(window_)) {
         SDL_DestroyWindow(std::exchange(window_, nullptr));
         return false;
     }
-    keepsPicture_ = std::strcmp(info.name, "software") == 0;
     pictureWidth_ = windowedWidth_ = options.width;
     pictureHeight_ = windowedHeight_ = options.height;
     serverShowsBlack_ = ShowBlackUntilDrawn(window_);
@@ -310,9 +318,8 @@ Size SdlWindow::ScreenSize() const {
 }
 
 Size SdlWindow::SurfaceSize() const {
-    Size surface;
-    SDL_GetRendererOutputSize(renderer_, &surface.width, &surface.height);
-    return surface;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    return surface ? Size{surface->w, surface->h} : Size{};
 }
 
 void SdlWindow::LearnServerSize(int width, int height) {
@@ -471,10 +478,9 @@ bool SdlWindow::SetFullScreen(bool on) {
     if (!window_) return false;
     if (!shown_) return ShowFirst(on);
     redraw_ = true;
-    blackAfterSwitch_ = true;
     {
         std::lock_guard guard(frame_.lock);
-        switchedAtFrame_ = frame_.number;
+        frame_.holdingBlack = true;
     }
     switchFocus_.Switched();
     askedManager_ = false;
@@ -637,6 +643,8 @@ void SdlWindow::CaptureMouse(bool on) {
 void SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int pitchBytes, const Box* changed) {
     if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 4) return;
     std::lock_guard guard(frame_.lock);
+    if (frame_.holdingBlack && Unlit(pixels, width, height, pitchBytes)) return;
+    frame_.holdingBlack = false;
     bool resized = width != frame_.width || height != frame_.height;
     if (resized) {
         frame_.pixels.assign(static_cast<size_t>(width) * height, 0);
@@ -644,16 +652,13 @@ void SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int 
     }
     Box compared = ComparedPart(resized ? nullptr : changed, width, height);
     bool lit = false;  // a row differs from the frame before (black in a fresh buffer)
-    for (int row = compared.y; row < compared.y + compared.height; ++row) {
-        const auto* source = reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(row) * pitchBytes;
-        lit |= CopyRow(reinterpret_cast<const uint32_t*>(source), &frame_.pixels[static_cast<size_t>(row) * width],
-                       compared.x, compared.width, row, frame_.changed);
-    }
+    for (int row = compared.y; row < compared.y + compared.height; ++row)
+        lit |= CopyRow(RowOf(pixels, row, pitchBytes), &frame_.pixels[static_cast<size_t>(row) * width], compared.x,
+                       compared.width, row, frame_.changed);
     frame_.black = (resized || frame_.black) && !lit;
     frame_.width = width;
     frame_.height = height;
     frame_.fresh = true;
-    ++frame_.number;
 }
 
 // SDL learns the window's new size as it reads the server's notice of it, which comes ahead of any answer that told
@@ -671,40 +676,36 @@ bool SdlWindow::ShapeSettled() {
 
 void SdlWindow::ShowPendingFrame() {
     if (!window_ || !ShapeSettled()) return;
-    Box changed;
-    bool black = false;
-    {
-        std::lock_guard guard(frame_.lock);
-        if (!frame_.fresh && !redraw_) return;
-        // The display made anew for a switch hands over its black frame before the game draws on it: the last picture
-        // stays in its place meanwhile instead of going black.
-        bool blackHeld = frame_.fresh && blackAfterSwitch_ && Unlit(frame_.pixels);
-        if (frame_.fresh && !blackHeld) {
-            changed = TakeFrame();
-            if (frame_.number > switchedAtFrame_) blackAfterSwitch_ = false;
-        }
-        frame_.fresh = false;
-        black = frame_.black;
-    }
+    // The frame is scaled from where it was handed over, under its lock: each frame shows whole.
+    std::unique_lock guard(frame_.lock);
+    if (!frame_.fresh && !redraw_) return;
+    Box changed = frame_.fresh ? TakeFrame() : Box{};
     // Drawing black would clear the window's whole picture and send it to the server, at each change of its shape;
     // so would a black frame (the display's first, as it is made) before the game's first.
-    if (serverShowsBlack_ && (!texture_ || (!frameShown_ && black))) return;
-    if (!shown_ && !texture_) return;  // black: the window waits to be told full screen or not
+    if (serverShowsBlack_ && (!pictureTaken_ || (!frameShown_ && frame_.black))) return;
+    if (!shown_ && !pictureTaken_) return;  // black: the window waits to be told full screen or not
     Show();
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
     PictureFit fit = Fit();
-    Box place{fit.X(), fit.Y(), fit.Width(), fit.Height()};
-    bool whole = std::exchange(redraw_, false) || !keepsPicture_ || place.x != shownFit_.x || place.y != shownFit_.y ||
+    Box place = fit.Place();
+    bool whole = std::exchange(redraw_, false) || place.x != shownFit_.x || place.y != shownFit_.y ||
                  place.width != shownFit_.width || place.height != shownFit_.height;
     if (whole) {
-        DrawFrame(fit);
-        SDL_RenderPresent(renderer_);
+        DrawFrame(fit, *surface);
+        guard.unlock();
+        SDL_UpdateWindowSurface(window_);
     } else if (changed.width > 0) {
-        DrawPart(fit, changed);
+        Box shown = DrawPart(fit, *surface, changed);
+        guard.unlock();
+        // Only the part is sent: a whole window is 8 MB a frame at 1920 x 1080.
+        SDL_Rect sent{shown.x, shown.y, shown.width, shown.height};
+        SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
     } else {
         return;  // the same picture
     }
     shownFit_ = place;
-    if (texture_ && !frameShown_) {
+    if (pictureTaken_ && !frameShown_) {
         frameShown_ = true;
         // The one line the game writes to its standard output: start-up can be timed from outside.
         std::fputs("first frame shown\n", stdout);
@@ -712,62 +713,47 @@ void SdlWindow::ShowPendingFrame() {
     }
 }
 
-// Copies what changed in the frame handed over into the texture SDL scales from.
 Box SdlWindow::TakeFrame() {
-    Box changed = std::exchange(frame_.changed, Box{});
-    if (frame_.width != textureWidth_ || frame_.height != textureHeight_) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame_.width,
-                                     frame_.height);
-        textureWidth_ = texture_ ? frame_.width : 0;
-        textureHeight_ = texture_ ? frame_.height : 0;
-        if (!texture_) return {};
-        // Scaled pictures stay smooth and their text readable at any scale.
-        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-        changed = {0, 0, frame_.width, frame_.height};
-    }
+    frame_.fresh = false;
+    pictureTaken_ = true;
     pictureWidth_ = frame_.width;
     pictureHeight_ = frame_.height;
-    if (changed.width > 0) {
-        SDL_Rect part{changed.x, changed.y, changed.width, changed.height};
-        SDL_UpdateTexture(texture_, &part, &frame_.pixels[static_cast<size_t>(changed.y) * frame_.width + changed.x],
-                          frame_.width * 4);
-    }
-    return changed;
+    return std::exchange(frame_.changed, Box{});
 }
 
 // The picture as large as the window allows, centred, with dark bars where the window's shape differs;
 // black until the first frame arrives.
-void SdlWindow::DrawFrame(const PictureFit& fit) {
-    int width = 0, height = 0;
-    ShownSize(width, height);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    if (!texture_) {
-        SDL_RenderClear(renderer_);
+void SdlWindow::DrawFrame(const PictureFit& fit, SDL_Surface& surface) {
+    uint32_t black = SDL_MapRGB(surface.format, 0, 0, 0);
+    if (!pictureTaken_) {
+        SDL_FillRect(&surface, nullptr, black);
         return;
     }
+    int width = 0, height = 0;
+    ShownSize(width, height);
     SDL_Rect picture{fit.X(), fit.Y(), fit.Width(), fit.Height()};
     SDL_Rect bars[] = {{0, 0, width, picture.y},
                        {0, picture.y + picture.h, width, height - picture.y - picture.h},
                        {0, picture.y, picture.x, picture.h},
                        {picture.x + picture.w, picture.y, width - picture.x - picture.w, picture.h}};
     for (const SDL_Rect& bar : bars)
-        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(&surface, &bar, black);
+    Scale(fit, surface, fit.Place());
     if (fit.Scale() != cursorScale_) ScaleCursor(fit.Scale());
 }
 
-// A menu at rest changes a few small parts of its frame: only they are scaled again, and only they are sent to
-// the display server (a present of the software renderer sends the whole window, 8 MB a frame at 1920 x 1080).
-void SdlWindow::DrawPart(const PictureFit& fit, const Box& changed) {
-    Box part = fit.RedrawPart(changed);
-    Box shown = fit.InWindow(part);
-    SDL_Rect from{part.x, part.y, part.width, part.height};
-    SDL_Rect to{shown.x, shown.y, shown.width, shown.height};
-    SDL_RenderCopy(renderer_, texture_, &from, &to);
-    SDL_RenderFlush(renderer_);
-    if (SDL_UpdateWindowSurfaceRects(window_, &to, 1) != 0) SDL_RenderPresent(renderer_);
+// A menu at rest changes a few small parts of its frame: only they are scaled again.
+Box SdlWindow::DrawPart(const PictureFit& fit, SDL_Surface& surface, const Box& changed) {
+    Box shown = fit.ShownPart(changed);
+    Scale(fit, surface, shown);
+    return shown;
+}
+
+void SdlWindow::Scale(const PictureFit& fit, SDL_Surface& surface, const Box& part) {
+    FramePixels frame{frame_.pixels.data(), frame_.width, frame_.height, frame_.width * 4};
+    if (ScaleFramePart(frame, fit.Place(), TargetOf(surface), part) || std::exchange(scaleRefusedNoted_, true)) return;
+    std::fprintf(stderr, "alembria: the window's pixels (%s) cannot be drawn; the picture does not show\n",
+                 SDL_GetPixelFormatName(surface.format->format));
 }
 
 // True when the video driver is one that shows nothing.

@@ -81,26 +81,23 @@ TEST(PictureFit, GamePointsComeBackFromTheWindow) {
     }
 }
 
-// A part drawn again starts and ends where picture and window points meet, a cell round what changed, so its
-// scaled pixels are those of the whole picture's drawing.
-TEST(PictureFit, APartDrawnAgainLiesOnTheGridWhereBothKindsOfPointsMeet) {
+// What changed in the picture shows again over the window pixels whose linear scaling takes from it, a pixel more
+// each side, and no further than the picture's place.
+TEST(PictureFit, APartDrawnAgainCoversTheWindowPixelsThatSampleIt) {
     struct Case {
         const char* screen;
         int windowWidth, windowHeight;
-        platform::Box changed, part, shown;
+        platform::Box changed, shown;
     } const cases[] = {
-        {"1.8 times, cells of 5 points", 1920, 1080, {12, 7, 1, 1}, {5, 0, 15, 15}, {249, 0, 27, 27}},
-        {"at the picture's far corner", 1920, 1080, {798, 598, 2, 2}, {790, 590, 10, 10}, {1662, 1062, 18, 18}},
-        {"1.6 times", 1280, 1024, {100, 100, 50, 20}, {95, 95, 60, 30}, {152, 184, 96, 48}},
-        {"its own size, cells of 1", 800, 600, {10, 20, 3, 4}, {9, 19, 5, 6}, {9, 19, 5, 6}},
+        {"1.8 times", 1920, 1080, {12, 7, 1, 1}, {260, 11, 5, 5}},
+        {"at the picture's far corner", 1920, 1080, {798, 598, 2, 2}, {1674, 1074, 6, 6}},
+        {"the whole picture", 1920, 1080, {0, 0, 800, 600}, {240, 0, 1440, 1080}},
+        {"1.28 times", 1366, 768, {100, 100, 50, 20}, {297, 126, 68, 29}},
+        {"its own size", 800, 600, {10, 20, 3, 4}, {8, 18, 6, 7}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
-        platform::PictureFit fit(800, 600, c.windowWidth, c.windowHeight);
-        platform::Box part = fit.RedrawPart(c.changed);
-        EXPECT_EQ(std::tie(part.x, part.y, part.width, part.height),
-                  std::tie(c.part.x, c.part.y, c.part.width, c.part.height));
-        platform::Box shown = fit.InWindow(part);
+        platform::Box shown = platform::PictureFit(800, 600, c.windowWidth, c.windowHeight).ShownPart(c.changed);
         EXPECT_EQ(std::tie(shown.x, shown.y, shown.width, shown.height),
                   std::tie(c.shown.x, c.shown.y, c.shown.width, c.shown.height));
     }

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/window/frame_scaler.h"
+#include "platform/window/picture_fit.h"
 #include "platform/window/switch_focus.h"
 #include "platform/window/window.h"
 #include "tests/support/desktop_window.h"
@@ -232,6 +234,12 @@ public:
         ScreenArea picture = PictureIn(AreaOnScreen(display_, window));
         return PixelOnScreen(display_, picture.x + (2 * x + 1) * picture.width / 1600,
                              picture.y + (2 * y + 1) * picture.height / 1200);
+    }
+
+    // The colours the window shows, row by row, and where it stands on the screen.
+    std::vector<unsigned long> Colours(::Window window, ScreenArea& area) {
+        area = AreaOnScreen(display_, window);
+        return PixelsOnScreen(display_, area);
     }
 
     // Paints a square of the window as another client may (a window manager's damage, say), round the picture point.
@@ -717,6 +725,43 @@ TEST_F(LaptopDesktopTest, AFrameToldItsChangedPartIsComparedThereAlone) {
     const platform::Box pastTheFrame{-50, -50, 2000, 2000};
     present(&pastTheFrame);
     EXPECT_EQ(look.ColourAtPicturePoint(xwindow, 700, 500), kSquare);
+}
+
+// A frame handed over part by part, each time with the part it changed, shows on the screen as the whole frame
+// scaled: the parts join without a seam, and nothing of the frames before stays.
+TEST_F(LaptopDesktopTest, AFrameHandedOverInPartsReachesTheScreenWhole) {
+    DesktopLook look(display_);
+    std::unique_ptr<platform::Window> window;
+    ::Window xwindow = 0;
+    ASSERT_TRUE(ShowFullScreen(look, window, xwindow)) << SDL_GetError();
+    // Unrelated neighbours: any pixel scaled from the wrong frame, or blended across a part's edge, shows.
+    uint32_t seed = 1;
+    auto noise = [&seed] { return (seed++ * 2654435761u) >> 8; };
+    std::vector<uint32_t> frame(800 * 600);
+    std::generate(frame.begin(), frame.end(), noise);
+    PresentPart(*window, frame, nullptr);
+    const platform::Box parts[] = {{100, 100, 37, 23}, {120, 110, 40, 40}, {0, 0, 9, 9}, {790, 580, 10, 20},
+                                   {400, 300, 1, 1},   {401, 300, 1, 1}};
+    for (const platform::Box& part : parts) {
+        for (int y = part.y; y < part.y + part.height; ++y)
+            std::generate_n(frame.begin() + y * 800 + part.x, part.width, noise);
+        PresentPart(*window, frame, &part);
+    }
+    ScreenArea area;
+    std::vector<unsigned long> shown = look.Colours(xwindow, area);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(area.width) * area.height);
+    platform::PictureFit fit(800, 600, area.width, area.height);
+    platform::Box place = fit.Place();
+    std::vector<uint32_t> whole(shown.size());
+    ASSERT_TRUE(platform::ScaleFramePart({frame.data(), 800, 600, 800 * 4}, place,
+                                         {whole.data(), area.width, area.height, area.width * 4}, place));
+    int differing = 0;
+    for (int y = place.y; y < place.y + place.height; ++y)
+        for (int x = place.x; x < place.x + place.width; ++x) {
+            size_t at = static_cast<size_t>(y) * area.width + x;
+            differing += (shown[at] & 0xFFFFFFu) != (whole[at] & 0xFFFFFFu);
+        }
+    EXPECT_EQ(differing, 0) << "of " << place.width * place.height << " pixels";
 }
 
 }  // namespace
