@@ -27,16 +27,20 @@ struct SimdKernels {
   // x / 255 per lane, x below 65535.
   ALWAYS_INLINE static V Div255(V x) { return I::Shr16(I::Add16(I::Add16(x, I::Shr16(x, 8)), I::Set16(1)), 8); }
 
-  // sum = (256 - wx) v0 + wx v1 with v = (256 - wy) c_top + wy c_bottom; the result (sum + 32768) >> 16 is taken
-  // from the high and low bytes of v separately so that every partial sum fits a lane.
-  ALWAYS_INLINE static V BilinearHalf(V c00, V c10, V c01, V c11, V wx, V wy) {
-    const V k256 = I::Set16(256), byte = I::Set16(0xFF);
-    V iwx = I::Sub16(k256, wx), iwy = I::Sub16(k256, wy);
-    V v0 = I::Add16(I::Mul16(c00, iwy), I::Mul16(c01, wy));
-    V v1 = I::Add16(I::Mul16(c10, iwy), I::Mul16(c11, wy));
+  // v = (256 - wy) c_top + wy c_bottom, exact in a lane.
+  ALWAYS_INLINE static V Vertical(V top, V bottom, V wy) {
+    return I::Add16(I::Mul16(top, I::Sub16(I::Set16(256), wy)), I::Mul16(bottom, wy));
+  }
+  // sum = (256 - wx) v0 + wx v1; the result (sum + 32768) >> 16 is taken from the high and low bytes of v
+  // separately so that every partial sum fits a lane.
+  ALWAYS_INLINE static V Horizontal(V v0, V v1, V wx) {
+    const V byte = I::Set16(0xFF), iwx = I::Sub16(I::Set16(256), wx);
     V high = I::Add16(I::Mul16(I::Shr16(v0, 8), iwx), I::Mul16(I::Shr16(v1, 8), wx));
     V low = I::Add16(I::Mul16(I::And(v0, byte), iwx), I::Mul16(I::And(v1, byte), wx));
     return I::Shr16(I::Add16(I::Add16(high, I::Shr16(low, 8)), I::Set16(128)), 8);
+  }
+  ALWAYS_INLINE static V BilinearHalf(V c00, V c10, V c01, V c11, V wx, V wy) {
+    return Horizontal(Vertical(c00, c01, wy), Vertical(c10, c11, wy), wx);
   }
 
   static void Bilinear(const BilinearTaps& t, int n, uint32_t* out) {
@@ -67,6 +71,30 @@ struct SimdKernels {
     for (; k < n; ++k)
       out[k] = raster::Bilinear(upper[k] | orMask, upper[k + right] | orMask, lower[k] | orMask,
                                 lower[k + right] | orMask, wx, wy);
+  }
+
+  static void BlendColumns(const uint32_t* upper, const uint32_t* lower, int n, uint32_t wy, uint32_t orMask,
+                           uint64_t* columns) {
+    const V orV = I::Set32(orMask), wyV = I::Set16(static_cast<int>(wy));
+    int k = 0;
+    for (; k + kPixels <= n; k += kPixels) {
+      V top = I::Or(I::Load(upper + k), orV), bottom = I::Or(I::Load(lower + k), orV);
+      I::StoreWide(columns + k, Vertical(Low(top), Low(bottom), wyV), Vertical(High(top), High(bottom), wyV));
+    }
+    for (; k < n; ++k) columns[k] = BlendVertical(upper[k] | orMask, lower[k] | orMask, wy);
+  }
+
+  static void BlendAcross(const uint64_t* columns, const int* left, const int* right, const uint32_t* weights, int n,
+                          uint32_t* out) {
+    int k = 0;
+    for (; k + kPixels <= n; k += kPixels) {
+      V leftLow, leftHigh, rightLow, rightHigh;
+      I::GatherWide(columns, left + k, &leftLow, &leftHigh);
+      I::GatherWide(columns, right + k, &rightLow, &rightHigh);
+      V w = I::Load(weights + k);
+      I::Store(out + k, I::Pack16(Horizontal(leftLow, rightLow, Low(w)), Horizontal(leftHigh, rightHigh, High(w))));
+    }
+    for (; k < n; ++k) out[k] = BlendHorizontal(columns[left[k]], columns[right[k]], weights[k] & 0xFF);
   }
 
   // Runs of samples inside the texture: lane k holds u + k du as a high part (u >> 16) and a low part (16 bits)
@@ -182,8 +210,8 @@ struct SimdKernels {
     }
   }
 
-  static constexpr SpanKernels kKernels = {I::kName,     Bilinear,
-                                           BilinearRows, SampleAffine,
+  static constexpr SpanKernels kKernels = {I::kName,     Bilinear,     BilinearRows,
+                                           BlendColumns, BlendAcross,  SampleAffine,
                                            Modulate,     {Write<Replace>, Write<AlphaBlend>, Write<AdditiveBlend>}};
 };
 

@@ -107,6 +107,37 @@ TEST(SpanKernelsTest, BilinearRowsReadConsecutiveTexelsAndStayInsideWithoutHoriz
   }
 }
 
+// Columns blended down once and then across in any order (repeated, reversed, wrapped round, clamped to one texel),
+// with a weight of 0 and of 255 among the rest: the same as blending each pixel's four taps.
+TEST(SpanKernelsTest, ColumnsBlendedDownThenAcrossMatchTheWeightedSum) {
+  constexpr int kColumns = 21;
+  Pixels pixels;
+  for (SimdLevel level : LevelsHere()) {
+    const SpanKernels& kernels = KernelsOf(level);
+    SCOPED_TRACE(kernels.name);
+    for (auto [wy, orMask] : {std::tuple{0u, 0u}, {255u, 0xFF000000u}, {1u, 0u}, {170u, 0u}}) {
+      std::vector<uint32_t> upper = pixels.Row(kColumns), lower = pixels.Row(kColumns);
+      std::vector<uint64_t> columns(kColumns);
+      kernels.blendColumns(upper.data(), lower.data(), kColumns, wy, orMask, columns.data());
+      for (int n : kLengths) {
+        std::vector<int> left(n), right(n);
+        std::vector<uint32_t> weights(n), out(n);
+        for (int k = 0; k < n; ++k) {
+          left[k] = k % 4 == 3 ? kColumns - 1 - k % kColumns : static_cast<int>(pixels.rng() % kColumns);
+          right[k] = k % 5 == 4 ? left[k] : (left[k] + 1) % kColumns;
+          weights[k] = (k == 0 ? 0 : k == 1 ? 255 : pixels.rng() % 256) * 0x01010101u;
+        }
+        kernels.blendAcross(columns.data(), left.data(), right.data(), weights.data(), n, out.data());
+        for (int k = 0; k < n; ++k) {
+          const uint32_t c[4] = {upper[left[k]] | orMask, upper[right[k]] | orMask, lower[left[k]] | orMask,
+                                 lower[right[k]] | orMask};
+          ASSERT_EQ(out[k], BilinearReference(c, weights[k] & 0xFF, wy)) << n << " " << k << " wy " << wy;
+        }
+      }
+    }
+  }
+}
+
 // Steps of any sign and size, starting anywhere the run stays inside a texture whose rows are padded.
 TEST(SpanKernelsTest, AffineRunsSampleWhereTheirFixedPointCoordinatesPoint) {
   constexpr int kWidth = 37, kHeight = 23, kPitchWords = 40;
