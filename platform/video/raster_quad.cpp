@@ -72,6 +72,9 @@ void DrawAxisAlignedSpans(const Shader& shader, TexelStep tu, TexelStep tv, int 
     return reinterpret_cast<const uint32_t*>(s.texture->Row(y + rows.first)) + columns.first;
   };
   std::vector<uint64_t> blended(!columns.contiguous && s.linear && columns.Texels() < n ? columns.Texels() : 0);
+  // Blending across tints by the diffuse colour itself where the colour is texture times diffuse.
+  bool tints = shader.combine == CombineKind::kTextureTimesDiffuse;
+  uint32_t tint = tints ? diffuse : kWhite, untinted = tints ? kWhite : diffuse;
   uint32_t colors[kSpanChunk];
   for (int j = 0; j <= y1 - y0; ++j) {
     uint32_t* dst = reinterpret_cast<uint32_t*>(shader.p.target->Row(y0 + j)) + x0;
@@ -101,11 +104,13 @@ void DrawAxisAlignedSpans(const Shader& shader, TexelStep tu, TexelStep tv, int 
         shader.WriteSpan(dst + done, colors, m, alphaOr, diffuse, specular);
         continue;
       }
-      if (blended.empty())
+      if (blended.empty()) {
         GatherBilinear(shader, columns, upper, lower, wy, done, m, colors);
-      else
-        shader.kernels.blendAcross(blended.data(), before, after, &columns.weight[done], m, colors);
-      shader.CombineSpan(colors, m, diffuse, specular);
+        shader.CombineSpan(colors, m, diffuse, specular);
+      } else {
+        shader.kernels.blendAcross(blended.data(), before, after, &columns.weight[done], m, tint, colors);
+        shader.CombineSpan(colors, m, untinted, specular);
+      }
       shader.spanWrite(dst + done, colors, m, 0, shader.spanAlphaRef);
     }
   }

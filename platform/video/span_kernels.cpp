@@ -45,8 +45,9 @@ void BlendColumns(const uint32_t* upper, const uint32_t* lower, int n, uint32_t 
 }
 
 void BlendAcross(const uint64_t* columns, const int* left, const int* right, const uint32_t* weights, int n,
-                 uint32_t* out) {
-  for (int k = 0; k < n; ++k) out[k] = BlendHorizontal(columns[left[k]], columns[right[k]], weights[k] & 0xFF);
+                 uint32_t tint, uint32_t* out) {
+  for (int k = 0; k < n; ++k)
+    out[k] = Modulate(BlendHorizontal(columns[left[k]], columns[right[k]], weights[k] & 0xFF), tint);
 }
 
 void ModulateRow(uint32_t* colors, int n, uint32_t color) {

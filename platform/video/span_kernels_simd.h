@@ -84,17 +84,30 @@ struct SimdKernels {
     for (; k < n; ++k) columns[k] = BlendVertical(upper[k] | orMask, lower[k] | orMask, wy);
   }
 
-  static void BlendAcross(const uint64_t* columns, const int* left, const int* right, const uint32_t* weights, int n,
-                          uint32_t* out) {
+  // The tint is applied to the lanes before they are packed; a white one is skipped.
+  template <bool kTinted>
+  static void BlendAcrossTinted(const uint64_t* columns, const int* left, const int* right, const uint32_t* weights,
+                                int n, uint32_t tint, uint32_t* out) {
+    const V by = Low(I::Set32(tint));
+    auto finish = [&by](V half) __attribute__((always_inline)) { return kTinted ? ModulateHalf(half, by) : half; };
     int k = 0;
     for (; k + kPixels <= n; k += kPixels) {
       V leftLow, leftHigh, rightLow, rightHigh;
       I::GatherWide(columns, left + k, &leftLow, &leftHigh);
       I::GatherWide(columns, right + k, &rightLow, &rightHigh);
       V w = I::Load(weights + k);
-      I::Store(out + k, I::Pack16(Horizontal(leftLow, rightLow, Low(w)), Horizontal(leftHigh, rightHigh, High(w))));
+      I::Store(out + k, I::Pack16(finish(Horizontal(leftLow, rightLow, Low(w))),
+                                  finish(Horizontal(leftHigh, rightHigh, High(w)))));
     }
-    for (; k < n; ++k) out[k] = BlendHorizontal(columns[left[k]], columns[right[k]], weights[k] & 0xFF);
+    for (; k < n; ++k)
+      out[k] = raster::Modulate(BlendHorizontal(columns[left[k]], columns[right[k]], weights[k] & 0xFF), tint);
+  }
+  static void BlendAcross(const uint64_t* columns, const int* left, const int* right, const uint32_t* weights, int n,
+                          uint32_t tint, uint32_t* out) {
+    if (tint == 0xFFFFFFFF)
+      BlendAcrossTinted<false>(columns, left, right, weights, n, tint, out);
+    else
+      BlendAcrossTinted<true>(columns, left, right, weights, n, tint, out);
   }
 
   // Runs of samples inside the texture: lane k holds u + k du as a high part (u >> 16) and a low part (16 bits)
@@ -151,14 +164,15 @@ struct SimdKernels {
     }
   };
 
+  // Channels times by's, rounded, lanes as Low and High give them.
+  ALWAYS_INLINE static V ModulateHalf(V half, V by) { return Div255(I::Add16(I::Mul16(half, by), I::Set16(127))); }
+
   static void Modulate(uint32_t* colors, int n, uint32_t color) {
-    const V by = Low(I::Set32(color)), round = I::Set16(127);
+    const V by = Low(I::Set32(color));
     int k = 0;
     for (; k + kPixels <= n; k += kPixels) {
       V c = I::Load(colors + k);
-      V low = Div255(I::Add16(I::Mul16(Low(c), by), round));
-      V high = Div255(I::Add16(I::Mul16(High(c), by), round));
-      I::Store(colors + k, I::Pack16(low, high));
+      I::Store(colors + k, I::Pack16(ModulateHalf(Low(c), by), ModulateHalf(High(c), by)));
     }
     for (; k < n; ++k) colors[k] = raster::Modulate(colors[k], color);
   }
