@@ -56,8 +56,27 @@ struct SimdKernels {
       out[k] = raster::Bilinear(t.c00[k], t.c10[k], t.c01[k], t.c11[k], t.wx[k] & 0xFF, t.wy[k] & 0xFF);
   }
 
+  // Bilinear with one weight 0 blends along the other axis alone: ((256 - w) a + w b + 128) >> 8 per channel, a
+  // from first and b from second.
+  static void LerpRows(const uint32_t* first, const uint32_t* second, int n, uint32_t w, uint32_t orMask,
+                       uint32_t* out) {
+    const V orV = I::Set32(orMask), wV = I::Set16(static_cast<int>(w)), round = I::Set16(128);
+    auto lerp = [&](V a, V b) __attribute__((always_inline)) { return I::Shr16(I::Add16(Vertical(a, b, wV), round), 8); };
+    int k = 0;
+    for (; k + kPixels <= n; k += kPixels) {
+      V a = I::Or(I::Load(first + k), orV), b = I::Or(I::Load(second + k), orV);
+      I::Store(out + k, I::Pack16(lerp(Low(a), Low(b)), lerp(High(a), High(b))));
+    }
+    for (; k < n; ++k) {
+      uint32_t a = first[k] | orMask, b = second[k] | orMask;
+      out[k] = raster::Bilinear(a, b, a, b, w, 0);
+    }
+  }
+
   static void BilinearRows(const uint32_t* upper, const uint32_t* lower, int n, uint32_t wx, uint32_t wy,
                            uint32_t orMask, uint32_t* out) {
+    if (wx == 0) return LerpRows(upper, lower, n, wy, orMask, out);
+    if (wy == 0) return LerpRows(upper, upper + 1, n, wx, orMask, out);
     const V orV = I::Set32(orMask), wxV = I::Set16(static_cast<int>(wx)), wyV = I::Set16(static_cast<int>(wy));
     const int right = wx ? 1 : 0;
     int k = 0;

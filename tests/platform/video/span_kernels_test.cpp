@@ -92,7 +92,8 @@ TEST(SpanKernelsTest, BilinearRowsReadConsecutiveTexelsAndStayInsideWithoutHoriz
     const SpanKernels& kernels = KernelsOf(level);
     SCOPED_TRACE(kernels.name);
     for (int n : kLengths) {
-      for (auto [wx, wy, orMask] : {std::tuple{0u, 255u, 0u}, {255u, 0u, 0xFF000000u}, {1u, 128u, 0u}, {77u, 3u, 0u}}) {
+      for (auto [wx, wy, orMask] : {std::tuple{0u, 255u, 0u}, {255u, 0u, 0xFF000000u}, {1u, 128u, 0u}, {77u, 3u, 0u},
+                                    {0u, 1u, 0u}, {0u, 130u, 0xFF000000u}, {201u, 0u, 0u}}) {
         // Rows only as long as the kernel may read: one texel more when a horizontal weight applies.
         std::vector<uint32_t> upper = pixels.Row(n + (wx ? 1 : 0)), lower = pixels.Row(n + (wx ? 1 : 0));
         std::vector<uint32_t> out(n);
