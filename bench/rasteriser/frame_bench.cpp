@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
   double pixmanGlow =
       Time(&glowRows, "pixman, bilinear", glow, [&] { return bench::MakePixmanDrawer(pictures, Sampling::kBilinear); });
   double oursGlow =
-      Time(&glowRows, "ours, linear sampling", glow, [&] { return bench::MakeOurDrawer(pictures, Sampling::kBilinear); });
+      Time(&glowRows, "ours, linear sampling", glow,
+           [&] { return bench::MakeOurDrawer(pictures, Sampling::kBilinear); });
   std::printf("\n");
   PrintRows("glow frame", glowRows, glow);
   if (pixmanGlow > 0 && oursGlow > 0) std::printf("\nours / pixman, glow: %.2f\n", oursGlow / pixmanGlow);

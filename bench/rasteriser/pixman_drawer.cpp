@@ -79,9 +79,8 @@ class PixmanDrawer : public FrameDrawer {
   // Target pixel centres map to the picture by unscaling alone; the mask multiplies each channel.
   void DrawGlow(const GlowDraw& g) {
     uint32_t tint = Premultiplied({1, 1, {g.color}})[0];
-    pixman_color_t color = {static_cast<uint16_t>((tint >> 16 & 0xFF) * 0x101),
-                            static_cast<uint16_t>((tint >> 8 & 0xFF) * 0x101), static_cast<uint16_t>((tint & 0xFF) * 0x101),
-                            static_cast<uint16_t>((tint >> 24) * 0x101)};
+    auto wide = [tint](int shift) { return static_cast<uint16_t>((tint >> shift & 0xFF) * 0x101); };
+    pixman_color_t color = {wide(16), wide(8), wide(0), wide(24)};
     pixman_image_t* mask = pixman_image_create_solid_fill(&color);
     pixman_image_set_component_alpha(mask, 1);
     pixman_f_transform_t f;

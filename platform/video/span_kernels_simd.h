@@ -61,7 +61,9 @@ struct SimdKernels {
   static void LerpRows(const uint32_t* first, const uint32_t* second, int n, uint32_t w, uint32_t orMask,
                        uint32_t* out) {
     const V orV = I::Set32(orMask), wV = I::Set16(static_cast<int>(w)), round = I::Set16(128);
-    auto lerp = [&](V a, V b) __attribute__((always_inline)) { return I::Shr16(I::Add16(Vertical(a, b, wV), round), 8); };
+    auto lerp = [&](V a, V b) __attribute__((always_inline)) {
+      return I::Shr16(I::Add16(Vertical(a, b, wV), round), 8);
+    };
     int k = 0;
     for (; k + kPixels <= n; k += kPixels) {
       V a = I::Or(I::Load(first + k), orV), b = I::Or(I::Load(second + k), orV);
