@@ -1,5 +1,6 @@
 // Times the reference frame drawn by our rasteriser (point and linear sampling), SDL2's software renderer and
-// pixman (nearest and bilinear), one core each, in the same run. Each renderer draws the frame sequence several
+// pixman (nearest and bilinear), one core each, in the same run; then the glow frame, filtered, by ours and pixman
+// (SDL2's software renderer samples only the nearest texel). Each renderer draws the frame sequence several
 // times over and each frame keeps its best time, since other work on the machine only ever adds time.
 //
 //   bench_rasteriser [frames per pass, default 200] [passes, default 5] [only renderers whose name holds this]
@@ -58,6 +59,17 @@ double Time(std::vector<Row>* rows, const char* name, const Run& run, Make make)
   return ms;
 }
 
+void PrintRows(const char* title, const std::vector<Row>& rows, const Run& run) {
+  std::printf("%s, mean over %zu frames of each frame's best of %d passes\n\n", title, run.frames.size(), run.passes);
+  std::printf("| renderer | ms/frame |\n|---|---|\n");
+  for (const Row& r : rows) {
+    if (r.ms < 0)
+      std::printf("| %s | unavailable |\n", r.name.c_str());
+    else
+      std::printf("| %s | %.3f |\n", r.name.c_str(), r.ms);
+  }
+}
+
 double Faster(double a, double b) {
   if (a < 0) return b;
   if (b < 0) return a;
@@ -84,17 +96,22 @@ int main(int argc, char** argv) {
   double oursLinear =
       Time(&rows, "ours, linear sampling", run, [&] { return bench::MakeOurDrawer(pictures, Sampling::kBilinear); });
 
-  std::printf("reference frame, mean over %d frames of each frame's best of %d passes\n\n", frameCount, run.passes);
-  std::printf("| renderer | ms/frame |\n|---|---|\n");
-  for (const Row& r : rows) {
-    if (r.ms < 0)
-      std::printf("| %s | unavailable |\n", r.name.c_str());
-    else
-      std::printf("| %s | %.2f |\n", r.name.c_str(), r.ms);
-  }
+  PrintRows("reference frame", rows, run);
   double nearestPeer = Faster(sdl, pixmanNearest);
   if (nearestPeer > 0 && oursPoint > 0) std::printf("\nours / faster peer, point: %.2f\n", oursPoint / nearestPeer);
   if (pixmanBilinear > 0 && oursLinear > 0)
     std::printf("ours / faster peer, linear: %.2f\n", oursLinear / pixmanBilinear);
+
+  Run glow{{}, run.passes, run.only};
+  for (int f = 0; f < frameCount; ++f) glow.frames.push_back(bench::GlowDrawsOfFrame(f));
+  std::vector<Row> glowRows;
+  double pixmanGlow =
+      Time(&glowRows, "pixman, bilinear", glow, [&] { return bench::MakePixmanDrawer(pictures, Sampling::kBilinear); });
+  double oursGlow =
+      Time(&glowRows, "ours, linear sampling", glow,
+           [&] { return bench::MakeOurDrawer(pictures, Sampling::kBilinear); });
+  std::printf("\n");
+  PrintRows("glow frame", glowRows, glow);
+  if (pixmanGlow > 0 && oursGlow > 0) std::printf("\nours / pixman, glow: %.2f\n", oursGlow / pixmanGlow);
   return 0;
 }

@@ -1,6 +1,6 @@
 // The frame as the game's 2-D state draws it: untransformed lit vertices through the 2-D projection with the
 // half-texel offset, fans of four, SRCALPHA over INVSRCALPHA (ONE for additive), alpha test at 1, clamped
-// addressing, texture times diffuse; fills are untextured fans.
+// addressing, texture times diffuse; fills are untextured fans, glows additive fans tinted by their colour.
 #include <vector>
 
 #include "bench/rasteriser/drawers.h"
@@ -29,7 +29,8 @@ class OurDrawer : public FrameDrawer {
                                                            platform::video::caps::k3DDevice)),
         device_(target_),
         background_(MakeTexture(pictures.background, platform::video::kX8R8G8B8)),
-        sprite_(MakeTexture(pictures.sprite, platform::video::kA8R8G8B8)) {
+        sprite_(MakeTexture(pictures.sprite, platform::video::kA8R8G8B8)),
+        glow_(MakeTexture(pictures.glow, platform::video::kA8R8G8B8)) {
     using namespace platform::video;
     bool linear = sampling == Sampling::kBilinear;
     device_.SetRenderState(rs::kZEnable, 0);
@@ -56,13 +57,14 @@ class OurDrawer : public FrameDrawer {
   void Draw(const FrameDraws& draws) override {
     using namespace platform::video;
     device_.BeginScene();
-    Quad(background_, 0, 0, kWidth, kHeight, false);
+    if (draws.background) Quad(background_, 0, 0, kWidth, kHeight, false);
     for (const SpriteDraw& s : draws.sprites) {
       float xs[4], ys[4];
       SpriteCorners(s, xs, ys);
       DrawFan(sprite_, xs, ys, 0xFFFFFFFF, s.additive);
     }
     for (const Fill& f : draws.fills) Quad(nullptr, f.x, f.y, f.x + f.width, f.y + 1, false, kFillColor);
+    for (const GlowDraw& g : draws.glows) Quad(glow_, g.x, g.y, g.x + g.width, g.y + g.height, true, g.color);
     device_.EndScene();
     target_->TakeDirty();
   }
@@ -87,7 +89,7 @@ class OurDrawer : public FrameDrawer {
 
   std::shared_ptr<platform::video::Surface> target_;
   platform::video::Device device_;
-  std::shared_ptr<platform::video::Surface> background_, sprite_;
+  std::shared_ptr<platform::video::Surface> background_, sprite_, glow_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "bench/rasteriser/reference_frame.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bench {
@@ -19,6 +20,13 @@ Pictures MakePictures() {
       uint32_t rgb = (x * 2) << 16 | (y * 2) << 8 | (0xFF - x - y / 2);
       p.sprite.pixels[y * kSpriteSize + x] = alpha << 24 | rgb;
     }
+  p.glow = {kGlowSize, kGlowSize, std::vector<uint32_t>(kGlowSize * kGlowSize)};
+  for (int y = 0; y < kGlowSize; ++y)
+    for (int x = 0; x < kGlowSize; ++x) {
+      float d = std::hypot(x + 0.5f - kGlowSize / 2, y + 0.5f - kGlowSize / 2) / (kGlowSize / 2);
+      auto alpha = static_cast<uint32_t>(255 * std::max(0.0f, 1 - d * d));
+      p.glow.pixels[y * kGlowSize + x] = alpha << 24 | 0x60E0D0;
+    }
   return p;
 }
 
@@ -32,6 +40,18 @@ FrameDraws DrawsOfFrame(int f) {
   for (int i = 0; i < 40; ++i)
     d.sprites.push_back({static_cast<float>((i * 37 + f) % 760), static_cast<float>(i * 71 % 560), 40, 0, true});
   for (int i = 0; i < 3000; ++i) d.fills.push_back({i * 13 % 780, i * 7 % 590, 1 + i % 9});
+  return d;
+}
+
+FrameDraws GlowDrawsOfFrame(int f) {
+  FrameDraws d;
+  d.background = false;
+  for (int i = 0; i < 4; ++i) {
+    float breath = static_cast<float>((f * 3 + i * 50) % 200) / 200;
+    auto level = static_cast<uint32_t>(40 + 80 * breath);
+    d.glows.push_back({300 + 2.7f * i + breath * 5, 200 + 1.3f * i - breath * 4, 150 + 40 * breath, 110 + 30 * breath,
+                       0xFF000000 | level << 16 | (level + 30) << 8 | (level + 20)});
+  }
   return d;
 }
 

@@ -1,6 +1,7 @@
 // The reference frame every renderer of the benchmark draws: an 800 x 600 target, an opaque background picture,
 // 80 alpha-blended sprites (every third enlarged and turned), 40 additive shrunk copies and 3,000 one-pixel-high
-// opaque fills, all moving with the frame number.
+// opaque fills, all moving with the frame number. The glow frame draws only glows as the title card's: a small soft
+// picture magnified about three times, tinted and added, four times over.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@ namespace bench {
 
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kSpriteSize = 128;
+constexpr int kGlowSize = 64;
 
 // Straight (not premultiplied) 0xAARRGGBB pixels, rows packed.
 struct Picture {
@@ -20,6 +22,7 @@ struct Picture {
 struct Pictures {
   Picture background;  // opaque, kWidth x kHeight
   Picture sprite;      // an opaque disc of radius 60 with a half-transparent ring to 64
+  Picture glow;        // kGlowSize square, a teal light fading to transparent at its edge
 };
 Pictures MakePictures();
 
@@ -34,11 +37,20 @@ struct Fill {
 };
 constexpr uint32_t kFillColor = 0xFF283038;
 
+// The glow picture drawn width x height, top-left at (x, y), each channel times color's, added (SRCALPHA, ONE).
+struct GlowDraw {
+  float x, y, width, height;
+  uint32_t color;
+};
+
 struct FrameDraws {
+  bool background = true;           // drawn first
   std::vector<SpriteDraw> sprites;  // in drawing order, after the background
-  std::vector<Fill> fills;          // drawn last
+  std::vector<Fill> fills;          // drawn after the sprites
+  std::vector<GlowDraw> glows;      // drawn last
 };
 FrameDraws DrawsOfFrame(int frame);
+FrameDraws GlowDrawsOfFrame(int frame);
 
 // Corners of a sprite draw on screen in the order top-left, top-right, bottom-right, bottom-left of the picture.
 void SpriteCorners(const SpriteDraw& s, float xs[4], float ys[4]);

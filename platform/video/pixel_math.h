@@ -62,4 +62,27 @@ ALWAYS_INLINE uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32
   return static_cast<uint32_t>((low & 0xFF) | (low >> 16 & 0xFF0000) | (high & 0xFF) << 8 | (high >> 32 & 0xFF) << 24);
 }
 
+// A texel's channels in the four 16-bit lanes of 64 bits (blue lowest).
+ALWAYS_INLINE uint64_t Widen(uint32_t c) {
+  uint64_t x = c;
+  x = (x | x << 16) & 0x0000FFFF0000FFFFull;
+  return (x | x << 8) & 0x00FF00FF00FF00FFull;
+}
+
+// The first step of Bilinear, down one column: (256 - wy) top + wy bottom per channel, exact in 16 bits.
+ALWAYS_INLINE uint64_t BlendVertical(uint32_t top, uint32_t bottom, uint32_t wy) {
+  return Widen(top) * (256 - wy) + Widen(bottom) * wy;
+}
+
+// The second step: (256 - wx) left + wx right of two BlendVertical columns, rounded as Bilinear rounds. The sum is
+// taken from the high and low bytes of the columns separately so that every lane stays below 65536.
+ALWAYS_INLINE uint32_t BlendHorizontal(uint64_t left, uint64_t right, uint32_t wx) {
+  constexpr uint64_t kBytes = 0x00FF00FF00FF00FFull;
+  uint64_t high = (left >> 8 & kBytes) * (256 - wx) + (right >> 8 & kBytes) * wx;
+  uint64_t low = (left & kBytes) * (256 - wx) + (right & kBytes) * wx;
+  uint64_t x = (high + (low >> 8 & kBytes) + 0x0080008000800080ull) >> 8 & kBytes;
+  x = (x | x >> 8) & 0x0000FFFF0000FFFFull;
+  return static_cast<uint32_t>(x | x >> 16);
+}
+
 }  // namespace platform::video::raster

@@ -11,10 +11,12 @@ namespace platform::video::raster {
 namespace {
 
 // Where the pixels along one axis of an axis-aligned quad sample: the addressed texel before the sample, the one
-// after it and the weight of the one after (8 bits, in every byte); point sampling takes only the first.
+// after it and the weight of the one after (8 bits, in every byte); point sampling takes only the first. Texels are
+// counted from first, the lowest one any pixel reads; last is the highest.
 struct AxisTaps {
   std::vector<int> before, after;
   std::vector<uint32_t> weight;
+  int first = 0, last = 0;
   // One weight for all, before[k] = before[0] + k and, where that weight is not 0, after[k] = before[k] + 1: the
   // taps read consecutive texels.
   bool contiguous = true;
@@ -31,20 +33,48 @@ struct AxisTaps {
       contiguous = contiguous && weight[k] == weight[0] && before[k] == before[0] + k &&
                    (weight[k] == 0 || after[k] == before[k] + 1);
     }
+    first = std::min(*std::min_element(before.begin(), before.end()), *std::min_element(after.begin(), after.end()));
+    last = std::max(*std::max_element(before.begin(), before.end()), *std::max_element(after.begin(), after.end()));
+    for (int k = 0; k < n; ++k) before[k] -= first, after[k] -= first;
   }
+
+  int Texels() const { return last - first + 1; }
 };
+
+// Bilinear samples of pixels done to done + m (m at most kSpanChunk) of a row whose pixels read the texel rows
+// upper and lower (counted from columns.first) in no simple order: the four taps of each pixel gathered.
+void GatherBilinear(const Shader& shader, const AxisTaps& columns, const uint32_t* upper, const uint32_t* lower,
+                    uint32_t wy, int done, int m, uint32_t* colors) {
+  const int *before = &columns.before[done], *after = &columns.after[done];
+  const uint32_t alphaOr = shader.sampler.alphaOr;
+  BilinearTaps taps;
+  for (int k = 0; k < m; ++k) {
+    taps.c00[k] = upper[before[k]] | alphaOr, taps.c10[k] = upper[after[k]] | alphaOr;
+    taps.c01[k] = lower[before[k]] | alphaOr, taps.c11[k] = lower[after[k]] | alphaOr;
+    taps.wx[k] = columns.weight[done + k];
+    taps.wy[k] = wy * 0x01010101u;
+  }
+  shader.kernels.bilinear(taps, m, colors);
+}
 
 // The textured rectangle x0..x1, y0..y1 through the row kernels (32-bit texture, shader.spanWrite set). Each column
 // and each row works out its taps once; where the columns read consecutive texels, rows are read straight from the
-// texture, and handed over as they are when no weight applies.
+// texture, and handed over as they are when no weight applies. Where they do not but read fewer texels than the
+// row has pixels (a magnified picture), each row blends those columns vertically once and its pixels only blend
+// two of them across.
 void DrawAxisAlignedSpans(const Shader& shader, TexelStep tu, TexelStep tv, int x0, int x1, int y0, int y1,
                           uint32_t diffuse, uint32_t specular) {
   const Sampler& s = shader.sampler;
   const uint32_t alphaOr = s.alphaOr;
   int n = x1 - x0 + 1;
   AxisTaps columns(tu, n, s.width, s.addressU, s.linear), rows(tv, y1 - y0 + 1, s.height, s.addressV, s.linear);
-  auto texelRow = [&](int y) { return reinterpret_cast<const uint32_t*>(s.texture->Row(y)); };
-  BilinearTaps taps;
+  auto texelRow = [&](int y) {
+    return reinterpret_cast<const uint32_t*>(s.texture->Row(y + rows.first)) + columns.first;
+  };
+  std::vector<uint64_t> blended(!columns.contiguous && s.linear && columns.Texels() < n ? columns.Texels() : 0);
+  // Blending across tints by the diffuse colour itself where the colour is texture times diffuse.
+  bool tints = shader.combine == CombineKind::kTextureTimesDiffuse;
+  uint32_t tint = tints ? diffuse : kWhite, untinted = tints ? kWhite : diffuse;
   uint32_t colors[kSpanChunk];
   for (int j = 0; j <= y1 - y0; ++j) {
     uint32_t* dst = reinterpret_cast<uint32_t*>(shader.p.target->Row(y0 + j)) + x0;
@@ -65,6 +95,7 @@ void DrawAxisAlignedSpans(const Shader& shader, TexelStep tu, TexelStep tv, int 
       }
       continue;
     }
+    if (!blended.empty()) shader.kernels.blendColumns(upper, lower, columns.Texels(), wy, alphaOr, blended.data());
     for (int done = 0; done < n; done += kSpanChunk) {
       int m = std::min(kSpanChunk, n - done);
       const int *before = &columns.before[done], *after = &columns.after[done];
@@ -73,15 +104,13 @@ void DrawAxisAlignedSpans(const Shader& shader, TexelStep tu, TexelStep tv, int 
         shader.WriteSpan(dst + done, colors, m, alphaOr, diffuse, specular);
         continue;
       }
-      const uint32_t* weights = &columns.weight[done];
-      for (int k = 0; k < m; ++k) {
-        taps.c00[k] = upper[before[k]] | alphaOr, taps.c10[k] = upper[after[k]] | alphaOr;
-        taps.c01[k] = lower[before[k]] | alphaOr, taps.c11[k] = lower[after[k]] | alphaOr;
-        taps.wx[k] = weights[k];
-        taps.wy[k] = rows.weight[j];
+      if (blended.empty()) {
+        GatherBilinear(shader, columns, upper, lower, wy, done, m, colors);
+        shader.CombineSpan(colors, m, diffuse, specular);
+      } else {
+        shader.kernels.blendAcross(blended.data(), before, after, &columns.weight[done], m, tint, colors);
+        shader.CombineSpan(colors, m, untinted, specular);
       }
-      shader.kernels.bilinear(taps, m, colors);
-      shader.CombineSpan(colors, m, diffuse, specular);
       shader.spanWrite(dst + done, colors, m, 0, shader.spanAlphaRef);
     }
   }

@@ -39,6 +39,17 @@ void BilinearRows(const uint32_t* upper, const uint32_t* lower, int n, uint32_t 
         Bilinear(upper[k] | orMask, upper[k + right] | orMask, lower[k] | orMask, lower[k + right] | orMask, wx, wy);
 }
 
+void BlendColumns(const uint32_t* upper, const uint32_t* lower, int n, uint32_t wy, uint32_t orMask,
+                  uint64_t* columns) {
+  for (int k = 0; k < n; ++k) columns[k] = BlendVertical(upper[k] | orMask, lower[k] | orMask, wy);
+}
+
+void BlendAcross(const uint64_t* columns, const int* left, const int* right, const uint32_t* weights, int n,
+                 uint32_t tint, uint32_t* out) {
+  for (int k = 0; k < n; ++k)
+    out[k] = Modulate(BlendHorizontal(columns[left[k]], columns[right[k]], weights[k] & 0xFF), tint);
+}
+
 void ModulateRow(uint32_t* colors, int n, uint32_t color) {
   for (int k = 0; k < n; ++k) colors[k] = Modulate(colors[k], color);
 }
@@ -53,9 +64,9 @@ void WriteRow(uint32_t* dst, const uint32_t* src, int n, uint32_t orMask, uint32
   }
 }
 
-constexpr SpanKernels kScalarKernels = {
-    "scalar",        BilinearRow, BilinearRows,
-    SampleAffineRun, ModulateRow, {WriteRow<Replace>, WriteRow<BlendAlpha>, WriteRow<BlendAdditive>}};
+constexpr SpanKernels kScalarKernels = {"scalar",        BilinearRow, BilinearRows, BlendColumns, BlendAcross,
+                                        SampleAffineRun, ModulateRow,
+                                        {WriteRow<Replace>, WriteRow<BlendAlpha>, WriteRow<BlendAdditive>}};
 
 }  // namespace
 

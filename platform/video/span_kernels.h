@@ -38,6 +38,14 @@ struct SpanKernels {
   // each texel ORed with orMask first; with wx 0 the texels at k + 1 are not read.
   void (*bilinearRows)(const uint32_t* upper, const uint32_t* lower, int n, uint32_t wx, uint32_t wy, uint32_t orMask,
                        uint32_t* out);
+  // Bilinear in two steps, for rows whose pixels read fewer texel columns than there are pixels (a magnified
+  // picture): columns[k] = BlendVertical(upper[k] | orMask, lower[k] | orMask, wy) once per column, then
+  // out[k] = Modulate(BlendHorizontal(columns[left[k]], columns[right[k]], weights[k] & 0xFF), tint) per pixel
+  // (a white tint changes nothing).
+  void (*blendColumns)(const uint32_t* upper, const uint32_t* lower, int n, uint32_t wy, uint32_t orMask,
+                       uint64_t* columns);
+  void (*blendAcross)(const uint64_t* columns, const int* left, const int* right, const uint32_t* weights, int n,
+                      uint32_t tint, uint32_t* out);
   void (*sampleAffine)(const AffineRun& run, int n, uint32_t* out);
   // colors[k] = colors[k] x color per channel.
   void (*modulate)(uint32_t* colors, int n, uint32_t color);

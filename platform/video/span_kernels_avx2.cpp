@@ -14,6 +14,17 @@ struct Avx2 {
   static constexpr bool kGathers = true;
   ALWAYS_INLINE static V Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
   ALWAYS_INLINE static void Store(uint32_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
+  // Widened pixels (one 64-bit lane each) in the order Low and High of SimdKernels give them, the unpacks working
+  // within each 128-bit half: pixels 0, 1, 4, 5 and 2, 3, 6, 7.
+  ALWAYS_INLINE static void StoreWide(uint64_t* p, V low, V high) {
+    _mm256_storeu_si256(reinterpret_cast<V*>(p), _mm256_permute2x128_si256(low, high, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<V*>(p + 4), _mm256_permute2x128_si256(low, high, 0x31));
+  }
+  ALWAYS_INLINE static void GatherWide(const uint64_t* table, const int* at, V* low, V* high) {
+    auto wide = [table](int i) { return static_cast<long long>(table[i]); };
+    *low = _mm256_setr_epi64x(wide(at[0]), wide(at[1]), wide(at[4]), wide(at[5]));
+    *high = _mm256_setr_epi64x(wide(at[2]), wide(at[3]), wide(at[6]), wide(at[7]));
+  }
   ALWAYS_INLINE static V Zero() { return _mm256_setzero_si256(); }
   ALWAYS_INLINE static V Set16(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
   ALWAYS_INLINE static V Set32(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }

@@ -27,16 +27,20 @@ struct SimdKernels {
   // x / 255 per lane, x below 65535.
   ALWAYS_INLINE static V Div255(V x) { return I::Shr16(I::Add16(I::Add16(x, I::Shr16(x, 8)), I::Set16(1)), 8); }
 
-  // sum = (256 - wx) v0 + wx v1 with v = (256 - wy) c_top + wy c_bottom; the result (sum + 32768) >> 16 is taken
-  // from the high and low bytes of v separately so that every partial sum fits a lane.
-  ALWAYS_INLINE static V BilinearHalf(V c00, V c10, V c01, V c11, V wx, V wy) {
-    const V k256 = I::Set16(256), byte = I::Set16(0xFF);
-    V iwx = I::Sub16(k256, wx), iwy = I::Sub16(k256, wy);
-    V v0 = I::Add16(I::Mul16(c00, iwy), I::Mul16(c01, wy));
-    V v1 = I::Add16(I::Mul16(c10, iwy), I::Mul16(c11, wy));
+  // v = (256 - wy) c_top + wy c_bottom, exact in a lane.
+  ALWAYS_INLINE static V Vertical(V top, V bottom, V wy) {
+    return I::Add16(I::Mul16(top, I::Sub16(I::Set16(256), wy)), I::Mul16(bottom, wy));
+  }
+  // sum = (256 - wx) v0 + wx v1; the result (sum + 32768) >> 16 is taken from the high and low bytes of v
+  // separately so that every partial sum fits a lane.
+  ALWAYS_INLINE static V Horizontal(V v0, V v1, V wx) {
+    const V byte = I::Set16(0xFF), iwx = I::Sub16(I::Set16(256), wx);
     V high = I::Add16(I::Mul16(I::Shr16(v0, 8), iwx), I::Mul16(I::Shr16(v1, 8), wx));
     V low = I::Add16(I::Mul16(I::And(v0, byte), iwx), I::Mul16(I::And(v1, byte), wx));
     return I::Shr16(I::Add16(I::Add16(high, I::Shr16(low, 8)), I::Set16(128)), 8);
+  }
+  ALWAYS_INLINE static V BilinearHalf(V c00, V c10, V c01, V c11, V wx, V wy) {
+    return Horizontal(Vertical(c00, c01, wy), Vertical(c10, c11, wy), wx);
   }
 
   static void Bilinear(const BilinearTaps& t, int n, uint32_t* out) {
@@ -52,8 +56,29 @@ struct SimdKernels {
       out[k] = raster::Bilinear(t.c00[k], t.c10[k], t.c01[k], t.c11[k], t.wx[k] & 0xFF, t.wy[k] & 0xFF);
   }
 
+  // Bilinear with one weight 0 blends along the other axis alone: ((256 - w) a + w b + 128) >> 8 per channel, a
+  // from first and b from second.
+  static void LerpRows(const uint32_t* first, const uint32_t* second, int n, uint32_t w, uint32_t orMask,
+                       uint32_t* out) {
+    const V orV = I::Set32(orMask), wV = I::Set16(static_cast<int>(w)), round = I::Set16(128);
+    auto lerp = [&](V a, V b) __attribute__((always_inline)) {
+      return I::Shr16(I::Add16(Vertical(a, b, wV), round), 8);
+    };
+    int k = 0;
+    for (; k + kPixels <= n; k += kPixels) {
+      V a = I::Or(I::Load(first + k), orV), b = I::Or(I::Load(second + k), orV);
+      I::Store(out + k, I::Pack16(lerp(Low(a), Low(b)), lerp(High(a), High(b))));
+    }
+    for (; k < n; ++k) {
+      uint32_t a = first[k] | orMask, b = second[k] | orMask;
+      out[k] = raster::Bilinear(a, b, a, b, w, 0);
+    }
+  }
+
   static void BilinearRows(const uint32_t* upper, const uint32_t* lower, int n, uint32_t wx, uint32_t wy,
                            uint32_t orMask, uint32_t* out) {
+    if (wx == 0) return LerpRows(upper, lower, n, wy, orMask, out);
+    if (wy == 0) return LerpRows(upper, upper + 1, n, wx, orMask, out);
     const V orV = I::Set32(orMask), wxV = I::Set16(static_cast<int>(wx)), wyV = I::Set16(static_cast<int>(wy));
     const int right = wx ? 1 : 0;
     int k = 0;
@@ -67,6 +92,43 @@ struct SimdKernels {
     for (; k < n; ++k)
       out[k] = raster::Bilinear(upper[k] | orMask, upper[k + right] | orMask, lower[k] | orMask,
                                 lower[k + right] | orMask, wx, wy);
+  }
+
+  static void BlendColumns(const uint32_t* upper, const uint32_t* lower, int n, uint32_t wy, uint32_t orMask,
+                           uint64_t* columns) {
+    const V orV = I::Set32(orMask), wyV = I::Set16(static_cast<int>(wy));
+    int k = 0;
+    for (; k + kPixels <= n; k += kPixels) {
+      V top = I::Or(I::Load(upper + k), orV), bottom = I::Or(I::Load(lower + k), orV);
+      I::StoreWide(columns + k, Vertical(Low(top), Low(bottom), wyV), Vertical(High(top), High(bottom), wyV));
+    }
+    for (; k < n; ++k) columns[k] = BlendVertical(upper[k] | orMask, lower[k] | orMask, wy);
+  }
+
+  // The tint is applied to the lanes before they are packed; a white one is skipped.
+  template <bool kTinted>
+  static void BlendAcrossTinted(const uint64_t* columns, const int* left, const int* right, const uint32_t* weights,
+                                int n, uint32_t tint, uint32_t* out) {
+    const V by = Low(I::Set32(tint));
+    auto finish = [&by](V half) __attribute__((always_inline)) { return kTinted ? ModulateHalf(half, by) : half; };
+    int k = 0;
+    for (; k + kPixels <= n; k += kPixels) {
+      V leftLow, leftHigh, rightLow, rightHigh;
+      I::GatherWide(columns, left + k, &leftLow, &leftHigh);
+      I::GatherWide(columns, right + k, &rightLow, &rightHigh);
+      V w = I::Load(weights + k);
+      I::Store(out + k, I::Pack16(finish(Horizontal(leftLow, rightLow, Low(w))),
+                                  finish(Horizontal(leftHigh, rightHigh, High(w)))));
+    }
+    for (; k < n; ++k)
+      out[k] = raster::Modulate(BlendHorizontal(columns[left[k]], columns[right[k]], weights[k] & 0xFF), tint);
+  }
+  static void BlendAcross(const uint64_t* columns, const int* left, const int* right, const uint32_t* weights, int n,
+                          uint32_t tint, uint32_t* out) {
+    if (tint == 0xFFFFFFFF)
+      BlendAcrossTinted<false>(columns, left, right, weights, n, tint, out);
+    else
+      BlendAcrossTinted<true>(columns, left, right, weights, n, tint, out);
   }
 
   // Runs of samples inside the texture: lane k holds u + k du as a high part (u >> 16) and a low part (16 bits)
@@ -123,14 +185,15 @@ struct SimdKernels {
     }
   };
 
+  // Channels times by's, rounded, lanes as Low and High give them.
+  ALWAYS_INLINE static V ModulateHalf(V half, V by) { return Div255(I::Add16(I::Mul16(half, by), I::Set16(127))); }
+
   static void Modulate(uint32_t* colors, int n, uint32_t color) {
-    const V by = Low(I::Set32(color)), round = I::Set16(127);
+    const V by = Low(I::Set32(color));
     int k = 0;
     for (; k + kPixels <= n; k += kPixels) {
       V c = I::Load(colors + k);
-      V low = Div255(I::Add16(I::Mul16(Low(c), by), round));
-      V high = Div255(I::Add16(I::Mul16(High(c), by), round));
-      I::Store(colors + k, I::Pack16(low, high));
+      I::Store(colors + k, I::Pack16(ModulateHalf(Low(c), by), ModulateHalf(High(c), by)));
     }
     for (; k < n; ++k) colors[k] = raster::Modulate(colors[k], color);
   }
@@ -182,8 +245,8 @@ struct SimdKernels {
     }
   }
 
-  static constexpr SpanKernels kKernels = {I::kName,     Bilinear,
-                                           BilinearRows, SampleAffine,
+  static constexpr SpanKernels kKernels = {I::kName,     Bilinear,     BilinearRows,
+                                           BlendColumns, BlendAcross,  SampleAffine,
                                            Modulate,     {Write<Replace>, Write<AlphaBlend>, Write<AdditiveBlend>}};
 };
 

@@ -14,6 +14,16 @@ struct Sse2 {
   static constexpr bool kGathers = false;
   ALWAYS_INLINE static V Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
   ALWAYS_INLINE static void Store(uint32_t* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
+  // Widened pixels (one 64-bit lane each) in the order Low and High of SimdKernels give them: pixels 0, 1 and 2, 3.
+  ALWAYS_INLINE static void StoreWide(uint64_t* p, V low, V high) {
+    _mm_storeu_si128(reinterpret_cast<V*>(p), low);
+    _mm_storeu_si128(reinterpret_cast<V*>(p + 2), high);
+  }
+  ALWAYS_INLINE static void GatherWide(const uint64_t* table, const int* at, V* low, V* high) {
+    auto one = [table](int i) { return _mm_loadl_epi64(reinterpret_cast<const V*>(table + i)); };
+    *low = _mm_unpacklo_epi64(one(at[0]), one(at[1]));
+    *high = _mm_unpacklo_epi64(one(at[2]), one(at[3]));
+  }
   ALWAYS_INLINE static V Zero() { return _mm_setzero_si128(); }
   ALWAYS_INLINE static V Set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
   ALWAYS_INLINE static V Set32(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }

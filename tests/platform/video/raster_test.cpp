@@ -273,6 +273,59 @@ TEST(RasterTest, RowKernelsMatchThePerPixelPath) {
   }
 }
 
+// A magnified picture on the rectangle path blends each texel column down once per row and then across per pixel;
+// every pixel must be what the general sampler gives (GREATER with reference 0 takes the pixel-at-a-time way), over
+// magnifications near and far from whole, starts off the texel grid, every address mode, widths that leave a
+// remainder after the vector widths and rows longer than one kernel chunk, tinted and added or alpha-blended.
+TEST(RasterTest, MagnifiedRectanglesMatchTheGeneralSampler) {
+  constexpr int kTexWidth = 13, kTexHeight = 9;
+  std::mt19937 rng(5);
+  std::vector<uint32_t> texels(kTexWidth * kTexHeight);
+  for (uint32_t& t : texels) t = rng();
+  auto texture = MakeTexture(kTexWidth, kTexHeight, texels);
+  struct Case {
+    float x0, width, u0, u1, v0, v1;  // rows span y 2.5 to 13.7
+    uint32_t addressMode, color, dstBlend;
+  };
+  const Case cases[] = {
+      // 3 times, on the grid
+      {3.5f, 39.0f, 0, 1, 0.1f, 0.8f, address::kClamp, 0xFFFFFFFF, blend::kInvSrcAlpha},
+      // about 3.2 times, from the middle rows down, tinted, added
+      {2.3f, 41.4f, 0, 1, 0.45f, 0.95f, address::kClamp, 0x80406050, blend::kOne},
+      // 1.03 times, wrapped round
+      {0.7f, 20.1f, -0.3f, 1.2f, 0.3f, -0.2f, address::kWrap, 0xFFC0FFE0, blend::kOne},
+      {1.2f, 37.3f, -0.6f, 1.5f, 0.1f, 0.8f, address::kMirror, 0xFFFFFFFF, blend::kInvSrcAlpha},
+      // mirrored left to right
+      {4.1f, 55.9f, 0.9f, 0.1f, 0.6f, 0.7f, address::kClamp, 0xC0FFFFFF, blend::kOne},
+      // longer than a kernel chunk
+      {0.5f, 190.3f, 0.02f, 0.97f, 0.1f, 0.8f, address::kClamp, 0xFF2A4842, blend::kOne},
+      // narrower than one vector
+      {6.6f, 7.3f, 0.2f, 0.6f, 0.1f, 0.8f, address::kWrap, 0xFFFFFFFF, blend::kInvSrcAlpha},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "quad at " << c.x0 << " wide " << c.width << " u " << c.u0 << " to " << c.u1
+                                    << " v " << c.v0 << " to " << c.v1);
+    std::vector<std::unique_ptr<Canvas>> canvases;
+    for (uint32_t alphaFunc : {cmp::kGreaterEqual, cmp::kGreater}) {
+      auto canvas = std::make_unique<Canvas>(200, 16, 0xFF336699);
+      Device& d = canvas->device;
+      canvas->Blending(blend::kSrcAlpha, c.dstBlend);
+      d.SetRenderState(rs::kAlphaTestEnable, 1);
+      d.SetRenderState(rs::kAlphaFunc, alphaFunc);
+      d.SetRenderState(rs::kAlphaRef, alphaFunc == cmp::kGreaterEqual ? 1 : 0);
+      d.SetTexture(0, texture);
+      for (uint32_t state : {tss::kMagFilter, tss::kMinFilter}) d.SetTextureStageState(0, state, filter::kLinear);
+      d.SetTextureStageState(0, tss::kAddressU, c.addressMode);
+      d.SetTextureStageState(0, tss::kAddressV, c.addressMode);
+      canvas->Quad(Canvas::Corners(c.x0, 2.5f, c.x0 + c.width, 13.7f, c.color, c.u0, c.v0, c.u1, c.v1));
+      canvases.push_back(std::move(canvas));
+    }
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 200; ++x) ASSERT_EQ(canvases[0]->At(x, y), canvases[1]->At(x, y)) << "at " << x << "," << y;
+    EXPECT_GT(canvases[0]->Changed(0xFF336699).Width(), c.width - 2);
+  }
+}
+
 TEST(RasterTest, BlendFactorsFollowTheRoundedFormula) {
   struct Case {
     bool enabled;

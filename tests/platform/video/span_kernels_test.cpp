@@ -92,7 +92,8 @@ TEST(SpanKernelsTest, BilinearRowsReadConsecutiveTexelsAndStayInsideWithoutHoriz
     const SpanKernels& kernels = KernelsOf(level);
     SCOPED_TRACE(kernels.name);
     for (int n : kLengths) {
-      for (auto [wx, wy, orMask] : {std::tuple{0u, 255u, 0u}, {255u, 0u, 0xFF000000u}, {1u, 128u, 0u}, {77u, 3u, 0u}}) {
+      for (auto [wx, wy, orMask] : {std::tuple{0u, 255u, 0u}, {255u, 0u, 0xFF000000u}, {1u, 128u, 0u}, {77u, 3u, 0u},
+                                    {0u, 1u, 0u}, {0u, 130u, 0xFF000000u}, {201u, 0u, 0u}}) {
         // Rows only as long as the kernel may read: one texel more when a horizontal weight applies.
         std::vector<uint32_t> upper = pixels.Row(n + (wx ? 1 : 0)), lower = pixels.Row(n + (wx ? 1 : 0));
         std::vector<uint32_t> out(n);
@@ -101,6 +102,40 @@ TEST(SpanKernelsTest, BilinearRowsReadConsecutiveTexelsAndStayInsideWithoutHoriz
           int right = wx ? k + 1 : k;
           const uint32_t c[4] = {upper[k] | orMask, upper[right] | orMask, lower[k] | orMask, lower[right] | orMask};
           ASSERT_EQ(out[k], BilinearReference(c, wx, wy)) << n << " " << k << " " << wx << " " << wy;
+        }
+      }
+    }
+  }
+}
+
+// Columns blended down once and then across in any order (repeated, reversed, wrapped round, clamped to one texel),
+// with a weight of 0 and of 255 among the rest: the same as blending each pixel's four taps, then modulating by
+// the tint (white or not).
+TEST(SpanKernelsTest, ColumnsBlendedDownThenAcrossMatchTheWeightedSum) {
+  constexpr int kColumns = 21;
+  Pixels pixels;
+  for (SimdLevel level : LevelsHere()) {
+    const SpanKernels& kernels = KernelsOf(level);
+    SCOPED_TRACE(kernels.name);
+    for (auto [wy, orMask, tint] : {std::tuple{0u, 0u, 0xFFFFFFFFu}, {255u, 0xFF000000u, 0x802A4842u},
+                                    {1u, 0u, 0xFF00FFFFu}, {170u, 0u, 0xFFFFFFFFu}}) {
+      std::vector<uint32_t> upper = pixels.Row(kColumns), lower = pixels.Row(kColumns);
+      std::vector<uint64_t> columns(kColumns);
+      kernels.blendColumns(upper.data(), lower.data(), kColumns, wy, orMask, columns.data());
+      for (int n : kLengths) {
+        std::vector<int> left(n), right(n);
+        std::vector<uint32_t> weights(n), out(n);
+        for (int k = 0; k < n; ++k) {
+          left[k] = k % 4 == 3 ? kColumns - 1 - k % kColumns : static_cast<int>(pixels.rng() % kColumns);
+          right[k] = k % 5 == 4 ? left[k] : (left[k] + 1) % kColumns;
+          weights[k] = (k == 0 ? 0 : k == 1 ? 255 : pixels.rng() % 256) * 0x01010101u;
+        }
+        kernels.blendAcross(columns.data(), left.data(), right.data(), weights.data(), n, tint, out.data());
+        for (int k = 0; k < n; ++k) {
+          const uint32_t c[4] = {upper[left[k]] | orMask, upper[right[k]] | orMask, lower[left[k]] | orMask,
+                                 lower[right[k]] | orMask};
+          ASSERT_EQ(out[k], ModulateReference(BilinearReference(c, weights[k] & 0xFF, wy), tint))
+              << n << " " << k << " wy " << wy;
         }
       }
     }
