@@ -14,6 +14,7 @@
 #include "engine/core/base/string_cipher.h"
 #include "engine/core/files/stringtable.h"
 #include "platform/backend/backend.h"
+#include "platform/clock/clock.h"
 #include "platform/folders/folders.h"
 #include "platform/instance/instance.h"
 #include "platform/window/window.h"
@@ -232,6 +233,32 @@ TEST_F(StartupTest, RaiseRequestsOfLaterStartsRaiseTheWindow) {
     fs::create_directories(work_);
     TString commandLine = TString::Format("-wd=%s", work_.c_str());
     EXPECT_EQ(ApplicationMain(commandLine, RaisingGameMain), 0);
+    EXPECT_EQ(raisesSeen, 1);
+}
+
+// The idle step looks for raise requests at least once in the longest idle wait: a request that comes after a look is
+// taken within a tenth of a second on the clock, passes at the frame rate meanwhile.
+int LateRaisedGameMain(TApplication* application, const TString& commandLine) {
+    platform::UseClockBackend(platform::ClockBackend::Test);
+    auto idlePass = [application] {
+        TAppEvent event;
+        do {
+            application->ProcessMessages(event);
+        } while (event.type != kEventIdle);
+        platform::AdvanceTestClock(16);
+    };
+    auto& window = dynamic_cast<platform::HeadlessWindow&>(*application->GetMainWindow());
+    idlePass();
+    platform::InstanceLock::RequestRaise(std::string(application->Data()->userDataFolder.CStr()) + "/game.lock");
+    for (uint32_t sinceLook = 16; sinceLook <= 100 + 16 && window.raiseCount == 0; sinceLook += 16) idlePass();
+    raisesSeen = window.raiseCount;
+    return 0;
+}
+
+TEST_F(StartupTest, ARaiseRequestIsTakenWithinTheLongestIdleWait) {
+    fs::create_directories(work_);
+    TString commandLine = TString::Format("-wd=%s", work_.c_str());
+    EXPECT_EQ(ApplicationMain(commandLine, LateRaisedGameMain), 0);
     EXPECT_EQ(raisesSeen, 1);
 }
 
