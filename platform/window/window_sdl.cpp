@@ -404,7 +404,8 @@ bool SdlWindow::TakeSdlEvent(SDL_Event& event, bool& read) {
 }
 
 // SDL's own wait reads the connection before and after it, twice each time, and a wake from another thread is a
-// message sent to the X server and read back from it. Here the connection is read once before the wait.
+// message sent to the X server and read back from it. Here the connection is read once before the wait, and after it
+// only when the server sent something.
 void SdlWindow::WaitForEvent(uint32_t timeoutMs) {
     ShowPendingFrame();
     int connection = serverConnection_;
@@ -414,8 +415,11 @@ void SdlWindow::WaitForEvent(uint32_t timeoutMs) {
     int waitMs = static_cast<int>(std::min(timeoutMs, MsUntilOwnWork()));
     if (connection < 0) {
         SDL_WaitEventTimeout(nullptr, waitMs);
-    } else if (quiet && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
-        idleWait_.Wait(connection, waitMs);
+    } else if (quiet && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) &&
+               idleWait_.Wait(connection, waitMs) == IdleWait::End::Readable) {
+        // As SDL's wait does: what the server sent is read at once, and SDL knows the window's new shape before the
+        // next pass shows a frame.
+        SDL_PumpEvents();
     }
 }
 
