@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/core/app/input_codes.h"
@@ -73,6 +74,7 @@ struct TPumpState {
     bool minimized = false;
     bool lostWhileFullScreen = false;
     bool displayLossSaid = false;        // the log said that the display server went away
+    std::optional<uint32_t> raiseLookMs; // when the idle step last looked for raise requests
     SurrogateJoiner surrogates;
 };
 

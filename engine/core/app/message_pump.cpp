@@ -64,6 +64,7 @@ private:
     bool ReportHostState();
     bool ReportPendingState();
     void Idle();
+    bool RaiseLookDue();
     uint32_t IdleWaitMs() const;
     void Translate(const NativeEvent& record);
     void TranslateMouse(const NativeEvent& record);
@@ -175,7 +176,7 @@ bool PumpStep::ReportPendingState() {
 // Step 12 without a record: the idle work.
 void PumpStep::Idle() {
     if (display_->IsFullScreen() && pump_.active) BringWindowToFront(app_);
-    if (data_.TakeRaiseRequest() && data_.window) data_.window->Raise();
+    if (RaiseLookDue() && data_.TakeRaiseRequest() && data_.window) data_.window->Raise();
     if (data_.soundManager) data_.soundManager->NotifyStreams();
     data_.taskList.Run(0);
     Fill(kEventIdle);
@@ -183,6 +184,14 @@ void PumpStep::Idle() {
     bool decoded = display_->DecodeDeferredPicture();
     display_->ShowCopiedFrame();
     if (data_.window) data_.window->WaitForEvent(decoded ? 0 : IdleWaitMs());
+}
+
+// As often as the longest idle wait lets the step run at all: a look on each pass cost a call at each frame.
+bool PumpStep::RaiseLookDue() {
+    uint32_t now = platform::TicksMs();
+    if (pump_.raiseLookMs && now - *pump_.raiseLookMs < kLongestIdleWaitMs) return false;
+    pump_.raiseLookMs = now;
+    return true;
 }
 
 uint32_t PumpStep::IdleWaitMs() const {

@@ -61,6 +61,7 @@ public:
     void MessageBox(const char* caption, const char* text) override { boxes.push_back(std::string(caption) + ": " + text); }
     void Exit(int code) override { exits.push_back(code); }
     void PostQuit() override { ++quits; }
+    void FrameFinished() override { ++framesFinished; }
     void Sleep(uint32_t ms) override { slept += ms; }
     uint32_t Now() override { return now; }
 
@@ -68,7 +69,7 @@ public:
     float viewScale = 1.0f;
     CheckedWindow window;
     TAssetManager assets;
-    int releases = 0, restores = 0, quits = 0;
+    int releases = 0, restores = 0, quits = 0, framesFinished = 0;
     uint32_t slept = 0, now = 100000;
     std::vector<std::string> boxes;
     std::vector<int> exits;

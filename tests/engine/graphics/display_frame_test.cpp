@@ -321,6 +321,21 @@ TEST_F(DisplayFrameTest, TheWindowReceivesOnlyWholeFrames) {
     EXPECT_EQ(mixed, 0);
 }
 
+// A window's frame waits for the present thread to copy it, and its end wakes the thread; a full-screen frame flips as
+// it ends, and the thread, which would find nothing to copy, sleeps on.
+TEST_F(DisplayFrameTest, OnlyAWindowsFrameWakesThePresentThread) {
+    TPlatform* platform = Make();
+    for (const DisplayCase& c : kDisplayCases) {
+        SCOPED_TRACE(c.name);
+        platform->SetDisplay(c.width, c.height, c.fullScreen, false, false, false);
+        ASSERT_EQ(platform->IsFullScreen(), c.fullScreen);
+        int finished = host.framesFinished;
+        ASSERT_TRUE(Frame(platform, 0, 0, 4, 4, 0xFF336699));
+        EXPECT_EQ(host.framesFinished - finished, c.fullScreen ? 0 : 1);
+        EXPECT_EQ(platform->Present(-1, -1).first == -1, c.fullScreen);
+    }
+}
+
 TEST_F(DisplayFrameTest, BrokenOrBackgroundDisplaysDrawNothing) {
     TPlatform* platform = Build();
     EXPECT_TRUE(platform->IsPresentEnabled());

@@ -585,6 +585,69 @@ TEST_F(SdlWindowTest, AnXErrorAboutAWindowGoneLeavesTheGameRunning) {
     EXPECT_EQ(look.ColourAtMiddle(xwindow), kNext);
 }
 
+// The wait at rest ends with the server's next message to the window: one sent during the wait or before it, and one
+// that the window's connection has read already with an answer (it waits in the X library's queue, no longer on the
+// connection).
+TEST_F(SdlWindowTest, AMessageFromTheServerEndsTheWaitWhereverItWaits) {
+    DesktopLook look(display_);
+    std::unique_ptr<platform::Window> window;
+    ::Window xwindow = 0;
+    ASSERT_TRUE(ShowWindow(look, window, xwindow, 0x00336699u)) << SDL_GetError();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(window->Handle()), &info));
+    Display* own = info.info.x11.display;
+    Display* other = XOpenDisplay(display_.Name().c_str());
+    ASSERT_NE(other, nullptr);
+    for (bool readAlready : {false, true}) {
+        SCOPED_TRACE(readAlready ? "read already" : "on the connection");
+        platform::NativeEvent record;
+        while (window->PollEvent(record)) {
+        }
+        // Another client clears the window: the server tells the window to draw itself again.
+        std::thread sender([&] {
+            XClearArea(other, xwindow, 0, 0, 0, 0, True);
+            XSync(other, False);
+        });
+        if (readAlready) {
+            sender.join();
+            XSync(own, False);
+        }
+        window->WaitForEvent(UINT32_MAX);  // without the message: no end
+        if (!readAlready) sender.join();
+    }
+    XCloseDisplay(other);
+}
+
+// The X server goes away under the window: the window tells it with the quit record, whether the server went before the
+// window's wait or while it waits. Each case in a process of its own, as a connection lost stays lost for the process.
+TEST_F(SdlWindowTest, AServerGoneIsToldWhetherItWentBeforeTheWaitOrDuringIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (bool duringTheWait : {false, true}) {
+        SCOPED_TRACE(duringTheWait ? "during the wait" : "before the wait");
+        EXPECT_EXIT(
+            {
+                std::unique_ptr<platform::Window> window = CreateRealWindow(false);
+                if (!window) std::_Exit(2);
+                platform::NativeEvent record;
+                while (window->PollEvent(record)) {
+                }
+                std::thread stopper;
+                if (duringTheWait) {
+                    stopper = std::thread([this] { display_.StopServer(); });
+                } else {
+                    display_.StopServer();
+                }
+                window->WaitForEvent(UINT32_MAX);  // until the loss is found: no end without it
+                if (stopper.joinable()) stopper.join();
+                bool told = window->PollEvent(record) && record.message == platform::kMsgQuit &&
+                            record.code == platform::kQuitDisplayLost;
+                std::_Exit(told ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+}
+
 // Without a window manager nobody gives the message box the keyboard: the window does, and Return closes the box
 // wherever the pointer stands.
 TEST_F(SdlWindowTest, TheMessageBoxTakesTheKeysWithoutAWindowManager) {

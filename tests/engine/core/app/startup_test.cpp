@@ -14,6 +14,7 @@
 #include "engine/core/base/string_cipher.h"
 #include "engine/core/files/stringtable.h"
 #include "platform/backend/backend.h"
+#include "platform/clock/clock.h"
 #include "platform/folders/folders.h"
 #include "platform/instance/instance.h"
 #include "platform/window/window.h"
@@ -217,22 +218,51 @@ TEST_F(StartupTest, ALaterStartOverTheSameDataFolderRaisesTheRunningGameAndLeave
 
 int raisesSeen = -1;
 
-// A later start asks this one to raise its window; the idle step does.
-int RaisingGameMain(TApplication* application, const TString& commandLine) {
+void AskToRaise(TApplication* application) {
     platform::InstanceLock::RequestRaise(std::string(application->Data()->userDataFolder.CStr()) + "/game.lock");
+}
+
+void RunToIdleStep(TApplication* application) {
     TAppEvent event;
     do {
         application->ProcessMessages(event);
     } while (event.type != kEventIdle);
-    raisesSeen = dynamic_cast<platform::HeadlessWindow&>(*application->GetMainWindow()).raiseCount;
+}
+
+int RaiseCount(TApplication* application) {
+    return dynamic_cast<platform::HeadlessWindow&>(*application->GetMainWindow()).raiseCount;
+}
+
+// A later start asks this one to raise its window; the idle step does.
+int RaisingGameMain(TApplication* application, const TString& commandLine) {
+    AskToRaise(application);
+    RunToIdleStep(application);
+    raisesSeen = RaiseCount(application);
+    return 0;
+}
+
+// The idle step looks for raise requests at least once in the longest idle wait: a request that comes after a look is
+// taken within a tenth of a second on the clock, passes at the frame rate meanwhile.
+int LateRaisedGameMain(TApplication* application, const TString& commandLine) {
+    platform::UseClockBackend(platform::ClockBackend::Test);
+    RunToIdleStep(application);
+    AskToRaise(application);
+    for (uint32_t sinceLook = 16; sinceLook <= 100 + 16 && RaiseCount(application) == 0; sinceLook += 16) {
+        platform::AdvanceTestClock(16);
+        RunToIdleStep(application);
+    }
+    raisesSeen = RaiseCount(application);
     return 0;
 }
 
 TEST_F(StartupTest, RaiseRequestsOfLaterStartsRaiseTheWindow) {
     fs::create_directories(work_);
     TString commandLine = TString::Format("-wd=%s", work_.c_str());
-    EXPECT_EQ(ApplicationMain(commandLine, RaisingGameMain), 0);
-    EXPECT_EQ(raisesSeen, 1);
+    for (auto gameMain : {RaisingGameMain, LateRaisedGameMain}) {
+        raisesSeen = -1;
+        EXPECT_EQ(ApplicationMain(commandLine, gameMain), 0);
+        EXPECT_EQ(raisesSeen, 1);
+    }
 }
 
 TEST_F(StartupTest, HostWindowThatIsNoWindowEndsWithMinusOne) {
