@@ -1,7 +1,6 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +11,6 @@
 
 #include "platform/window/box_focus.h"
 #include "platform/window/frame_scaler.h"
-#include "platform/window/idle_wait.h"
 #include "platform/window/map_watch.h"
 #include "platform/window/picture_fit.h"
 #include "platform/window/session_bus.h"
@@ -155,12 +153,8 @@ public:
 
 private:
     SdlInputState InputState() const;
-    // Once the display server went away: the quit record, once. read: read the connection first, as nothing else
-    // read it since the last look.
-    void NoteLostServer(bool read);
-    // SDL's next event. SDL reads the connection for more only once its queue is empty, and once a call at most (read
-    // tells whether it did): a pass at rest reads it once here, not at each look.
-    bool TakeSdlEvent(SDL_Event& event, bool& read);
+    // Once the display server went away: the quit record, once.
+    void NoteLostServer();
     // Until a focus loss held back is due, or a frame held for the window's new shape may show without it.
     uint32_t MsUntilOwnWork() const;
     // Whether a frame may be drawn now, for the shape the window has on the server.
@@ -225,10 +219,7 @@ private:
     int cursorWidth_ = 0, cursorHeight_ = 0, cursorHotX_ = 0, cursorHotY_ = 0;
     double cursorScale_ = 1.0;
     uint32_t quitEventType_ = 0;
-    uint32_t wakeEventType_ = 0;  // ignored by PollEvent: it only ends SDL's wait
-    // On an X server the idle wait is the window's own, on the connection's descriptor (-1 elsewhere: SDL's wait).
-    IdleWait idleWait_;
-    std::atomic<int> serverConnection_{-1};
+    uint32_t wakeEventType_ = 0;  // ignored by PollEvent: it only ends a wait
     bool redraw_ = false;  // the window was uncovered: show the last frame again
     bool frameShown_ = false;
     // The display server shows the window black until it is drawn (an X server does): no black picture needs drawing
@@ -275,7 +266,6 @@ bool SdlWindow::Create(const WindowOptions& options) {
     // The server tells each change of the window's shape, whoever made it.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     WatchServerConnection(window_);
-    if (idleWait_.IsReady()) serverConnection_ = ServerConnection(window_);
     LearnServerSize();
     if (options.fullScreen) SetFullScreen(true);
     SDL_StartTextInput();
@@ -357,8 +347,8 @@ SdlInputState SdlWindow::InputState() const {
     return state;
 }
 
-void SdlWindow::NoteLostServer(bool read) {
-    if (serverLostNoted_ || !ServerConnectionLost(window_, read)) return;
+void SdlWindow::NoteLostServer() {
+    if (serverLostNoted_ || !ServerConnectionLost(window_)) return;
     serverLostNoted_ = true;
     NativeEvent quit;
     quit.message = kMsgQuit;
@@ -368,14 +358,14 @@ void SdlWindow::NoteLostServer(bool read) {
 
 bool SdlWindow::PollEvent(NativeEvent& event) {
     ShowPendingFrame();
+    NoteLostServer();
     if (switchFocus_.TakeDueLoss(SDL_GetTicks())) {
         NativeEvent lost;
         lost.message = kMsgActivateApp;
         records_.push_back(lost);
     }
-    bool read = false;
     SDL_Event sdlEvent;
-    while (records_.empty() && TakeSdlEvent(sdlEvent, read)) {
+    while (records_.empty() && videoStarted_ && SDL_PollEvent(&sdlEvent)) {
         if (sdlEvent.type == SDL_WINDOWEVENT && (sdlEvent.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                                  sdlEvent.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
             redraw_ = true;
@@ -392,7 +382,6 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
             if (record.message >= kMsgMouseMove && record.message <= kMsgExtraDown) fit.ToPicture(record.x, record.y);
         records_.insert(records_.end(), records.begin(), records.end());
     }
-    NoteLostServer(!read);
     // A notice read here may have given the window its new shape, or the server may have dropped its picture: the
     // last frame shows there now, not only after the game has drawn its next one for the records taken.
     if (redraw_) ShowPendingFrame();
@@ -402,32 +391,11 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
     return true;
 }
 
-bool SdlWindow::TakeSdlEvent(SDL_Event& event, bool& read) {
-    if (!videoStarted_) return false;
-    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
-    if (std::exchange(read, true)) return false;
-    SDL_PumpEvents();
-    return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
-}
-
-// SDL's own wait reads the connection before and after it, twice each time, and a wake from another thread is a
-// message sent to the X server and read back from it. Here the connection is read once before the wait, and after it
-// only when the server sent something.
 void SdlWindow::WaitForEvent(uint32_t timeoutMs) {
     ShowPendingFrame();
-    int connection = serverConnection_;
-    bool quiet = connection >= 0 && ServerQuiet(window_);
-    NoteLostServer(connection < 0);
-    if (!records_.empty() || !videoStarted_) return;
-    int waitMs = static_cast<int>(std::min(timeoutMs, MsUntilOwnWork()));
-    if (connection < 0) {
-        SDL_WaitEventTimeout(nullptr, waitMs);
-    } else if (quiet && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) &&
-               idleWait_.Wait(connection, waitMs) == IdleWait::End::Readable) {
-        // As SDL's wait does: what the server sent is read at once, and SDL knows the window's new shape before the
-        // next pass shows a frame.
-        SDL_PumpEvents();
-    }
+    NoteLostServer();
+    if (records_.empty() && videoStarted_)
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(timeoutMs, MsUntilOwnWork())));
 }
 
 uint32_t SdlWindow::MsUntilOwnWork() const {
@@ -436,10 +404,6 @@ uint32_t SdlWindow::MsUntilOwnWork() const {
 }
 
 void SdlWindow::Wake() {
-    if (serverConnection_ >= 0) {
-        idleWait_.Wake();
-        return;
-    }
     if (wakeEventType_ == 0) return;
     SDL_Event wake{};
     wake.type = wakeEventType_;
@@ -460,8 +424,9 @@ bool SdlWindow::QuitWaiting(uint32_t& code) {
         return true;
     }
     code = 0;
-    // Only PostQuit queues it: nothing needs reading from the server to see it.
-    return videoStarted_ && SDL_HasEvent(quitEventType_);
+    if (!videoStarted_) return false;
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, quitEventType_, quitEventType_) > 0;
 }
 
 void SdlWindow::SetTitle(const std::string& utf8) {

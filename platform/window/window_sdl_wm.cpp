@@ -236,26 +236,12 @@ void WatchServerConnection(SDL_Window* window) {
     XSetIOErrorExitHandler(display, KeepRunning, nullptr);
 }
 
-bool ServerConnectionLost(SDL_Window* window, bool read) {
+bool ServerConnectionLost(SDL_Window* window) {
     Display* display = nullptr;
     ::Window xwindow = None;
     // Reading what the server sent finds a connection it closed; SDL reads only when it has events to wait for.
-    if (read && !ConnectionLost() && X11Window(window, display, xwindow)) XEventsQueued(display, QueuedAfterReading);
+    if (!ConnectionLost() && X11Window(window, display, xwindow)) XEventsQueued(display, QueuedAfterReading);
     return ConnectionLost();
-}
-
-int ServerConnection(SDL_Window* window) {
-    Display* display = nullptr;
-    ::Window xwindow = None;
-    return X11Window(window, display, xwindow) ? ConnectionNumber(display) : -1;
-}
-
-bool ServerQuiet(SDL_Window* window) {
-    Display* display = nullptr;
-    ::Window xwindow = None;
-    if (ConnectionLost() || !X11Window(window, display, xwindow)) return false;
-    // Messages read with an answer (SDL's sync after a frame) wait in the library's queue, no longer on the connection.
-    return XEventsQueued(display, QueuedAfterFlush) == 0 && !ConnectionLost();
 }
 
 bool WithdrawWindow(SDL_Window* window) {

@@ -48,15 +48,7 @@ bool ShowBlackUntilDrawn(SDL_Window* window);
 // ServerConnectionLost tells. Nor does an error in the server's answer to a request (about a window another client
 // destroyed meanwhile, say): it is said on stderr.
 void WatchServerConnection(SDL_Window* window);
-// read: reads what the server sent first, as nothing else read the connection since the last look.
-bool ServerConnectionLost(SDL_Window* window, bool read);
-
-// The descriptor of the connection to the X server, to wait on for its next message; -1 where the server is not one.
-int ServerConnection(SDL_Window* window);
-// Sends the requests waiting in the buffer and reads what the server sent (finding a connection it closed, as
-// ServerConnectionLost): true when the connection stands and no message waits to be taken, so that a wait on its
-// descriptor ends with the server's next one.
-bool ServerQuiet(SDL_Window* window);
+bool ServerConnectionLost(SDL_Window* window);
 
 // Takes the window off the screen and waits for the server's answer here, where a connection that breaks ends the
 // wait: SDL waits for that answer when it destroys a shown window, and on a broken connection its wait never ends.
