@@ -50,6 +50,12 @@ void BlendAcross(const uint64_t* columns, const int* left, const int* right, con
     out[k] = Modulate(BlendHorizontal(columns[left[k]], columns[right[k]], weights[k] & 0xFF), tint);
 }
 
+void BlendAcrossNext(const uint64_t* columns, const int* left, const uint32_t* weights, int n, uint32_t tint,
+                     uint32_t* out) {
+  for (int k = 0; k < n; ++k)
+    out[k] = Modulate(BlendHorizontal(columns[left[k]], columns[left[k] + 1], weights[k] & 0xFF), tint);
+}
+
 void ModulateRow(uint32_t* colors, int n, uint32_t color) {
   for (int k = 0; k < n; ++k) colors[k] = Modulate(colors[k], color);
 }
@@ -64,8 +70,8 @@ void WriteRow(uint32_t* dst, const uint32_t* src, int n, uint32_t orMask, uint32
   }
 }
 
-constexpr SpanKernels kScalarKernels = {"scalar",        BilinearRow, BilinearRows, BlendColumns, BlendAcross,
-                                        SampleAffineRun, ModulateRow,
+constexpr SpanKernels kScalarKernels = {"scalar",        BilinearRow,     BilinearRows, BlendColumns,
+                                        BlendAcross,     BlendAcrossNext, SampleAffineRun, ModulateRow,
                                         {WriteRow<Replace>, WriteRow<BlendAlpha>, WriteRow<BlendAdditive>}};
 
 }  // namespace

@@ -46,6 +46,10 @@ struct SpanKernels {
                        uint64_t* columns);
   void (*blendAcross)(const uint64_t* columns, const int* left, const int* right, const uint32_t* weights, int n,
                       uint32_t tint, uint32_t* out);
+  // blendAcross where each pixel's right column is the one after its left, right[k] = left[k] + 1 (read even where
+  // the weight is 0): both come in one load.
+  void (*blendAcrossNext)(const uint64_t* columns, const int* left, const uint32_t* weights, int n, uint32_t tint,
+                          uint32_t* out);
   void (*sampleAffine)(const AffineRun& run, int n, uint32_t* out);
   // colors[k] = colors[k] x color per channel.
   void (*modulate)(uint32_t* colors, int n, uint32_t color);

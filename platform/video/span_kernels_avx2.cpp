@@ -25,6 +25,17 @@ struct Avx2 {
     *low = _mm256_setr_epi64x(wide(at[0]), wide(at[1]), wide(at[4]), wide(at[5]));
     *high = _mm256_setr_epi64x(wide(at[2]), wide(at[3]), wide(at[6]), wide(at[7]));
   }
+  // Columns at[k] and at[k] + 1 of each pixel, one 128-bit load each, in GatherWide's order.
+  ALWAYS_INLINE static void GatherPairs(const uint64_t* table, const int* at, V* leftLow, V* leftHigh, V* rightLow,
+                                        V* rightHigh) {
+    auto pairs = [table](int first, int second) {
+      auto half = [table](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + i)); };
+      return _mm256_inserti128_si256(_mm256_castsi128_si256(half(first)), half(second), 1);
+    };
+    V q0 = pairs(at[0], at[4]), q1 = pairs(at[1], at[5]), q2 = pairs(at[2], at[6]), q3 = pairs(at[3], at[7]);
+    *leftLow = _mm256_unpacklo_epi64(q0, q1), *rightLow = _mm256_unpackhi_epi64(q0, q1);
+    *leftHigh = _mm256_unpacklo_epi64(q2, q3), *rightHigh = _mm256_unpackhi_epi64(q2, q3);
+  }
   ALWAYS_INLINE static V Zero() { return _mm256_setzero_si256(); }
   ALWAYS_INLINE static V Set16(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
   ALWAYS_INLINE static V Set32(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }

@@ -105,8 +105,9 @@ struct SimdKernels {
     for (; k < n; ++k) columns[k] = BlendVertical(upper[k] | orMask, lower[k] | orMask, wy);
   }
 
-  // The tint is applied to the lanes before they are packed; a white one is skipped.
-  template <bool kTinted>
+  // The tint is applied to the lanes before they are packed; a white one is skipped. kNext: right is null, each
+  // pixel's right column the one after its left.
+  template <bool kTinted, bool kNext>
   static void BlendAcrossTinted(const uint64_t* columns, const int* left, const int* right, const uint32_t* weights,
                                 int n, uint32_t tint, uint32_t* out) {
     const V by = Low(I::Set32(tint));
@@ -114,21 +115,36 @@ struct SimdKernels {
     int k = 0;
     for (; k + kPixels <= n; k += kPixels) {
       V leftLow, leftHigh, rightLow, rightHigh;
-      I::GatherWide(columns, left + k, &leftLow, &leftHigh);
-      I::GatherWide(columns, right + k, &rightLow, &rightHigh);
+      if constexpr (kNext) {
+        I::GatherPairs(columns, left + k, &leftLow, &leftHigh, &rightLow, &rightHigh);
+      } else {
+        I::GatherWide(columns, left + k, &leftLow, &leftHigh);
+        I::GatherWide(columns, right + k, &rightLow, &rightHigh);
+      }
       V w = I::Load(weights + k);
       I::Store(out + k, I::Pack16(finish(Horizontal(leftLow, rightLow, Low(w))),
                                   finish(Horizontal(leftHigh, rightHigh, High(w)))));
     }
-    for (; k < n; ++k)
-      out[k] = raster::Modulate(BlendHorizontal(columns[left[k]], columns[right[k]], weights[k] & 0xFF), tint);
+    for (; k < n; ++k) {
+      int after = kNext ? left[k] + 1 : right[k];
+      out[k] = raster::Modulate(BlendHorizontal(columns[left[k]], columns[after], weights[k] & 0xFF), tint);
+    }
+  }
+  template <bool kNext>
+  static void Across(const uint64_t* columns, const int* left, const int* right, const uint32_t* weights, int n,
+                     uint32_t tint, uint32_t* out) {
+    if (tint == 0xFFFFFFFF)
+      BlendAcrossTinted<false, kNext>(columns, left, right, weights, n, tint, out);
+    else
+      BlendAcrossTinted<true, kNext>(columns, left, right, weights, n, tint, out);
   }
   static void BlendAcross(const uint64_t* columns, const int* left, const int* right, const uint32_t* weights, int n,
                           uint32_t tint, uint32_t* out) {
-    if (tint == 0xFFFFFFFF)
-      BlendAcrossTinted<false>(columns, left, right, weights, n, tint, out);
-    else
-      BlendAcrossTinted<true>(columns, left, right, weights, n, tint, out);
+    Across<false>(columns, left, right, weights, n, tint, out);
+  }
+  static void BlendAcrossNext(const uint64_t* columns, const int* left, const uint32_t* weights, int n,
+                              uint32_t tint, uint32_t* out) {
+    Across<true>(columns, left, nullptr, weights, n, tint, out);
   }
 
   // Runs of samples inside the texture: lane k holds u + k du as a high part (u >> 16) and a low part (16 bits)
@@ -245,9 +261,9 @@ struct SimdKernels {
     }
   }
 
-  static constexpr SpanKernels kKernels = {I::kName,     Bilinear,     BilinearRows,
-                                           BlendColumns, BlendAcross,  SampleAffine,
-                                           Modulate,     {Write<Replace>, Write<AlphaBlend>, Write<AdditiveBlend>}};
+  static constexpr SpanKernels kKernels = {I::kName,        Bilinear,     BilinearRows, BlendColumns,
+                                           BlendAcross,     BlendAcrossNext, SampleAffine, Modulate,
+                                           {Write<Replace>, Write<AlphaBlend>, Write<AdditiveBlend>}};
 };
 
 }  // namespace

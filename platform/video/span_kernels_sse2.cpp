@@ -24,6 +24,14 @@ struct Sse2 {
     *low = _mm_unpacklo_epi64(one(at[0]), one(at[1]));
     *high = _mm_unpacklo_epi64(one(at[2]), one(at[3]));
   }
+  // Columns at[k] and at[k] + 1 of each pixel, one load each, in GatherWide's order.
+  ALWAYS_INLINE static void GatherPairs(const uint64_t* table, const int* at, V* leftLow, V* leftHigh, V* rightLow,
+                                        V* rightHigh) {
+    auto pair = [table](int i) { return _mm_loadu_si128(reinterpret_cast<const V*>(table + i)); };
+    V p0 = pair(at[0]), p1 = pair(at[1]), p2 = pair(at[2]), p3 = pair(at[3]);
+    *leftLow = _mm_unpacklo_epi64(p0, p1), *rightLow = _mm_unpackhi_epi64(p0, p1);
+    *leftHigh = _mm_unpacklo_epi64(p2, p3), *rightHigh = _mm_unpackhi_epi64(p2, p3);
+  }
   ALWAYS_INLINE static V Zero() { return _mm_setzero_si128(); }
   ALWAYS_INLINE static V Set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
   ALWAYS_INLINE static V Set32(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }

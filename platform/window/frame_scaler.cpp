@@ -1,14 +1,20 @@
 #include "platform/window/frame_scaler.h"
 
-#include <pixman.h>
-
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <cstring>
 #include <initializer_list>
-#include <memory>
+#include <vector>
+
+#include "platform/video/span_kernels.h"
 
 namespace platform {
 namespace {
+
+namespace raster = video::raster;
+
+constexpr uint32_t kOpaque = 0xFF000000u, kWhite = 0xFFFFFFFFu;
 
 struct Channel {
     int shift = 0, bits = 0;
@@ -29,18 +35,73 @@ bool PackedFromLowBit(std::initializer_list<Channel> channels) {
     return true;
 }
 
-// pixman's code for the target's pixels; 0 for a layout it cannot write.
-pixman_format_code_t FormatOf(const TargetPixels& target) {
-    Channel red = ChannelOf(target.red), green = ChannelOf(target.green), blue = ChannelOf(target.blue),
-            alpha = ChannelOf(target.alpha);
-    int type = PackedFromLowBit({blue, green, red, alpha})   ? PIXMAN_TYPE_ARGB
-               : PackedFromLowBit({red, green, blue, alpha}) ? PIXMAN_TYPE_ABGR
-                                                             : 0;
-    if (type == 0) return pixman_format_code_t(0);
-    auto code = static_cast<pixman_format_code_t>(
-        PIXMAN_FORMAT(target.bitsPerPixel, type, alpha.bits, red.bits, green.bits, blue.bits));
-    return pixman_format_supported_destination(code) ? code : pixman_format_code_t(0);
+// The target's pixels: the kernels' own X8R8G8B8 (native), or any other packing of the channels in whole bytes.
+struct Layout {
+    Channel red, green, blue, alpha;
+    int bytes = 4;
+    bool native = false;
+};
+
+// False for a layout the scaler cannot write.
+bool LayoutOf(const TargetPixels& target, Layout& layout) {
+    layout = {ChannelOf(target.red), ChannelOf(target.green), ChannelOf(target.blue), ChannelOf(target.alpha),
+              target.bitsPerPixel / 8};
+    const Channel& r = layout.red;
+    const Channel& g = layout.green;
+    const Channel& b = layout.blue;
+    const Channel& a = layout.alpha;
+    bool wholeBytes = target.bitsPerPixel % 8 == 0 && layout.bytes >= 1 && layout.bytes <= 4;
+    bool fits = r.bits + g.bits + b.bits + a.bits <= target.bitsPerPixel;
+    bool narrow = std::max({r.bits, g.bits, b.bits, a.bits}) <= 16 && std::min({r.bits, g.bits, b.bits}) > 0;
+    if (!wholeBytes || !fits || !narrow || !(PackedFromLowBit({b, g, r, a}) || PackedFromLowBit({r, g, b, a})))
+        return false;
+    layout.native = target.bitsPerPixel == 32 && target.red == 0xFF0000u && target.green == 0xFF00u &&
+                    target.blue == 0xFFu && (target.alpha == 0 || target.alpha == kOpaque);
+    return true;
 }
+
+// An 8-bit channel in `bits` bits: cut when fewer, its high bits repeated below it when more.
+uint32_t Resized(uint32_t value, int bits) {
+    return bits <= 8 ? value >> (8 - bits) : value << (bits - 8) | value >> (16 - bits);
+}
+
+// X8R8G8B8 pixels stored in the target's layout, alpha full.
+void StorePacked(const uint32_t* pixels, int n, const Layout& layout, uint8_t* to) {
+    auto channel = [](uint32_t value, const Channel& c) { return Resized(value & 0xFF, c.bits) << c.shift; };
+    for (int k = 0; k < n; ++k, to += layout.bytes) {
+        uint32_t p = pixels[k];
+        uint32_t packed = channel(p >> 16, layout.red) | channel(p >> 8, layout.green) | channel(p, layout.blue) |
+                          channel(0xFF, layout.alpha);
+        std::memcpy(to, &packed, layout.bytes);  // the low bytes: pixels are little-endian
+    }
+}
+
+int64_t FloorDivide(int64_t dividend, int64_t divisor) {
+    return dividend >= 0 ? dividend / divisor : -((-dividend + divisor - 1) / divisor);
+}
+
+// Where window pixels from..from+n of an axis `shown` pixels long sample a frame axis `size` pixels long: pixel p
+// at (p + 0.5) size / shown - 0.5, rounded down to 8 fractional bits, from p alone so that no part's start changes
+// it. The frame pixels before and after that point, held within the frame and counted from first (the lowest one
+// read, count of them read), and the weight of the one after in every byte, as the kernels take it: 0 where both
+// are the frame's edge pixel, so that the pixel after the one before may stand in for it.
+struct Taps {
+    std::vector<int> before, after;
+    std::vector<uint32_t> weight;
+    int first = 0, count = 0;
+
+    Taps(int from, int n, int shown, int size) : before(n), after(n), weight(n) {
+        for (int k = 0; k < n; ++k) {
+            int64_t at = FloorDivide(((2 * int64_t{from + k} + 1) * size - shown) * 128, shown);
+            before[k] = static_cast<int>(std::clamp<int64_t>(at >> 8, 0, size - 1));
+            after[k] = static_cast<int>(std::clamp<int64_t>((at >> 8) + 1, 0, size - 1));
+            weight[k] = before[k] == after[k] ? 0 : static_cast<uint32_t>(at & 255) * 0x01010101u;
+        }
+        first = before.front();  // the taps never go back along the axis
+        count = after.back() - first + 1;
+        for (int k = 0; k < n; ++k) before[k] -= first, after[k] -= first;
+    }
+};
 
 Box Within(const Box& part, const Box& bounds) {
     int left = std::max(part.x, bounds.x), top = std::max(part.y, bounds.y);
@@ -49,33 +110,55 @@ Box Within(const Box& part, const Box& bounds) {
     return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
 }
 
-using Image = std::unique_ptr<pixman_image_t, decltype(&pixman_image_unref)>;
+// The frame's row y from the column `first` on.
+const uint32_t* FrameRow(const FramePixels& frame, int y, int first) {
+    return reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(frame.pixels) +
+                                             static_cast<std::ptrdiff_t>(y) * frame.pitchBytes) +
+           first;
+}
 
-Image MakeImage(pixman_format_code_t format, int width, int height, void* pixels, int pitchBytes) {
-    return Image(pixman_image_create_bits(format, width, height, static_cast<uint32_t*>(pixels), pitchBytes),
-                 &pixman_image_unref);
+// One window row: each pixel blends two neighbouring columns across (one past the last is there, weighed 0),
+// straight into the target when it takes the kernels' pixels as they are.
+void WriteRow(const raster::SpanKernels& kernels, const Taps& columns, const uint64_t* blended, const Layout& layout,
+              uint8_t* to) {
+    uint32_t scaled[raster::kSpanChunk];
+    const int n = static_cast<int>(columns.before.size());
+    for (int done = 0; done < n; done += raster::kSpanChunk) {
+        int m = std::min(raster::kSpanChunk, n - done);
+        uint8_t* at = to + static_cast<std::ptrdiff_t>(done) * layout.bytes;
+        uint32_t* out = layout.native ? reinterpret_cast<uint32_t*>(at) : scaled;
+        kernels.blendAcrossNext(blended, &columns.before[done], &columns.weight[done], m, kWhite, out);
+        if (!layout.native) StorePacked(scaled, m, layout, at);
+    }
 }
 
 }  // namespace
 
 bool ScaleFramePart(const FramePixels& frame, const Box& place, const TargetPixels& target, const Box& part) {
-    pixman_format_code_t targetFormat = FormatOf(target);
-    if (targetFormat == 0) return false;
+    Layout layout;
+    if (!LayoutOf(target, layout)) return false;
     Box drawn = Within(Within(part, place), {0, 0, target.width, target.height});
     if (drawn.width == 0 || drawn.height == 0 || frame.width <= 0 || frame.height <= 0) return true;
-    // pixman reads the source and never writes it.
-    Image source = MakeImage(PIXMAN_x8r8g8b8, frame.width, frame.height, const_cast<uint32_t*>(frame.pixels),
-                             frame.pitchBytes);
-    Image to = MakeImage(targetFormat, target.width, target.height, target.pixels, target.pitchBytes);
-    if (!source || !to) return false;
-    pixman_transform_t scale;
-    pixman_transform_init_scale(&scale, pixman_double_to_fixed(static_cast<double>(frame.width) / place.width),
-                                pixman_double_to_fixed(static_cast<double>(frame.height) / place.height));
-    pixman_image_set_transform(source.get(), &scale);
-    pixman_image_set_filter(source.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    pixman_image_set_repeat(source.get(), PIXMAN_REPEAT_PAD);
-    pixman_image_composite32(PIXMAN_OP_SRC, source.get(), nullptr, to.get(), drawn.x - place.x, drawn.y - place.y, 0,
-                             0, drawn.x, drawn.y, drawn.width, drawn.height);
+    const raster::SpanKernels& kernels = raster::BestKernels();
+    Taps columns(drawn.x - place.x, drawn.width, place.width, frame.width);
+    Taps rows(drawn.y - place.y, drawn.height, place.height, frame.height);
+    // The two frame rows a window row samples, blended down once over the columns read; kept for the next window
+    // row while it samples the same rows with the same weight.
+    std::vector<uint64_t> blended(columns.count + 1);
+    int blendedUpper = -1, blendedLower = -1;
+    uint32_t blendedWeight = 0;
+    for (int j = 0; j < drawn.height; ++j) {
+        uint32_t wy = rows.weight[j] & 0xFF;
+        int upper = rows.first + rows.before[j], lower = wy ? rows.first + rows.after[j] : upper;
+        if (upper != blendedUpper || lower != blendedLower || wy != blendedWeight) {
+            kernels.blendColumns(FrameRow(frame, upper, columns.first), FrameRow(frame, lower, columns.first),
+                                 columns.count, wy, kOpaque, blended.data());
+            blendedUpper = upper, blendedLower = lower, blendedWeight = wy;
+        }
+        uint8_t* to = static_cast<uint8_t*>(target.pixels) + static_cast<std::ptrdiff_t>(drawn.y + j) * target.pitchBytes +
+                      static_cast<std::ptrdiff_t>(drawn.x) * layout.bytes;
+        WriteRow(kernels, columns, blended.data(), layout, to);
+    }
     return true;
 }
 

@@ -110,7 +110,7 @@ TEST(SpanKernelsTest, BilinearRowsReadConsecutiveTexelsAndStayInsideWithoutHoriz
 
 // Columns blended down once and then across in any order (repeated, reversed, wrapped round, clamped to one texel),
 // with a weight of 0 and of 255 among the rest: the same as blending each pixel's four taps, then modulating by
-// the tint (white or not).
+// the tint (white or not). Blending across to the next column (blendAcrossNext) matches the same sum.
 TEST(SpanKernelsTest, ColumnsBlendedDownThenAcrossMatchTheWeightedSum) {
   constexpr int kColumns = 21;
   Pixels pixels;
@@ -130,12 +130,19 @@ TEST(SpanKernelsTest, ColumnsBlendedDownThenAcrossMatchTheWeightedSum) {
           right[k] = k % 5 == 4 ? left[k] : (left[k] + 1) % kColumns;
           weights[k] = (k == 0 ? 0 : k == 1 ? 255 : pixels.rng() % 256) * 0x01010101u;
         }
-        kernels.blendAcross(columns.data(), left.data(), right.data(), weights.data(), n, tint, out.data());
-        for (int k = 0; k < n; ++k) {
-          const uint32_t c[4] = {upper[left[k]] | orMask, upper[right[k]] | orMask, lower[left[k]] | orMask,
-                                 lower[right[k]] | orMask};
-          ASSERT_EQ(out[k], ModulateReference(BilinearReference(c, weights[k] & 0xFF, wy), tint))
-              << n << " " << k << " wy " << wy;
+        for (bool next : {false, true}) {
+          if (next) {
+            for (int k = 0; k < n; ++k) left[k] = std::min(left[k], kColumns - 2), right[k] = left[k] + 1;
+            kernels.blendAcrossNext(columns.data(), left.data(), weights.data(), n, tint, out.data());
+          } else {
+            kernels.blendAcross(columns.data(), left.data(), right.data(), weights.data(), n, tint, out.data());
+          }
+          for (int k = 0; k < n; ++k) {
+            const uint32_t c[4] = {upper[left[k]] | orMask, upper[right[k]] | orMask, lower[left[k]] | orMask,
+                                   lower[right[k]] | orMask};
+            ASSERT_EQ(out[k], ModulateReference(BilinearReference(c, weights[k] & 0xFF, wy), tint))
+                << (next ? "blendAcrossNext " : "blendAcross ") << n << " " << k << " wy " << wy;
+          }
         }
       }
     }

@@ -137,6 +137,89 @@ TEST(FrameScaler, ScalesSmoothlyAndHoldsTheFramesEdges) {
     EXPECT_GE(between, 1) << "no ramp across the edge";
 }
 
+// Each window pixel is worked out from its place in the whole picture, never stepped from where a part begins: parts
+// of any size and start, at magnifications and reductions alike, have the whole frame's pixels. The widest case is
+// the full screen's 1440 pixels, where a step rounded once would have drifted by its end.
+TEST(FrameScaler, PartsAnywhereHaveTheWholeFramesPixelsAtEveryScale) {
+    const ScaleCase scales[] = {
+        {"1.8 times", 100, 60, 200, 110, {10, 1, 180, 108}},
+        {"1.28 times", 75, 50, 100, 64, {2, 0, 96, 64}},
+        {"2.4 times", 50, 40, 130, 100, {5, 2, 120, 96}},
+        {"down to 0.7", 60, 40, 50, 30, {4, 1, 42, 28}},
+        {"1 time", 40, 30, 44, 30, {2, 0, 40, 30}},
+        {"1.8 times over 1440 pixels", 800, 3, 1440, 6, {0, 0, 1440, 6}},
+    };
+    struct PartShape {
+        int width, height, strideX, strideY;
+    } const shapes[] = {{1, 1, 5, 3}, {3, 2, 7, 5}, {13, 5, 17, 9}, {1, 200, 3, 200}, {2000, 1, 2000, 1}};
+    for (const ScaleCase& c : scales) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> pixels = NoisyFrame(c.frameWidth, c.frameHeight);
+        platform::FramePixels frame{pixels.data(), c.frameWidth, c.frameHeight, c.frameWidth * 4};
+        Target whole(c.targetWidth, c.targetHeight);
+        ASSERT_TRUE(platform::ScaleFramePart(frame, c.place, whole.View(), c.place));
+        for (const PartShape& shape : shapes) {
+            Target inParts(c.targetWidth, c.targetHeight);
+            for (int y = -1; y < c.targetHeight; y += shape.strideY)
+                for (int x = -1; x < c.targetWidth; x += shape.strideX)
+                    ASSERT_TRUE(
+                        platform::ScaleFramePart(frame, c.place, inParts.View(), {x, y, shape.width, shape.height}));
+            int seams = 0;
+            for (int y = 0; y < c.targetHeight; ++y)
+                for (int x = 0; x < c.targetWidth; ++x)
+                    if (inParts.pixels[static_cast<size_t>(y) * c.targetWidth + x] != kUntouched)
+                        seams += inParts.At(x, y) != whole.At(x, y);
+            EXPECT_EQ(seams, 0) << "parts of " << shape.width << " x " << shape.height;
+        }
+    }
+}
+
+// A frame of one colour shows that colour over the whole picture at any scale, in each pixel layout written: the
+// weights of every pixel's taps add up to one whole, and the packing keeps each channel's top bits.
+TEST(FrameScaler, AFlatFrameScalesToTheSameFlatColourInEachLayout) {
+    constexpr uint32_t kColour = 0x3A7FC4u;
+    struct Layout {
+        const char* name;
+        int bitsPerPixel;
+        uint32_t red, green, blue, alpha;
+        uint32_t expected;
+    } const layouts[] = {
+        {"X8R8G8B8", 32, 0xFF0000u, 0xFF00u, 0xFFu, 0, kColour},
+        {"A8R8G8B8", 32, 0xFF0000u, 0xFF00u, 0xFFu, 0xFF000000u, 0xFF000000u | kColour},
+        {"A8B8G8R8", 32, 0xFFu, 0xFF00u, 0xFF0000u, 0xFF000000u, 0xFFC47F3Au},
+        {"R8G8B8 in three bytes", 24, 0xFF0000u, 0xFF00u, 0xFFu, 0, kColour},
+        {"R5G6B5", 16, 0xF800u, 0x07E0u, 0x001Fu, 0, (0x3Au >> 3) << 11 | (0x7Fu >> 2) << 5 | 0xC4u >> 3},
+    };
+    const ScaleCase scales[] = {
+        {"1.8 times", 10, 6, 20, 11, {1, 0, 18, 11}},    {"1.28 times", 25, 10, 32, 13, {0, 0, 32, 13}},
+        {"2.4 times", 5, 4, 12, 10, {0, 0, 12, 10}},     {"down to 0.7", 20, 10, 14, 7, {0, 0, 14, 7}},
+        {"1 time", 8, 6, 8, 6, {0, 0, 8, 6}},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        const int bytes = layout.bitsPerPixel / 8;
+        for (const ScaleCase& c : scales) {
+            SCOPED_TRACE(c.name);
+            std::vector<uint32_t> flat(static_cast<size_t>(c.frameWidth) * c.frameHeight, kColour);
+            std::vector<uint8_t> target(static_cast<size_t>(c.targetWidth) * c.targetHeight * bytes, 0);
+            platform::TargetPixels view{target.data(), c.targetWidth, c.targetHeight, c.targetWidth * bytes,
+                                        layout.bitsPerPixel, layout.red, layout.green, layout.blue, layout.alpha};
+            ASSERT_TRUE(platform::ScaleFramePart({flat.data(), c.frameWidth, c.frameHeight, c.frameWidth * 4},
+                                                 c.place, view, c.place));
+            int others = 0;
+            for (int y = c.place.y; y < c.place.y + c.place.height; ++y)
+                for (int x = c.place.x; x < c.place.x + c.place.width; ++x) {
+                    uint32_t pixel = 0;
+                    for (int b = 0; b < bytes; ++b)
+                        pixel |= uint32_t{target[(static_cast<size_t>(y) * c.targetWidth + x) * bytes + b]} << 8 * b;
+                    if (layout.alpha == 0) pixel &= layout.red | layout.green | layout.blue;
+                    others += pixel != layout.expected;
+                }
+            EXPECT_EQ(others, 0);
+        }
+    }
+}
+
 TEST(FrameScaler, WritesSixteenBitPixelsAndRefusesALayoutItCannotWrite) {
     std::vector<uint32_t> white(4 * 4, 0xFFFFFFu);
     platform::FramePixels frame{white.data(), 4, 4, 16};
