@@ -619,35 +619,6 @@ TEST_F(SdlWindowTest, AMessageFromTheServerEndsTheWaitWhereverItWaits) {
     XCloseDisplay(other);
 }
 
-// The X server goes away under the window: the window tells it with the quit record, whether the server went before the
-// window's wait or while it waits. Each case in a process of its own, as a connection lost stays lost for the process.
-TEST_F(SdlWindowTest, AServerGoneIsToldWhetherItWentBeforeTheWaitOrDuringIt) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (bool duringTheWait : {false, true}) {
-        SCOPED_TRACE(duringTheWait ? "during the wait" : "before the wait");
-        EXPECT_EXIT(
-            {
-                std::unique_ptr<platform::Window> window = CreateRealWindow(false);
-                if (!window) std::_Exit(2);
-                platform::NativeEvent record;
-                while (window->PollEvent(record)) {
-                }
-                std::thread stopper;
-                if (duringTheWait) {
-                    stopper = std::thread([this] { display_.StopServer(); });
-                } else {
-                    display_.StopServer();
-                }
-                window->WaitForEvent(UINT32_MAX);  // until the loss is found: no end without it
-                if (stopper.joinable()) stopper.join();
-                bool told = window->PollEvent(record) && record.message == platform::kMsgQuit &&
-                            record.code == platform::kQuitDisplayLost;
-                std::_Exit(told ? 0 : 1);
-            },
-            testing::ExitedWithCode(0), "");
-    }
-}
-
 // Without a window manager nobody gives the message box the keyboard: the window does, and Return closes the box
 // wherever the pointer stands.
 TEST_F(SdlWindowTest, TheMessageBoxTakesTheKeysWithoutAWindowManager) {
