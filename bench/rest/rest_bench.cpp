@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -47,6 +48,10 @@ constexpr int kPanelMs = 8000;
 constexpr int kMenuMs = 6000;
 // Where Start shows on the screen: the picture, 1440 x 1080, centred.
 constexpr int kStartX = 240 + 404 * 1080 / 600, kStartY = 448 * 1080 / 600;
+// The middle of the rug, lit yellow under the main menu and dull brown under the start panel.
+constexpr int kRugX = 240 + 573 * 1080 / 600, kRugY = 545 * 1080 / 600;
+// A click on Start that lands before the panel takes it is made again, this many times at most.
+constexpr int kStartClicks = 3;
 
 // User and system time of a process, all its threads, in seconds.
 double ProcessorSeconds(pid_t pid) {
@@ -75,6 +80,30 @@ void ServeFor(Display* display, int ms) {
     }
 }
 
+// True once the main menu shows: the rug's middle is lit.
+bool MainMenuShows(Display* display) {
+    XImage* image = XGetImage(display, DefaultRootWindow(display), kRugX, kRugY, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return false;
+    unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    unsigned red = (pixel >> 16) & 0xFF, blue = pixel & 0xFF;
+    return red > 220 && blue < 170;
+}
+
+// Clicks Start until the main menu shows (the transition waited out each time), as a player clicks again.
+bool OpenMainMenu(Display* display, const std::string& desktopName) {
+    for (int click = 0; click < kStartClicks; ++click) {
+        std::string press = "DISPLAY=" + desktopName + " xdotool mousemove " + std::to_string(kStartX) + " " +
+                            std::to_string(kStartY) + " click 1";
+        if (std::system(press.c_str()) != 0) return false;
+        // The pointer leaves the picture, so that no button under it glows.
+        std::system(("DISPLAY=" + desktopName + " xdotool mousemove 10 10").c_str());
+        ServeFor(display, kMenuMs);
+        if (MainMenuShows(display)) return true;
+    }
+    return false;
+}
+
 // The game on a desktop of its own, brought to the screen as a player brings it there (a click on Start for the main
 // menu), and measured at rest there.
 RestCost MeasureRest(const std::string& game, bool mainMenu) {
@@ -101,14 +130,7 @@ RestCost MeasureRest(const std::string& game, bool mainMenu) {
     waiter.join();
     if (shown) {
         ServeFor(display, kPanelMs);
-        if (mainMenu) {
-            std::string click = "DISPLAY=" + desktop.Name() + " xdotool mousemove " + std::to_string(kStartX) + " " +
-                                std::to_string(kStartY) + " click 1";
-            shown = std::system(click.c_str()) == 0;
-            // The pointer leaves the picture, so that no button under it glows.
-            std::system(("DISPLAY=" + desktop.Name() + " xdotool mousemove 10 10").c_str());
-            ServeFor(display, kMenuMs);
-        }
+        if (mainMenu) shown = OpenMainMenu(display, desktop.Name());
     }
     if (shown && waitpid(pid, nullptr, WNOHANG) == 0) {
         ServeFor(display, kSettleMs);
