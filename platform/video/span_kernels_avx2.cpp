@@ -45,6 +45,7 @@ struct Avx2 {
   ALWAYS_INLINE static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
   ALWAYS_INLINE static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
   ALWAYS_INLINE static V Mul16(V a, V b) { return _mm256_mullo_epi16(a, b); }
+  ALWAYS_INLINE static V MulHigh16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
   ALWAYS_INLINE static V Shr16(V a, int n) { return _mm256_srli_epi16(a, n); }
   ALWAYS_INLINE static V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
   ALWAYS_INLINE static V Mul32(V a, V b) { return _mm256_mullo_epi32(a, b); }

@@ -24,8 +24,8 @@ struct SimdKernels {
   // Each half: channels of the first or second half of the pixels (in the order the unpacks give them).
   ALWAYS_INLINE static V Low(V v) { return I::UnpackLow8(v, I::Zero()); }
   ALWAYS_INLINE static V High(V v) { return I::UnpackHigh8(v, I::Zero()); }
-  // x / 255 per lane, x below 65535.
-  ALWAYS_INLINE static V Div255(V x) { return I::Shr16(I::Add16(I::Add16(x, I::Shr16(x, 8)), I::Set16(1)), 8); }
+  // x / 255 per lane, as x 0x8081 / 2^23 is for every 16-bit x.
+  ALWAYS_INLINE static V Div255(V x) { return I::Shr16(I::MulHigh16(x, I::Set16(0x8081)), 7); }
 
   // v = (256 - wy) c_top + wy c_bottom, exact in a lane.
   ALWAYS_INLINE static V Vertical(V top, V bottom, V wy) {
@@ -105,6 +105,14 @@ struct SimdKernels {
     for (; k < n; ++k) columns[k] = BlendVertical(upper[k] | orMask, lower[k] | orMask, wy);
   }
 
+  // Whether right[k] = left[k] + 1 for kPixels pixels, as everywhere but at a texture's edges: both columns of a
+  // pixel then come in one load.
+  ALWAYS_INLINE static bool RightAfterLeft(const int* left, const int* right) {
+    const auto* lefts = reinterpret_cast<const uint32_t*>(left);
+    V after = I::Add32(I::Load(lefts), I::Set32(1));
+    return I::MoveMask(I::Equal32(I::Load(reinterpret_cast<const uint32_t*>(right)), after)) == I::kAllBits;
+  }
+
   // The tint is applied to the lanes before they are packed; a white one is skipped. kNext: right is null, each
   // pixel's right column the one after its left.
   template <bool kTinted, bool kNext>
@@ -115,7 +123,7 @@ struct SimdKernels {
     int k = 0;
     for (; k + kPixels <= n; k += kPixels) {
       V leftLow, leftHigh, rightLow, rightHigh;
-      if constexpr (kNext) {
+      if (kNext || RightAfterLeft(left + k, right + k)) {
         I::GatherPairs(columns, left + k, &leftLow, &leftHigh, &rightLow, &rightHigh);
       } else {
         I::GatherWide(columns, left + k, &leftLow, &leftHigh);
@@ -217,14 +225,17 @@ struct SimdKernels {
   // Source alpha in every lane of its pixel.
   ALWAYS_INLINE static V Alpha(V half) { return I::BroadcastLane3(half); }
 
-  // kOpaqueKeepsSource: a source of alpha 255 comes out unchanged.
+  // kOpaqueKeepsSource: a source of alpha 255 comes out unchanged. kClearKeepsTarget: a source of alpha 0 leaves the
+  // target as it was.
   struct Replace {
     static constexpr bool kOpaqueKeepsSource = true;
+    static constexpr bool kClearKeepsTarget = false;
     ALWAYS_INLINE static V Blend(V s, V) { return s; }
     ALWAYS_INLINE static uint32_t One(uint32_t s, uint32_t) { return s; }
   };
   struct AlphaBlend {
     static constexpr bool kOpaqueKeepsSource = true;
+    static constexpr bool kClearKeepsTarget = true;
     ALWAYS_INLINE static V Half(V s, V d) {
       V a = Alpha(s);
       V sum = I::Add16(I::Add16(I::Mul16(s, a), I::Mul16(d, I::Sub16(I::Set16(255), a))), I::Set16(127));
@@ -235,6 +246,7 @@ struct SimdKernels {
   };
   struct AdditiveBlend {
     static constexpr bool kOpaqueKeepsSource = false;
+    static constexpr bool kClearKeepsTarget = true;
     ALWAYS_INLINE static V Half(V s) { return Div255(I::Add16(I::Mul16(s, Alpha(s)), I::Set16(127))); }
     ALWAYS_INLINE static V Blend(V s, V d) { return I::AddSaturate8(d, I::Pack16(Half(Low(s)), Half(High(s)))); }
     ALWAYS_INLINE static uint32_t One(uint32_t s, uint32_t d) { return BlendAdditive(s, d); }
@@ -242,6 +254,9 @@ struct SimdKernels {
 
   template <typename Op>
   static void Write(uint32_t* dst, const uint32_t* src, int n, uint32_t orMask, uint32_t ref) {
+    // Sources of alpha 0 then pass over like those under the alpha test, whole vectors of them (a glow's edges) at
+    // the cost of a test.
+    if constexpr (Op::kClearKeepsTarget) ref = ref ? ref : 1;
     const V orV = I::Set32(orMask), below = I::Set32(static_cast<int>(ref) - 1), alphaMask = I::Set32(0xFF000000);
     int k = 0;
     for (; k + kPixels <= n; k += kPixels) {

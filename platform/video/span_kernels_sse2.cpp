@@ -41,7 +41,9 @@ struct Sse2 {
   ALWAYS_INLINE static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
   ALWAYS_INLINE static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
   ALWAYS_INLINE static V Mul16(V a, V b) { return _mm_mullo_epi16(a, b); }
+  ALWAYS_INLINE static V MulHigh16(V a, V b) { return _mm_mulhi_epu16(a, b); }
   ALWAYS_INLINE static V Shr16(V a, int n) { return _mm_srli_epi16(a, n); }
+  ALWAYS_INLINE static V Add32(V a, V b) { return _mm_add_epi32(a, b); }
   ALWAYS_INLINE static V Shr32(V a, int n) { return _mm_srli_epi32(a, n); }
   ALWAYS_INLINE static V And(V a, V b) { return _mm_and_si128(a, b); }
   ALWAYS_INLINE static V Or(V a, V b) { return _mm_or_si128(a, b); }

@@ -108,6 +108,13 @@ TEST(SpanKernelsTest, BilinearRowsReadConsecutiveTexelsAndStayInsideWithoutHoriz
   }
 }
 
+// Pixel k of a row blended across as blendAcross does: the four taps around it, then the tint.
+uint32_t AcrossReference(const std::vector<uint32_t>& upper, const std::vector<uint32_t>& lower, uint32_t orMask,
+                         uint32_t wy, uint32_t tint, int left, int right, uint32_t weight) {
+  const uint32_t c[4] = {upper[left] | orMask, upper[right] | orMask, lower[left] | orMask, lower[right] | orMask};
+  return ModulateReference(BilinearReference(c, weight & 0xFF, wy), tint);
+}
+
 // Columns blended down once and then across in any order (repeated, reversed, wrapped round, clamped to one texel),
 // with a weight of 0 and of 255 among the rest: the same as blending each pixel's four taps, then modulating by
 // the tint (white or not). Blending across to the next column (blendAcrossNext) matches the same sum.
@@ -137,11 +144,52 @@ TEST(SpanKernelsTest, ColumnsBlendedDownThenAcrossMatchTheWeightedSum) {
           } else {
             kernels.blendAcross(columns.data(), left.data(), right.data(), weights.data(), n, tint, out.data());
           }
-          for (int k = 0; k < n; ++k) {
-            const uint32_t c[4] = {upper[left[k]] | orMask, upper[right[k]] | orMask, lower[left[k]] | orMask,
-                                   lower[right[k]] | orMask};
-            ASSERT_EQ(out[k], ModulateReference(BilinearReference(c, weights[k] & 0xFF, wy), tint))
+          for (int k = 0; k < n; ++k)
+            ASSERT_EQ(out[k], AcrossReference(upper, lower, orMask, wy, tint, left[k], right[k], weights[k]))
                 << (next ? "blendAcrossNext " : "blendAcross ") << n << " " << k << " wy " << wy;
+        }
+      }
+    }
+  }
+}
+
+// A picture drawn larger: pixel k reads the columns around offset + k / scale, growing, each pixel's right column
+// the one after its left (read in one load with it) but where the row ends at the texture's edge, held at the last
+// column (clamped) or wrapped to the first (tiled), so that vectors of pixels are wholly, partly or not at the edge.
+// Lengths with tails, columns no longer than read (the sanitizer sees a load past them).
+TEST(SpanKernelsTest, MagnifiedRowsBlendedAcrossMatchTheWeightedSum) {
+  enum class Edge { kNext, kClamped, kWrapped };
+  Pixels pixels;
+  for (SimdLevel level : LevelsHere()) {
+    const SpanKernels& kernels = KernelsOf(level);
+    SCOPED_TRACE(kernels.name);
+    for (double scale : {1.0, 1.5, 1.6, 1.67, 1.8, 2.0, 2.4, 2.5, 2.6, 2.97, 3.5, 4.0, 8.0, 64.0}) {
+      for (int n : {5, 9, 15, 31, 57, kSpanChunk - 1, kSpanChunk}) {
+        for (double offset : {0.0, 0.4, 0.93}) {
+          for (Edge edge : {Edge::kNext, Edge::kClamped, Edge::kWrapped}) {
+            std::vector<int> left(n), right(n);
+            std::vector<uint32_t> weights(n), out(n);
+            for (int k = 0; k < n; ++k) {
+              int at = static_cast<int>((offset + k / scale) * 256);
+              left[k] = at >> 8, right[k] = left[k] + 1;
+              weights[k] = static_cast<uint32_t>(at & 255) * 0x01010101u;
+            }
+            const int count = left.back() + (edge == Edge::kNext ? 2 : 1);
+            for (int& column : right)
+              if (column == count) column = edge == Edge::kWrapped ? 0 : column - 1;
+            const uint32_t wy = pixels.rng() % 256, orMask = n % 2 ? 0xFF000000u : 0;
+            const uint32_t tint = n % 3 ? pixels.Next() : 0xFFFFFFFFu;
+            std::vector<uint32_t> upper = pixels.Row(count), lower = pixels.Row(count);
+            std::vector<uint64_t> columns(count);
+            kernels.blendColumns(upper.data(), lower.data(), count, wy, orMask, columns.data());
+            if (edge == Edge::kNext)
+              kernels.blendAcrossNext(columns.data(), left.data(), weights.data(), n, tint, out.data());
+            else
+              kernels.blendAcross(columns.data(), left.data(), right.data(), weights.data(), n, tint, out.data());
+            for (int k = 0; k < n; ++k)
+              ASSERT_EQ(out[k], AcrossReference(upper, lower, orMask, wy, tint, left[k], right[k], weights[k]))
+                  << "scale " << scale << " n " << n << " offset " << offset << " edge " << static_cast<int>(edge)
+                  << " k " << k;
           }
         }
       }
@@ -194,6 +242,22 @@ TEST(SpanKernelsTest, AffineRunsSampleWhereTheirFixedPointCoordinatesPoint) {
   }
 }
 
+// Every product of two channels: each level's division by 255 against the textbook one.
+TEST(SpanKernelsTest, ModulateRoundsEveryChannelProduct) {
+  std::vector<uint32_t> channels(64);
+  for (int k = 0; k < 64; ++k) channels[k] = (4u * k + 3) << 24 | (4u * k + 2) << 16 | (4u * k + 1) << 8 | 4u * k;
+  for (SimdLevel level : LevelsHere()) {
+    const SpanKernels& kernels = KernelsOf(level);
+    SCOPED_TRACE(kernels.name);
+    for (uint32_t by = 0; by < 256; ++by) {
+      std::vector<uint32_t> colors = channels, expected(colors.size());
+      for (size_t k = 0; k < colors.size(); ++k) expected[k] = ModulateReference(colors[k], by * 0x01010101u);
+      kernels.modulate(colors.data(), static_cast<int>(colors.size()), by * 0x01010101u);
+      ASSERT_EQ(colors, expected) << by;
+    }
+  }
+}
+
 TEST(SpanKernelsTest, ModulateRoundsEachChannelProduct) {
   Pixels pixels;
   for (SimdLevel level : LevelsHere()) {
@@ -219,6 +283,9 @@ TEST(SpanKernelsTest, WritesBlendOnlyPixelsPassingTheAlphaReference) {
         for (uint32_t orMask : {0u, 0xFF000000u}) {
           for (int n : kLengths) {
             std::vector<uint32_t> src = pixels.Row(n), dst = pixels.Row(n), expected = dst;
+            // Runs of sources of alpha 0, whole vectors and tails of them, as at a glow's edges.
+            if (n % 2)
+              for (int k = 0; k < n; ++k) src[k] &= k / 8 % 2 ? 0xFFFFFFFF : 0x00FFFFFF;
             for (int k = 0; k < n; ++k) {
               uint32_t s = src[k] | orMask;
               if ((s >> 24) >= ref) expected[k] = BlendReference(blend, s, dst[k]);
