@@ -619,6 +619,62 @@ TEST_F(SdlWindowTest, AMessageFromTheServerEndsTheWaitWhereverItWaits) {
     XCloseDisplay(other);
 }
 
+// A quit posted is seen without reading the connection: a message the server sent meanwhile stays on it, and the
+// next PollEvent reads it with the quit.
+TEST_F(SdlWindowTest, APostedQuitIsSeenWithoutReadingTheServer) {
+    DesktopLook look(display_);
+    std::unique_ptr<platform::Window> window;
+    ::Window xwindow = 0;
+    ASSERT_TRUE(ShowWindow(look, window, xwindow, 0x00336699u)) << SDL_GetError();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(window->Handle()), &info));
+    Display* other = XOpenDisplay(display_.Name().c_str());
+    ASSERT_NE(other, nullptr);
+    platform::NativeEvent record;
+    while (window->PollEvent(record)) {
+    }
+    XClearArea(other, xwindow, 0, 0, 0, 0, True);  // the server tells the window to draw itself again
+    XSync(other, False);
+    pollfd connection{ConnectionNumber(info.info.x11.display), POLLIN, 0};
+    ASSERT_EQ(poll(&connection, 1, 10000), 1);
+    window->PostQuit();
+    uint32_t code = 1;
+    EXPECT_TRUE(window->QuitWaiting(code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_FALSE(SDL_HasEvent(SDL_WINDOWEVENT));
+    EXPECT_EQ(poll(&connection, 1, 0), 1);
+    bool quit = false;
+    while (!quit && window->PollEvent(record)) quit = record.message == platform::kMsgQuit;
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(poll(&connection, 1, 0), 0);
+    XCloseDisplay(other);
+}
+
+// The X server goes away under the window: the window tells it with the quit record, whether the server went before
+// PollEvent or before the wait (which would not end on the connection gone). Each case in a process of its own, as a
+// connection lost stays lost for the process.
+TEST_F(SdlWindowTest, AServerGoneIsToldWhetherItWentBeforeThePollOrBeforeTheWait) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (bool beforeTheWait : {false, true}) {
+        SCOPED_TRACE(beforeTheWait ? "before the wait" : "before the poll");
+        EXPECT_EXIT(
+            {
+                std::unique_ptr<platform::Window> window = CreateRealWindow(false);
+                if (!window) std::_Exit(2);
+                platform::NativeEvent record;
+                while (window->PollEvent(record)) {
+                }
+                display_.StopServer();
+                if (beforeTheWait) window->WaitForEvent(UINT32_MAX);  // no end without the loss found
+                bool told = window->PollEvent(record) && record.message == platform::kMsgQuit &&
+                            record.code == platform::kQuitDisplayLost;
+                std::_Exit(told ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+}
+
 // Without a window manager nobody gives the message box the keyboard: the window does, and Return closes the box
 // wherever the pointer stands.
 TEST_F(SdlWindowTest, TheMessageBoxTakesTheKeysWithoutAWindowManager) {
