@@ -418,8 +418,8 @@ bool SdlWindow::FrameWaiting() {
     return frame_.fresh || redraw_;
 }
 
-// A frame handed over since PollEvent is drawn after a read, as there; without one the look for a lost server reads,
-// so that SDL's wait does not start on a connection gone.
+// A frame handed over since PollEvent is drawn after a read, as there; without one the look for a lost server reads:
+// SDL's wait, started on a connection gone, would go on until its timeout.
 void SdlWindow::WaitForEvent(uint32_t timeoutMs) {
     if (FrameWaiting()) ReadServer();
     ShowPendingFrame();
