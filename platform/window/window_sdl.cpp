@@ -153,8 +153,16 @@ public:
 
 private:
     SdlInputState InputState() const;
-    // Once the display server went away: the quit record, once.
+    // Once the display server went away: the quit record, once. The connection is read for it only when nothing read
+    // it since the last look.
     void NoteLostServer();
+    // Reads what the server sent into SDL's queue: a notice of the window's new shape reaches SDL before a frame is
+    // drawn for the old one.
+    void ReadServer();
+    // SDL's next event among those read already.
+    bool TakeSdlEvent(SDL_Event& event);
+    // A frame handed over, or the last one again, waits to be drawn.
+    bool FrameWaiting();
     // Until a focus loss held back is due, or a frame held for the window's new shape may show without it.
     uint32_t MsUntilOwnWork() const;
     // Whether a frame may be drawn now, for the shape the window has on the server.
@@ -226,6 +234,7 @@ private:
     // before the first frame.
     bool serverShowsBlack_ = false;
     bool serverLostNoted_ = false;
+    bool connectionRead_ = false;  // since NoteLostServer last looked
     std::deque<NativeEvent> records_;
     PendingFrame frame_;
 };
@@ -348,7 +357,8 @@ SdlInputState SdlWindow::InputState() const {
 }
 
 void SdlWindow::NoteLostServer() {
-    if (serverLostNoted_ || !ServerConnectionLost(window_)) return;
+    bool readSinceLook = std::exchange(connectionRead_, false);
+    if (serverLostNoted_ || !ServerConnectionLost(window_, !readSinceLook)) return;
     serverLostNoted_ = true;
     NativeEvent quit;
     quit.message = kMsgQuit;
@@ -356,7 +366,9 @@ void SdlWindow::NoteLostServer() {
     records_.push_back(quit);
 }
 
+// The call reads the connection once, before it draws; the events taken are those read then.
 bool SdlWindow::PollEvent(NativeEvent& event) {
+    ReadServer();
     ShowPendingFrame();
     NoteLostServer();
     if (switchFocus_.TakeDueLoss(SDL_GetTicks())) {
@@ -365,7 +377,7 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
         records_.push_back(lost);
     }
     SDL_Event sdlEvent;
-    while (records_.empty() && videoStarted_ && SDL_PollEvent(&sdlEvent)) {
+    while (records_.empty() && TakeSdlEvent(sdlEvent)) {
         if (sdlEvent.type == SDL_WINDOWEVENT && (sdlEvent.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                                  sdlEvent.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
             redraw_ = true;
@@ -391,7 +403,25 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
     return true;
 }
 
+void SdlWindow::ReadServer() {
+    if (!videoStarted_) return;
+    SDL_PumpEvents();
+    connectionRead_ = true;
+}
+
+bool SdlWindow::TakeSdlEvent(SDL_Event& event) {
+    return videoStarted_ && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
+bool SdlWindow::FrameWaiting() {
+    std::lock_guard guard(frame_.lock);
+    return frame_.fresh || redraw_;
+}
+
+// A frame handed over since PollEvent is drawn after a read, as there; without one the look for a lost server reads:
+// SDL's wait, started on a connection gone, would go on until its timeout.
 void SdlWindow::WaitForEvent(uint32_t timeoutMs) {
+    if (FrameWaiting()) ReadServer();
     ShowPendingFrame();
     NoteLostServer();
     if (records_.empty() && videoStarted_)
@@ -424,9 +454,8 @@ bool SdlWindow::QuitWaiting(uint32_t& code) {
         return true;
     }
     code = 0;
-    if (!videoStarted_) return false;
-    SDL_PumpEvents();
-    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, quitEventType_, quitEventType_) > 0;
+    // Only PostQuit queues it: seeing it needs no read of the connection.
+    return videoStarted_ && SDL_HasEvent(quitEventType_);
 }
 
 void SdlWindow::SetTitle(const std::string& utf8) {
@@ -670,7 +699,7 @@ bool SdlWindow::ShapeSettled() {
     // manager (a request taken already changes nothing when asked again); the frames meanwhile show in the shape the
     // window has.
     if (shape_.TakeDueAsk(now)) AskAgain();
-    if (shape_.SurfaceBehind(SurfaceSize())) SDL_PumpEvents();
+    if (shape_.SurfaceBehind(SurfaceSize())) ReadServer();
     return shape_.MayDraw(SurfaceSize(), now);
 }
 

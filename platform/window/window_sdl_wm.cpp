@@ -236,11 +236,10 @@ void WatchServerConnection(SDL_Window* window) {
     XSetIOErrorExitHandler(display, KeepRunning, nullptr);
 }
 
-bool ServerConnectionLost(SDL_Window* window) {
+bool ServerConnectionLost(SDL_Window* window, bool read) {
     Display* display = nullptr;
     ::Window xwindow = None;
-    // Reading what the server sent finds a connection it closed; SDL reads only when it has events to wait for.
-    if (!ConnectionLost() && X11Window(window, display, xwindow)) XEventsQueued(display, QueuedAfterReading);
+    if (read && !ConnectionLost() && X11Window(window, display, xwindow)) XEventsQueued(display, QueuedAfterReading);
     return ConnectionLost();
 }
 

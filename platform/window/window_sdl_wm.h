@@ -48,7 +48,9 @@ bool ShowBlackUntilDrawn(SDL_Window* window);
 // ServerConnectionLost tells. Nor does an error in the server's answer to a request (about a window another client
 // destroyed meanwhile, say): it is said on stderr.
 void WatchServerConnection(SDL_Window* window);
-bool ServerConnectionLost(SDL_Window* window);
+// read: reads what the server sent first, which finds a connection it closed; without, it tells what the last read of
+// the connection (SDL's too) found.
+bool ServerConnectionLost(SDL_Window* window, bool read);
 
 // Takes the window off the screen and waits for the server's answer here, where a connection that breaks ends the
 // wait: SDL waits for that answer when it destroys a shown window, and on a broken connection its wait never ends.

@@ -177,6 +177,15 @@ constexpr int kHangGuardMs = 300000;
     return info.info.x11.window;
 }
 
+// The window's own connection to the X server.
+Display* ConnectionOf(const platform::Window& window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(SDL_GetWindowFromID(window.Handle()), &info) || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    return info.info.x11.display;
+}
+
 // The desktop as another client sees it, through a connection of its own.
 class DesktopLook {
 public:
@@ -571,10 +580,8 @@ TEST_F(SdlWindowTest, AnXErrorAboutAWindowGoneLeavesTheGameRunning) {
     std::unique_ptr<platform::Window> window;
     ::Window xwindow = 0;
     ASSERT_TRUE(ShowWindow(look, window, xwindow, kColour)) << SDL_GetError();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(window->Handle()), &info));
-    Display* connection = info.info.x11.display;  // the window's own
+    Display* connection = ConnectionOf(*window);
+    ASSERT_NE(connection, nullptr);
     ::Window gone = XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 1, 1, 0, 0, 0);
     XDestroyWindow(connection, gone);
     XWindowAttributes attributes;
@@ -585,38 +592,98 @@ TEST_F(SdlWindowTest, AnXErrorAboutAWindowGoneLeavesTheGameRunning) {
     EXPECT_EQ(look.ColourAtMiddle(xwindow), kNext);
 }
 
+// A window shown, its own connection to the server and another client's, which sends the window messages.
+class ServerMessageTest : public SdlWindowTest {
+protected:
+    void ShowBesideAnotherClient() {
+        ASSERT_TRUE(ShowWindow(look_, window_, xwindow_, 0x00336699u)) << SDL_GetError();
+        own_ = ConnectionOf(*window_);
+        ASSERT_NE(own_, nullptr);
+        other_ = XOpenDisplay(display_.Name().c_str());
+        ASSERT_NE(other_, nullptr);
+    }
+    void TearDown() override {
+        window_.reset();
+        if (other_) XCloseDisplay(other_);
+        SdlWindowTest::TearDown();
+    }
+
+    DesktopLook look_{display_};
+    std::unique_ptr<platform::Window> window_;
+    ::Window xwindow_ = 0;
+    Display* own_ = nullptr;
+    Display* other_ = nullptr;
+};
+
 // The wait at rest ends with the server's next message to the window: one sent during the wait or before it, and one
 // that the window's connection has read already with an answer (it waits in the X library's queue, no longer on the
 // connection).
-TEST_F(SdlWindowTest, AMessageFromTheServerEndsTheWaitWhereverItWaits) {
-    DesktopLook look(display_);
-    std::unique_ptr<platform::Window> window;
-    ::Window xwindow = 0;
-    ASSERT_TRUE(ShowWindow(look, window, xwindow, 0x00336699u)) << SDL_GetError();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(window->Handle()), &info));
-    Display* own = info.info.x11.display;
-    Display* other = XOpenDisplay(display_.Name().c_str());
-    ASSERT_NE(other, nullptr);
+TEST_F(ServerMessageTest, AMessageFromTheServerEndsTheWaitWhereverItWaits) {
+    ASSERT_NO_FATAL_FAILURE(ShowBesideAnotherClient());
     for (bool readAlready : {false, true}) {
         SCOPED_TRACE(readAlready ? "read already" : "on the connection");
         platform::NativeEvent record;
-        while (window->PollEvent(record)) {
+        while (window_->PollEvent(record)) {
         }
         // Another client clears the window: the server tells the window to draw itself again.
         std::thread sender([&] {
-            XClearArea(other, xwindow, 0, 0, 0, 0, True);
-            XSync(other, False);
+            XClearArea(other_, xwindow_, 0, 0, 0, 0, True);
+            XSync(other_, False);
         });
         if (readAlready) {
             sender.join();
-            XSync(own, False);
+            XSync(own_, False);
         }
-        window->WaitForEvent(UINT32_MAX);  // without the message: no end
+        window_->WaitForEvent(UINT32_MAX);  // without the message: no end
         if (!readAlready) sender.join();
     }
-    XCloseDisplay(other);
+}
+
+// A quit posted is seen without reading the connection: a message the server sent meanwhile stays on it, and the
+// next PollEvent reads it with the quit.
+TEST_F(ServerMessageTest, APostedQuitIsSeenWithoutReadingTheServer) {
+    ASSERT_NO_FATAL_FAILURE(ShowBesideAnotherClient());
+    platform::NativeEvent record;
+    while (window_->PollEvent(record)) {
+    }
+    XClearArea(other_, xwindow_, 0, 0, 0, 0, True);  // the server tells the window to draw itself again
+    XSync(other_, False);
+    pollfd connection{ConnectionNumber(own_), POLLIN, 0};
+    ASSERT_EQ(poll(&connection, 1, 10000), 1);
+    window_->PostQuit();
+    uint32_t code = 1;
+    EXPECT_TRUE(window_->QuitWaiting(code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_FALSE(SDL_HasEvent(SDL_WINDOWEVENT));
+    EXPECT_EQ(poll(&connection, 1, 0), 1);
+    bool quit = false;
+    while (!quit && window_->PollEvent(record)) quit = record.message == platform::kMsgQuit;
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(poll(&connection, 1, 0), 0);
+}
+
+// The X server goes away under the window: the window tells it with the quit record, whether the server went before
+// PollEvent or before the wait (which would not end on the connection gone). Each case in a process of its own, as a
+// connection lost stays lost for the process.
+TEST_F(SdlWindowTest, AServerGoneIsToldWhetherItWentBeforeThePollOrBeforeTheWait) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (bool beforeTheWait : {false, true}) {
+        SCOPED_TRACE(beforeTheWait ? "before the wait" : "before the poll");
+        EXPECT_EXIT(
+            {
+                std::unique_ptr<platform::Window> window = CreateRealWindow(false);
+                if (!window) std::_Exit(2);
+                platform::NativeEvent record;
+                while (window->PollEvent(record)) {
+                }
+                display_.StopServer();
+                if (beforeTheWait) window->WaitForEvent(UINT32_MAX);  // no end without the loss found
+                bool told = window->PollEvent(record) && record.message == platform::kMsgQuit &&
+                            record.code == platform::kQuitDisplayLost;
+                std::_Exit(told ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
 }
 
 // Without a window manager nobody gives the message box the keyboard: the window does, and Return closes the box
