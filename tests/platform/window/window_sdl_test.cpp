@@ -850,10 +850,20 @@ protected:
         ASSERT_TRUE(look_);
     }
     void TearDown() override {
+        picture_.reset();  // while its window and connection are there
         if (look_) XCloseDisplay(look_);
         if (window_) SDL_DestroyWindow(window_);
         if (!IsSkipped()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SdlWindowTest::TearDown();
+    }
+    // The picture open on the test's window, and its first pixels (fresh), 200 x 100; null when either failed.
+    SDL_Surface* OpenPicture() {
+        picture_ = std::make_unique<platform::ShmPicture>();
+        if (!picture_->Open(window_)) return nullptr;
+        bool fresh = false;
+        SDL_Surface* pixels = picture_->Pixels(200, 100, fresh);
+        EXPECT_TRUE(fresh);
+        return pixels;
     }
     // Fills the part of the pixels with the colour and sends it; the server has read it once the pixels are free.
     void SendColour(platform::ShmPicture& picture, SDL_Surface& pixels, const platform::Box& part, uint32_t colour) {
@@ -873,16 +883,15 @@ protected:
 
     SDL_Window* window_ = nullptr;
     Display* look_ = nullptr;
+    std::unique_ptr<platform::ShmPicture> picture_;
 };
 
 TEST_F(ShmPictureTest, PartsSentReachTheWindowAndANewSizeGetsPixelsOfItsOwn) {
     constexpr uint32_t kBackground = 0x00C03020u, kSquare = 0x002030C0u, kGrown = 0x0020C030u;
-    platform::ShmPicture picture;
-    ASSERT_TRUE(picture.Open(window_));
-    bool fresh = false;
-    SDL_Surface* pixels = picture.Pixels(200, 100, fresh);
+    SDL_Surface* pixels = OpenPicture();
     ASSERT_TRUE(pixels);
-    EXPECT_TRUE(fresh);
+    platform::ShmPicture& picture = *picture_;
+    bool fresh = false;
     SendColour(picture, *pixels, {0, 0, 200, 100}, kBackground);
     SendColour(picture, *pixels, {10, 10, 20, 20}, kSquare);
     XSync(SdlConnection(), False);  // the server took the last part, sent without a wait
@@ -908,11 +917,10 @@ Bool IsCompletion(Display* display, XEvent* event, XPointer) {
 // pumps between frames) the next frame's pixels are free without a request to the server, and the word never
 // reaches SDL's queue, where it would end the window's wait.
 TEST_F(ShmPictureTest, TheServersWordOnAPartLeavesTheNextFrameNothingToWaitFor) {
-    platform::ShmPicture picture;
-    ASSERT_TRUE(picture.Open(window_));
-    bool fresh = false;
-    SDL_Surface* pixels = picture.Pixels(200, 100, fresh);
+    SDL_Surface* pixels = OpenPicture();
     ASSERT_TRUE(pixels);
+    platform::ShmPicture& picture = *picture_;
+    bool fresh = false;
     Display* sdlConnection = SdlConnection();
     for (int part = 0; part < 2; ++part) {
         picture.Send({part * 20, 0, 20, 20});
@@ -937,11 +945,10 @@ TEST_F(ShmPictureTest, TheServersWordOnAPartLeavesTheNextFrameNothingToWaitFor) 
 // A part sent to a window gone is an X error the process's handler says; the picture goes on.
 TEST_F(ShmPictureTest, AnXErrorOnThePictureIsSaidAndThePictureGoesOn) {
     platform::WatchServerConnection(window_);
-    platform::ShmPicture picture;
-    ASSERT_TRUE(picture.Open(window_));
-    bool fresh = false;
-    SDL_Surface* pixels = picture.Pixels(200, 100, fresh);
+    SDL_Surface* pixels = OpenPicture();
     ASSERT_TRUE(pixels);
+    platform::ShmPicture& picture = *picture_;
+    bool fresh = false;
     Display* sdlConnection = SdlConnection();
     SDL_DestroyWindow(std::exchange(window_, nullptr));
     XSync(sdlConnection, False);  // gone on the server before the part is sent
