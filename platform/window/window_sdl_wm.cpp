@@ -9,10 +9,18 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "platform/window/x_error_catch.h"
-
 namespace platform {
 namespace {
+
+bool& XErrorSeen() {
+    static bool seen = false;  // main thread only, as every SDL window call
+    return seen;
+}
+
+int NoteXError(Display*, XErrorEvent*) {
+    XErrorSeen() = true;
+    return 0;
+}
 
 // In place of Xlib's handler, which ends the process at any X error. SDL asks about the window manager's frame of the
 // window as it reads a notice of the window's place, and metacity, taking the window in anew at a switch, may have
@@ -122,10 +130,13 @@ bool WindowManagerRunning(SDL_Window* window) {
     ::Window named = SupportingWindow(display, DefaultRootWindow(display), check);
     if (named == None) return false;
     // Asking a window that is gone is an X error, which by default ends the process.
-    bool namesItself = false;
-    bool answered =
-        CallWithoutXError(display, [&] { namesItself = SupportingWindow(display, named, check) == named; });
-    return namesItself && answered;
+    XSync(display, False);
+    XErrorSeen() = false;
+    XErrorHandler previous = XSetErrorHandler(NoteXError);
+    bool namesItself = SupportingWindow(display, named, check) == named;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return namesItself && !XErrorSeen();
 }
 
 bool ServerWindowSize(SDL_Window* window, int& width, int& height) {
