@@ -1,8 +1,9 @@
 // Times the window's compare and copy of the title card's part of a frame over the frame before (the main menu at
 // rest hands one over each frame): the row span found with DifferingSpan, its ends inside the part changed so far
 // taken at that part's edge, against the window's way before it, a memcmp of each row and then a scan pixel by pixel
-// from both ends. The part is the card's 198 x 158 pixels of the 800 x 600 frame; inside it an ellipse changes (the
-// glow breathing) and its corners stay. One core; each case keeps its best pass.
+// from both ends. The part told is the card's drawing, 300 x 170 pixels of the 800 x 600 frame; what changes in it
+// is an ellipse of about 172 x 120 (the glow breathing, as the game's frames at rest change). One core; each case
+// keeps its best pass.
 //
 //   bench_frame_compare [passes, default 20]
 #include <algorithm>
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr int kFrameWidth = 800, kFrameHeight = 600;
-constexpr platform::Box kPart{382, 57, 198, 158};
+constexpr platform::Box kPart{327, 41, 300, 170}, kGlow{392, 76, 172, 120};
 
 double BestMicroseconds(int passes, int repeats, const std::function<void()>& call) {
     double best = std::numeric_limits<double>::infinity();
@@ -66,11 +67,10 @@ int main(int argc, char** argv) {
     std::vector<uint32_t> dim(kFrameWidth * kFrameHeight), bright, shown;
     for (size_t i = 0; i < dim.size(); ++i) dim[i] = static_cast<uint32_t>(i * 2654435761u) >> 8;
     bright = dim;
-    double halfWidth = kPart.width / 2.0 - 4, halfHeight = kPart.height / 2.0 - 4;
-    for (int y = 0; y < kPart.height; ++y)
-        for (int x = 0; x < kPart.width; ++x) {
-            double dx = (x + 0.5 - kPart.width / 2.0) / halfWidth, dy = (y + 0.5 - kPart.height / 2.0) / halfHeight;
-            if (dx * dx + dy * dy <= 1) bright[(kPart.y + y) * kFrameWidth + kPart.x + x] ^= 0x00010101u;
+    for (int y = 0; y < kGlow.height; ++y)
+        for (int x = 0; x < kGlow.width; ++x) {
+            double dx = (x + 0.5) / kGlow.width * 2 - 1, dy = (y + 0.5) / kGlow.height * 2 - 1;
+            if (dx * dx + dy * dy <= 1) bright[(kGlow.y + y) * kFrameWidth + kGlow.x + x] ^= 0x00010101u;
         }
     struct Case {
         const char* name;
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
             changed = CopyPart(toBright ? bright : dim, shown, c.find);
             toBright = !toBright;
         });
-        std::printf("| %s | %.2f | %d to %d |\n", c.name, time, changed.first, changed.last);
+        std::printf("| %s | %.2f | %d to %d |\n", c.name, time, kPart.x + changed.first, kPart.x + changed.last);
     }
     return 0;
 }

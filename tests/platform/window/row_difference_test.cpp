@@ -17,7 +17,7 @@ struct RowPair {
     RowPair(int width, int first, int last) : now(width), before(width) {
         for (int x = 0; x < width; ++x) now[x] = before[x] = 0x00101010u * (x % 7) + 0xFF000000u;
         for (int x : {first, (first + last) / 2, last - 1})
-            if (x >= first && x < last) now[x] ^= 0x00000100u;
+            if (x >= first && x < last) now[x] = before[x] ^ 0x00000100u;
     }
 };
 
