@@ -7,14 +7,13 @@
 //
 //   bench_frame_compare [passes, default 20]
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <vector>
 
+#include "bench/rasteriser/best_time.h"
 #include "platform/window/box.h"
 #include "platform/window/row_difference.h"
 
@@ -22,17 +21,6 @@ namespace {
 
 constexpr int kFrameWidth = 800, kFrameHeight = 600;
 constexpr platform::Box kPart{327, 41, 300, 170}, kGlow{392, 76, 172, 120};
-
-double BestMicroseconds(int passes, int repeats, const std::function<void()>& call) {
-    double best = std::numeric_limits<double>::infinity();
-    for (int pass = 0; pass < passes; ++pass) {
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < repeats; ++i) call();
-        std::chrono::duration<double, std::micro> time = std::chrono::steady_clock::now() - start;
-        best = std::min(best, time.count() / repeats);
-    }
-    return best;
-}
 
 // The row span that differs, found as the window found it before.
 platform::RowSpan ScannedSpan(const uint32_t* now, const uint32_t* before, int width) {
