@@ -9,31 +9,18 @@
 #include <pixman.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <limits>
 #include <vector>
 
+#include "bench/rasteriser/best_time.h"
 #include "platform/window/frame_scaler.h"
 #include "platform/window/picture_fit.h"
 
 namespace {
 
 constexpr int kFrameWidth = 800, kFrameHeight = 600, kScreenWidth = 1920, kScreenHeight = 1080;
-
-// The best time of one call over the passes, in microseconds; each pass repeats the call `repeats` times.
-double BestMicroseconds(int passes, int repeats, const std::function<void()>& call) {
-    double best = std::numeric_limits<double>::infinity();
-    for (int pass = 0; pass < passes; ++pass) {
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < repeats; ++i) call();
-        std::chrono::duration<double, std::micro> time = std::chrono::steady_clock::now() - start;
-        best = std::min(best, time.count() / repeats);
-    }
-    return best;
-}
 
 // The frame scaled over `place` with pixman, bilinear, its edges held, only the screen's pixels in `part` written.
 class PixmanScaler {

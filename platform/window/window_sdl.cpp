@@ -13,6 +13,7 @@
 #include "platform/window/frame_scaler.h"
 #include "platform/window/map_watch.h"
 #include "platform/window/picture_fit.h"
+#include "platform/window/row_difference.h"
 #include "platform/window/session_bus.h"
 #include "platform/window/shape_wait.h"
 #include "platform/window/switch_focus.h"
@@ -75,13 +76,11 @@ const uint32_t* RowOf(const uint32_t* pixels, int row, int pitchBytes) {
 bool CopyRow(const uint32_t* from, uint32_t* to, int x, int width, int row, Box& changed) {
     from += x;
     to += x;
-    if (std::memcmp(from, to, static_cast<size_t>(width) * 4) == 0) return false;
-    int left = 0, right = width;
-    while (from[left] == to[left]) ++left;
-    while (from[right - 1] == to[right - 1]) --right;
-    std::memcpy(to + left, from + left, static_cast<size_t>(right - left) * 4);
-    left += x;
-    right += x;
+    RowSpan known = changed.width > 0 ? RowSpan{changed.x - x, changed.x + changed.width - x} : RowSpan{};
+    RowSpan copied = DifferingSpan(from, to, width, known);
+    if (copied.Empty()) return false;
+    std::memcpy(to + copied.first, from + copied.first, static_cast<size_t>(copied.last - copied.first) * 4);
+    int left = x + copied.first, right = x + copied.last;
     if (changed.width == 0) {
         changed = {left, row, right - left, 1};
         return true;
