@@ -1,6 +1,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "platform/window/box_focus.h"
 #include "platform/window/frame_scaler.h"
+#include "platform/window/idle_wait.h"
 #include "platform/window/map_watch.h"
 #include "platform/window/picture_fit.h"
 #include "platform/window/row_difference.h"
@@ -158,6 +160,9 @@ private:
     // Reads what the server sent into SDL's queue: a notice of the window's new shape reaches SDL before a frame is
     // drawn for the old one.
     void ReadServer();
+    // Reads what the server sent, as ReadServer, but into the display library's queue only: true when nothing waits
+    // there or in SDL's, so that a wait on the connection ends with the server's next message.
+    bool ReadQuiet();
     // SDL's next event among those read already.
     bool TakeSdlEvent(SDL_Event& event);
     // A frame handed over, or the last one again, waits to be drawn.
@@ -226,7 +231,10 @@ private:
     int cursorWidth_ = 0, cursorHeight_ = 0, cursorHotX_ = 0, cursorHotY_ = 0;
     double cursorScale_ = 1.0;
     uint32_t quitEventType_ = 0;
-    uint32_t wakeEventType_ = 0;  // ignored by PollEvent: it only ends a wait
+    uint32_t wakeEventType_ = 0;  // ignored by PollEvent: it only ends SDL's wait
+    // On an X server the idle wait is the window's own, on the connection's descriptor (-1 elsewhere: SDL's wait).
+    IdleWait idleWait_;
+    std::atomic<int> serverConnection_{-1};
     bool redraw_ = false;  // the window was uncovered: show the last frame again
     bool frameShown_ = false;
     // The display server shows the window black until it is drawn (an X server does): no black picture needs drawing
@@ -274,6 +282,7 @@ bool SdlWindow::Create(const WindowOptions& options) {
     // The server tells each change of the window's shape, whoever made it.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     WatchServerConnection(window_);
+    if (idleWait_.IsReady()) serverConnection_ = ServerConnection(window_);
     LearnServerSize();
     if (options.fullScreen) SetFullScreen(true);
     SDL_StartTextInput();
@@ -417,14 +426,30 @@ bool SdlWindow::FrameWaiting() {
     return frame_.fresh || redraw_;
 }
 
+bool SdlWindow::ReadQuiet() {
+    connectionRead_ = true;
+    return ServerQuiet(window_) && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 // A frame handed over since PollEvent is drawn after a read, as there; without one the look for a lost server reads:
-// SDL's wait, started on a connection gone, would go on until its timeout.
+// a wait started on a connection gone would go on until its timeout.
+// SDL's own wait reads the connection before and after it, twice each time, and a wake from another thread is a
+// message sent to the X server and read back. On an X server the window waits on the connection itself: it reads once
+// before the wait, and after it only when the server sent something, so that SDL knows the window's new shape before
+// a frame is drawn.
 void SdlWindow::WaitForEvent(uint32_t timeoutMs) {
     if (FrameWaiting()) ReadServer();
     ShowPendingFrame();
+    int connection = serverConnection_;
+    bool quiet = connection >= 0 && videoStarted_ && ReadQuiet();
     NoteLostServer();
-    if (records_.empty() && videoStarted_)
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(timeoutMs, MsUntilOwnWork())));
+    if (!records_.empty() || !videoStarted_) return;
+    int waitMs = static_cast<int>(std::min(timeoutMs, MsUntilOwnWork()));
+    if (connection < 0) {
+        SDL_WaitEventTimeout(nullptr, waitMs);
+    } else if (quiet && idleWait_.Wait(connection, waitMs) == IdleWait::End::Readable) {
+        ReadServer();
+    }
 }
 
 uint32_t SdlWindow::MsUntilOwnWork() const {
@@ -433,6 +458,10 @@ uint32_t SdlWindow::MsUntilOwnWork() const {
 }
 
 void SdlWindow::Wake() {
+    if (serverConnection_ >= 0) {
+        idleWait_.Wake();
+        return;
+    }
     if (wakeEventType_ == 0) return;
     SDL_Event wake{};
     wake.type = wakeEventType_;
@@ -444,6 +473,8 @@ void SdlWindow::PostQuit() {
     SDL_Event quit{};
     quit.type = quitEventType_;
     SDL_PushEvent(&quit);
+    // SDL's push ends only SDL's own wait.
+    if (serverConnection_ >= 0) idleWait_.Wake();
 }
 
 bool SdlWindow::QuitWaiting(uint32_t& code) {

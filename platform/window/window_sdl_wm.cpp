@@ -243,6 +243,20 @@ bool ServerConnectionLost(SDL_Window* window, bool read) {
     return ConnectionLost();
 }
 
+int ServerConnection(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    return X11Window(window, display, xwindow) ? ConnectionNumber(display) : -1;
+}
+
+bool ServerQuiet(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (ConnectionLost() || !X11Window(window, display, xwindow)) return false;
+    // Messages read with an answer (SDL's sync after a frame) wait in the library's queue, no longer on the connection.
+    return XEventsQueued(display, QueuedAfterFlush) == 0 && !ConnectionLost();
+}
+
 bool WithdrawWindow(SDL_Window* window) {
     Display* display = nullptr;
     ::Window xwindow = None;

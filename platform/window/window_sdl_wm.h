@@ -52,6 +52,13 @@ void WatchServerConnection(SDL_Window* window);
 // the connection (SDL's too) found.
 bool ServerConnectionLost(SDL_Window* window, bool read);
 
+// The descriptor of the connection to the X server, to wait on for its next message; -1 where the server is not one.
+int ServerConnection(SDL_Window* window);
+// Sends the requests waiting in the buffer and reads what the server sent (finding a connection it closed, as
+// ServerConnectionLost): true when the connection stands and no message waits to be taken, so that a wait on its
+// descriptor ends with the server's next one.
+bool ServerQuiet(SDL_Window* window);
+
 // Takes the window off the screen and waits for the server's answer here, where a connection that breaks ends the
 // wait: SDL waits for that answer when it destroys a shown window, and on a broken connection its wait never ends.
 // False when the connection is lost.

@@ -663,12 +663,15 @@ TEST_F(ServerMessageTest, APostedQuitIsSeenWithoutReadingTheServer) {
 }
 
 // The X server goes away under the window: the window tells it with the quit record, whether the server went before
-// PollEvent or before the wait (which would not end on the connection gone). Each case in a process of its own, as a
-// connection lost stays lost for the process.
-TEST_F(SdlWindowTest, AServerGoneIsToldWhetherItWentBeforeThePollOrBeforeTheWait) {
+// PollEvent, before the wait (which would not end on the connection gone) or while it waits. Each case in a process of
+// its own, as a connection lost stays lost for the process.
+TEST_F(SdlWindowTest, AServerGoneIsToldWhetherItWentBeforeThePollBeforeTheWaitOrDuringIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (bool beforeTheWait : {false, true}) {
-        SCOPED_TRACE(beforeTheWait ? "before the wait" : "before the poll");
+    enum class Gone { BeforeThePoll, BeforeTheWait, DuringTheWait };
+    for (Gone gone : {Gone::BeforeThePoll, Gone::BeforeTheWait, Gone::DuringTheWait}) {
+        SCOPED_TRACE(gone == Gone::BeforeThePoll ? "before the poll"
+                     : gone == Gone::BeforeTheWait ? "before the wait"
+                                                   : "during the wait");
         EXPECT_EXIT(
             {
                 std::unique_ptr<platform::Window> window = CreateRealWindow(false);
@@ -676,8 +679,14 @@ TEST_F(SdlWindowTest, AServerGoneIsToldWhetherItWentBeforeThePollOrBeforeTheWait
                 platform::NativeEvent record;
                 while (window->PollEvent(record)) {
                 }
-                display_.StopServer();
-                if (beforeTheWait) window->WaitForEvent(UINT32_MAX);  // no end without the loss found
+                std::thread stopper;
+                if (gone == Gone::DuringTheWait) {
+                    stopper = std::thread([this] { display_.StopServer(); });
+                } else {
+                    display_.StopServer();
+                }
+                if (gone != Gone::BeforeThePoll) window->WaitForEvent(UINT32_MAX);  // no end without the loss found
+                if (stopper.joinable()) stopper.join();
                 bool told = window->PollEvent(record) && record.message == platform::kMsgQuit &&
                             record.code == platform::kQuitDisplayLost;
                 std::_Exit(told ? 0 : 1);
