@@ -810,11 +810,19 @@ bool AwaitRecord(platform::Window& window, const std::function<bool(const platfo
     return false;
 }
 
-bool AwaitReturnPressed(platform::Window& window, platform::NativeEvent& press) {
-    return AwaitRecord(window, [](const platform::NativeEvent& r) {
-        return r.message == platform::kMsgKeyDown && r.code == platform::kVkReturn;
-    }, press);
+bool AwaitActivation(platform::Window& window, bool active) {
+    platform::NativeEvent record;
+    return AwaitRecord(window, [active](const platform::NativeEvent& r) {
+        return r.message == platform::kMsgActivateApp && r.code == (active ? 1u : 0u);
+    }, record);
 }
+
+bool AwaitReturn(platform::Window& window, uint32_t message, platform::NativeEvent& record) {
+    return AwaitRecord(window, [message](const platform::NativeEvent& r) {
+        return r.message == message && r.code == platform::kVkReturn;
+    }, record);
+}
+
 
 // Metacity takes the focus away and gives it back at each switch to full screen, and SDL forgets the keys down when
 // the focus goes: the next press of Return still held (the keyboard's repeat) must stay a repeat, or a held
@@ -839,16 +847,19 @@ TEST_F(SdlWindowTest, AKeyHeldAcrossALossOfFocusPressesAsARepeat) {
         ASSERT_TRUE(look.Focused(xwindow)) << c.name;
         ASSERT_EQ(xdotool("keydown Return"), 0);
         platform::NativeEvent press;
-        ASSERT_TRUE(AwaitReturnPressed(*window, press)) << c.name;
+        ASSERT_TRUE(AwaitReturn(*window, platform::kMsgKeyDown, press)) << c.name;
         EXPECT_FALSE(press.repeat) << c.name << ": the first press";
-        // The server has moved the focus once the request is through: the keys come after it in the window's events.
+        // The records before each change of focus are taken with it: the keyboard's own repeats among them.
         look.Focus(None);
+        ASSERT_TRUE(AwaitActivation(*window, false)) << c.name;
         if (*c.whileAway) ASSERT_EQ(xdotool(c.whileAway), 0);
         look.Focus(xwindow);
+        ASSERT_TRUE(AwaitActivation(*window, true)) << c.name;
         ASSERT_EQ(xdotool("keydown Return"), 0);
-        ASSERT_TRUE(AwaitReturnPressed(*window, press)) << c.name;
+        ASSERT_TRUE(AwaitReturn(*window, platform::kMsgKeyDown, press)) << c.name;
         EXPECT_EQ(press.repeat, c.repeat) << c.name << ": the press once the focus is back";
         ASSERT_EQ(xdotool("keyup Return"), 0);
+        ASSERT_TRUE(AwaitReturn(*window, platform::kMsgKeyUp, press)) << c.name;
     }
 }
 
