@@ -12,6 +12,7 @@
 
 #include "platform/window/box_focus.h"
 #include "platform/window/frame_scaler.h"
+#include "platform/window/held_keys.h"
 #include "platform/window/idle_wait.h"
 #include "platform/window/map_watch.h"
 #include "platform/window/picture_fit.h"
@@ -212,6 +213,7 @@ private:
     // The size of the window when it is not full screen.
     int windowedWidth_ = 0, windowedHeight_ = 0;
     SwitchFocus switchFocus_;
+    HeldKeys heldKeys_;
     bool coveringDesktop_ = false;
     // The window is made hidden and shown once the game says whether it is full screen (or has a frame to show): a
     // window manager takes it in as asked, without a look at it in the other shape first.
@@ -361,6 +363,7 @@ SdlInputState SdlWindow::InputState() const {
     state.modifiers = static_cast<uint16_t>(SDL_GetModState());
     state.buttonHeld = SDL_GetMouseState(&state.mouseX, &state.mouseY) != 0;
     state.quitEventType = quitEventType_;
+    state.heldKeyPressed = heldKeys_.LastWasHeldPress();
     return state;
 }
 
@@ -393,7 +396,10 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
                                                  sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_LOST) &&
             !switchFocus_.PassFocusChange(sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_GAINED, SDL_GetTicks()))
             continue;
-        if (sdlEvent.type == SDL_SYSWMEVENT && sdlEvent.syswm.msg) LearnFromNotice(*sdlEvent.syswm.msg);
+        if (sdlEvent.type == SDL_SYSWMEVENT && sdlEvent.syswm.msg) {
+            heldKeys_.Learn(*sdlEvent.syswm.msg);
+            LearnFromNotice(*sdlEvent.syswm.msg);
+        }
         std::vector<NativeEvent> records;
         TranslateSdlEvent(sdlEvent, InputState(), records);
         // The pointer in the game's points: the picture pixel it shows over.

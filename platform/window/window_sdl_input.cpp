@@ -72,7 +72,7 @@ uint32_t ControlCharacterOf(const SDL_Keysym& key, uint32_t vk) {
     return 0;
 }
 
-void TranslateKey(const SDL_KeyboardEvent& key, std::vector<NativeEvent>& out) {
+void TranslateKey(const SDL_KeyboardEvent& key, const SdlInputState& state, std::vector<NativeEvent>& out) {
     bool extended = false;
     uint32_t vk = VirtualKeyOf(key.keysym, extended);
     if (vk == 0) return;
@@ -81,7 +81,7 @@ void TranslateKey(const SDL_KeyboardEvent& key, std::vector<NativeEvent>& out) {
     NativeEvent record = Record(down ? (alt ? kMsgSysKeyDown : kMsgKeyDown) : (alt ? kMsgSysKeyUp : kMsgKeyUp), vk);
     SetModifiers(record, key.keysym.mod);
     record.extended = extended;
-    record.repeat = key.repeat != 0;
+    record.repeat = key.repeat != 0 || (down && state.heldKeyPressed);
     out.push_back(record);
     if (!down || alt) return;
     if (uint32_t character = ControlCharacterOf(key.keysym, vk)) {
@@ -179,7 +179,7 @@ void TranslateSdlEvent(const SDL_Event& event, const SdlInputState& state, std::
     case SDL_QUIT: out.push_back(Record(kMsgQuit)); break;
     case SDL_WINDOWEVENT: TranslateWindowEvent(event.window, state, out); break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: TranslateKey(event.key, out); break;
+    case SDL_KEYUP: TranslateKey(event.key, state, out); break;
     case SDL_TEXTINPUT: TranslateText(event.text.text, out); break;
     case SDL_MOUSEMOTION: out.push_back(MouseRecord(kMsgMouseMove, event.motion.x, event.motion.y, state)); break;
     case SDL_MOUSEBUTTONDOWN:

@@ -15,6 +15,7 @@ struct SdlInputState {
     int mouseY = 0;
     bool buttonHeld = false;   // a mouse button is down (focus gained by a click)
     uint32_t quitEventType = 0;// the user event type that carries a posted quit
+    bool heldKeyPressed = false;// a key press is of a key held since before the focus came back: a repeat
 };
 
 // The virtual key of an SDL key; 0 for keys without one. Sets extended for the keys that have the

@@ -874,4 +874,69 @@ TEST_F(LaptopDesktopTest, AFrameHandedOverInPartsReachesTheScreenWhole) {
     EXPECT_EQ(differing, 0) << "of " << place.width * place.height << " pixels";
 }
 
+// The first record the window gives that the test waits for; false when none comes.
+bool AwaitRecord(platform::Window& window, const std::function<bool(const platform::NativeEvent&)>& wanted,
+                 platform::NativeEvent& found) {
+    for (auto start = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kHangGuardMs);) {
+        while (window.PollEvent(found))
+            if (wanted(found)) return true;
+        window.WaitForEvent(10);
+    }
+    return false;
+}
+
+bool AwaitActivation(platform::Window& window, bool active) {
+    platform::NativeEvent record;
+    return AwaitRecord(window, [active](const platform::NativeEvent& r) {
+        return r.message == platform::kMsgActivateApp && r.code == (active ? 1u : 0u);
+    }, record);
+}
+
+bool AwaitReturn(platform::Window& window, uint32_t message, platform::NativeEvent& record) {
+    return AwaitRecord(window, [message](const platform::NativeEvent& r) {
+        return r.message == message && r.code == platform::kVkReturn;
+    }, record);
+}
+
+
+// Metacity takes the focus away and gives it back at each switch to full screen, and SDL forgets the keys down when
+// the focus goes: the next press of Return still held (the keyboard's repeat) must stay a repeat, or a held
+// Alt+Return switches again and again. A key released while the focus was away and pressed again is a new press.
+TEST_F(SdlWindowTest, AKeyHeldAcrossALossOfFocusPressesAsARepeat) {
+    if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not installed here";
+    DesktopLook look(display_);
+    std::unique_ptr<platform::Window> window;
+    ::Window xwindow = 0;
+    ASSERT_TRUE(ShowWindow(look, window, xwindow, 0x00C03020u)) << SDL_GetError();
+    auto xdotool = [this](const std::string& keys) {
+        return std::system(("DISPLAY=" + display_.Name() + " xdotool " + keys).c_str());
+    };
+    struct Case {
+        const char* name;
+        const char* whileAway;  // what the keyboard does while the focus is away
+        bool repeat;            // the press of Return once the focus is back
+    };
+    const Case cases[] = {{"held", "", true}, {"released and pressed again", "keyup Return", false}};
+    for (const Case& c : cases) {
+        look.Focus(xwindow);
+        ASSERT_TRUE(look.Focused(xwindow)) << c.name;
+        ASSERT_EQ(xdotool("keydown Return"), 0);
+        platform::NativeEvent press;
+        ASSERT_TRUE(AwaitReturn(*window, platform::kMsgKeyDown, press)) << c.name;
+        EXPECT_FALSE(press.repeat) << c.name << ": the first press";
+        // The records before each change of focus are taken with it: the keyboard's own repeats among them.
+        look.Focus(None);
+        ASSERT_TRUE(AwaitActivation(*window, false)) << c.name;
+        if (*c.whileAway) ASSERT_EQ(xdotool(c.whileAway), 0);
+        look.Focus(xwindow);
+        ASSERT_TRUE(AwaitActivation(*window, true)) << c.name;
+        ASSERT_EQ(xdotool("keydown Return"), 0);
+        ASSERT_TRUE(AwaitReturn(*window, platform::kMsgKeyDown, press)) << c.name;
+        EXPECT_EQ(press.repeat, c.repeat) << c.name << ": the press once the focus is back";
+        ASSERT_EQ(xdotool("keyup Return"), 0);
+        ASSERT_TRUE(AwaitReturn(*window, platform::kMsgKeyUp, press)) << c.name;
+    }
+}
+
 }  // namespace
