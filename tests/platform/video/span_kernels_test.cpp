@@ -55,13 +55,13 @@ struct Pixels {
 
 std::vector<SimdLevel> LevelsHere() {
   std::vector<SimdLevel> levels;
-  for (SimdLevel level : {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2})
+  for (SimdLevel level : {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2, SimdLevel::kAvx512})
     if (ProcessorRuns(level)) levels.push_back(level);
   return levels;
 }
 
 // Lengths around the vector widths, so that every kernel runs its tail too.
-constexpr int kLengths[] = {0, 1, 3, 4, 7, 8, 9, 17, 31, kSpanChunk};
+constexpr int kLengths[] = {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 33, kSpanChunk};
 
 TEST(SpanKernelsTest, BilinearMatchesTheWeightedSumAtEveryLevel) {
   Pixels pixels;
@@ -283,9 +283,9 @@ TEST(SpanKernelsTest, WritesBlendOnlyPixelsPassingTheAlphaReference) {
         for (uint32_t orMask : {0u, 0xFF000000u}) {
           for (int n : kLengths) {
             std::vector<uint32_t> src = pixels.Row(n), dst = pixels.Row(n), expected = dst;
-            // Runs of sources of alpha 0, whole vectors and tails of them, as at a glow's edges.
+            // Runs of sources of alpha 0, whole vectors (of the widest level) and tails of them, as at a glow's edges.
             if (n % 2)
-              for (int k = 0; k < n; ++k) src[k] &= k / 8 % 2 ? 0xFFFFFFFF : 0x00FFFFFF;
+              for (int k = 0; k < n; ++k) src[k] &= k / 16 % 2 ? 0xFFFFFFFF : 0x00FFFFFF;
             for (int k = 0; k < n; ++k) {
               uint32_t s = src[k] | orMask;
               if ((s >> 24) >= ref) expected[k] = BlendReference(blend, s, dst[k]);
