@@ -12,9 +12,14 @@ struct Avx512 {
   // MoveMask gives a bit per 32-bit lane (every caller tests lanes whose bits are all set or all clear).
   static constexpr int kAllBits = 0xFFFF;
   static constexpr const char* kName = "AVX-512";
+  static constexpr bool kMasked = true;
   static constexpr bool kGathers = true;
   ALWAYS_INLINE static V Load(const uint32_t* p) { return _mm512_loadu_si512(p); }
   ALWAYS_INLINE static void Store(uint32_t* p, V v) { _mm512_storeu_si512(p, v); }
+  // The first count (below 16) pixels; the others read as 0 and are not touched in memory.
+  ALWAYS_INLINE static __mmask16 First(int count) { return static_cast<__mmask16>((1u << count) - 1); }
+  ALWAYS_INLINE static V LoadFirst(const uint32_t* p, int count) { return _mm512_maskz_loadu_epi32(First(count), p); }
+  ALWAYS_INLINE static void StoreFirst(uint32_t* p, V v, int count) { _mm512_mask_storeu_epi32(p, First(count), v); }
   // Widened pixels (one 64-bit lane each) in the order Low and High of SimdKernels give them, the unpacks working
   // within each 128-bit quarter: pixels 0, 1, 4, 5, 8, 9, 12, 13 and 2, 3, 6, 7, 10, 11, 14, 15.
   ALWAYS_INLINE static void StoreWide(uint64_t* p, V low, V high) {

@@ -24,6 +24,54 @@ struct SimdKernels {
   // Each half: channels of the first or second half of the pixels (in the order the unpacks give them).
   ALWAYS_INLINE static V Low(V v) { return I::UnpackLow8(v, I::Zero()); }
   ALWAYS_INLINE static V High(V v) { return I::UnpackHigh8(v, I::Zero()); }
+  // Loads and stores of a whole vector of pixels.
+  struct Whole {
+    ALWAYS_INLINE V Load(const uint32_t* p) const { return I::Load(p); }
+    ALWAYS_INLINE void Store(uint32_t* p, V v) const { I::Store(p, v); }
+    ALWAYS_INLINE void StoreWide(uint64_t* p, V low, V high) const { I::StoreWide(p, low, high); }
+    ALWAYS_INLINE const int* Indices(const int* at, int*) const { return at; }
+  };
+  // The same for the first count pixels of a vector, the last of a row: the rest read as 0 and are not written.
+  // Sets without masked loads and stores go through a copy.
+  struct Part {
+    int count;
+    ALWAYS_INLINE V Load(const uint32_t* p) const {
+      if constexpr (I::kMasked) {
+        return I::LoadFirst(p, count);
+      } else {
+        alignas(64) uint32_t copy[kPixels] = {};
+        for (int k = 0; k < count; ++k) copy[k] = p[k];
+        return I::Load(copy);
+      }
+    }
+    ALWAYS_INLINE void Store(uint32_t* p, V v) const {
+      if constexpr (I::kMasked) {
+        I::StoreFirst(p, v, count);
+      } else {
+        alignas(64) uint32_t copy[kPixels];
+        I::Store(copy, v);
+        for (int k = 0; k < count; ++k) p[k] = copy[k];
+      }
+    }
+    ALWAYS_INLINE void StoreWide(uint64_t* p, V low, V high) const {
+      alignas(64) uint64_t copy[kPixels];
+      I::StoreWide(copy, low, high);
+      for (int k = 0; k < count; ++k) p[k] = copy[k];
+    }
+    // Column indices past the end repeat the last one, so that every column read exists.
+    ALWAYS_INLINE const int* Indices(const int* at, int* copy) const {
+      for (int k = 0; k < kPixels; ++k) copy[k] = at[k < count ? k : count - 1];
+      return copy;
+    }
+  };
+  // Runs step(k, io) for each vector of pixels from k on, io one of the above.
+  template <typename Step>
+  ALWAYS_INLINE static void ForVectors(int n, Step step) {
+    int k = 0;
+    for (; k + kPixels <= n; k += kPixels) step(k, Whole{});
+    if (k < n) step(k, Part{n - k});
+  }
+
   // x / 255 per lane, as x 0x8081 / 2^23 is for every 16-bit x.
   ALWAYS_INLINE static V Div255(V x) { return I::Shr16(I::MulHigh16(x, I::Set16(0x8081)), 7); }
 
@@ -44,16 +92,13 @@ struct SimdKernels {
   }
 
   static void Bilinear(const BilinearTaps& t, int n, uint32_t* out) {
-    int k = 0;
-    for (; k + kPixels <= n; k += kPixels) {
-      V c00 = I::Load(t.c00 + k), c10 = I::Load(t.c10 + k), c01 = I::Load(t.c01 + k), c11 = I::Load(t.c11 + k);
-      V wx = I::Load(t.wx + k), wy = I::Load(t.wy + k);
+    ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
+      V c00 = io.Load(t.c00 + k), c10 = io.Load(t.c10 + k), c01 = io.Load(t.c01 + k), c11 = io.Load(t.c11 + k);
+      V wx = io.Load(t.wx + k), wy = io.Load(t.wy + k);
       V low = BilinearHalf(Low(c00), Low(c10), Low(c01), Low(c11), Low(wx), Low(wy));
       V high = BilinearHalf(High(c00), High(c10), High(c01), High(c11), High(wx), High(wy));
-      I::Store(out + k, I::Pack16(low, high));
-    }
-    for (; k < n; ++k)
-      out[k] = raster::Bilinear(t.c00[k], t.c10[k], t.c01[k], t.c11[k], t.wx[k] & 0xFF, t.wy[k] & 0xFF);
+      io.Store(out + k, I::Pack16(low, high));
+    });
   }
 
   // Bilinear with one weight 0 blends along the other axis alone: ((256 - w) a + w b + 128) >> 8 per channel, a
@@ -64,15 +109,10 @@ struct SimdKernels {
     auto lerp = [&](V a, V b) __attribute__((always_inline)) {
       return I::Shr16(I::Add16(Vertical(a, b, wV), round), 8);
     };
-    int k = 0;
-    for (; k + kPixels <= n; k += kPixels) {
-      V a = I::Or(I::Load(first + k), orV), b = I::Or(I::Load(second + k), orV);
-      I::Store(out + k, I::Pack16(lerp(Low(a), Low(b)), lerp(High(a), High(b))));
-    }
-    for (; k < n; ++k) {
-      uint32_t a = first[k] | orMask, b = second[k] | orMask;
-      out[k] = raster::Bilinear(a, b, a, b, w, 0);
-    }
+    ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
+      V a = I::Or(io.Load(first + k), orV), b = I::Or(io.Load(second + k), orV);
+      io.Store(out + k, I::Pack16(lerp(Low(a), Low(b)), lerp(High(a), High(b))));
+    });
   }
 
   static void BilinearRows(const uint32_t* upper, const uint32_t* lower, int n, uint32_t wx, uint32_t wy,
@@ -80,29 +120,22 @@ struct SimdKernels {
     if (wx == 0) return LerpRows(upper, lower, n, wy, orMask, out);
     if (wy == 0) return LerpRows(upper, upper + 1, n, wx, orMask, out);
     const V orV = I::Set32(orMask), wxV = I::Set16(static_cast<int>(wx)), wyV = I::Set16(static_cast<int>(wy));
-    const int right = wx ? 1 : 0;
-    int k = 0;
-    for (; k + kPixels <= n; k += kPixels) {
-      V c00 = I::Or(I::Load(upper + k), orV), c10 = I::Or(I::Load(upper + k + right), orV);
-      V c01 = I::Or(I::Load(lower + k), orV), c11 = I::Or(I::Load(lower + k + right), orV);
+    ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
+      V c00 = I::Or(io.Load(upper + k), orV), c10 = I::Or(io.Load(upper + k + 1), orV);
+      V c01 = I::Or(io.Load(lower + k), orV), c11 = I::Or(io.Load(lower + k + 1), orV);
       V low = BilinearHalf(Low(c00), Low(c10), Low(c01), Low(c11), wxV, wyV);
       V high = BilinearHalf(High(c00), High(c10), High(c01), High(c11), wxV, wyV);
-      I::Store(out + k, I::Pack16(low, high));
-    }
-    for (; k < n; ++k)
-      out[k] = raster::Bilinear(upper[k] | orMask, upper[k + right] | orMask, lower[k] | orMask,
-                                lower[k + right] | orMask, wx, wy);
+      io.Store(out + k, I::Pack16(low, high));
+    });
   }
 
   static void BlendColumns(const uint32_t* upper, const uint32_t* lower, int n, uint32_t wy, uint32_t orMask,
                            uint64_t* columns) {
     const V orV = I::Set32(orMask), wyV = I::Set16(static_cast<int>(wy));
-    int k = 0;
-    for (; k + kPixels <= n; k += kPixels) {
-      V top = I::Or(I::Load(upper + k), orV), bottom = I::Or(I::Load(lower + k), orV);
-      I::StoreWide(columns + k, Vertical(Low(top), Low(bottom), wyV), Vertical(High(top), High(bottom), wyV));
-    }
-    for (; k < n; ++k) columns[k] = BlendVertical(upper[k] | orMask, lower[k] | orMask, wy);
+    ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
+      V top = I::Or(io.Load(upper + k), orV), bottom = I::Or(io.Load(lower + k), orV);
+      io.StoreWide(columns + k, Vertical(Low(top), Low(bottom), wyV), Vertical(High(top), High(bottom), wyV));
+    });
   }
 
   // Whether right[k] = left[k] + 1 for kPixels pixels, as everywhere but at a texture's edges: both columns of a
@@ -120,23 +153,25 @@ struct SimdKernels {
                                 int n, uint32_t tint, uint32_t* out) {
     const V by = Low(I::Set32(tint));
     auto finish = [&by](V half) __attribute__((always_inline)) { return kTinted ? ModulateHalf(half, by) : half; };
-    int k = 0;
-    for (; k + kPixels <= n; k += kPixels) {
+    ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
+      alignas(64) int leftCopy[kPixels], rightCopy[kPixels];
+      const int* lefts = io.Indices(left + k, leftCopy);
       V leftLow, leftHigh, rightLow, rightHigh;
-      if (kNext || RightAfterLeft(left + k, right + k)) {
-        I::GatherPairs(columns, left + k, &leftLow, &leftHigh, &rightLow, &rightHigh);
+      if constexpr (kNext) {
+        I::GatherPairs(columns, lefts, &leftLow, &leftHigh, &rightLow, &rightHigh);
       } else {
-        I::GatherWide(columns, left + k, &leftLow, &leftHigh);
-        I::GatherWide(columns, right + k, &rightLow, &rightHigh);
+        const int* rights = io.Indices(right + k, rightCopy);
+        if (RightAfterLeft(lefts, rights)) {
+          I::GatherPairs(columns, lefts, &leftLow, &leftHigh, &rightLow, &rightHigh);
+        } else {
+          I::GatherWide(columns, lefts, &leftLow, &leftHigh);
+          I::GatherWide(columns, rights, &rightLow, &rightHigh);
+        }
       }
-      V w = I::Load(weights + k);
-      I::Store(out + k, I::Pack16(finish(Horizontal(leftLow, rightLow, Low(w))),
+      V w = io.Load(weights + k);
+      io.Store(out + k, I::Pack16(finish(Horizontal(leftLow, rightLow, Low(w))),
                                   finish(Horizontal(leftHigh, rightHigh, High(w)))));
-    }
-    for (; k < n; ++k) {
-      int after = kNext ? left[k] + 1 : right[k];
-      out[k] = raster::Modulate(BlendHorizontal(columns[left[k]], columns[after], weights[k] & 0xFF), tint);
-    }
+    });
   }
   template <bool kNext>
   static void Across(const uint64_t* columns, const int* left, const int* right, const uint32_t* weights, int n,
@@ -214,12 +249,10 @@ struct SimdKernels {
 
   static void Modulate(uint32_t* colors, int n, uint32_t color) {
     const V by = Low(I::Set32(color));
-    int k = 0;
-    for (; k + kPixels <= n; k += kPixels) {
-      V c = I::Load(colors + k);
-      I::Store(colors + k, I::Pack16(ModulateHalf(Low(c), by), ModulateHalf(High(c), by)));
-    }
-    for (; k < n; ++k) colors[k] = raster::Modulate(colors[k], color);
+    ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
+      V c = io.Load(colors + k);
+      io.Store(colors + k, I::Pack16(ModulateHalf(Low(c), by), ModulateHalf(High(c), by)));
+    });
   }
 
   // Source alpha in every lane of its pixel.
@@ -231,7 +264,6 @@ struct SimdKernels {
     static constexpr bool kOpaqueKeepsSource = true;
     static constexpr bool kClearKeepsTarget = false;
     ALWAYS_INLINE static V Blend(V s, V) { return s; }
-    ALWAYS_INLINE static uint32_t One(uint32_t s, uint32_t) { return s; }
   };
   struct AlphaBlend {
     static constexpr bool kOpaqueKeepsSource = true;
@@ -242,14 +274,12 @@ struct SimdKernels {
       return Div255(sum);
     }
     ALWAYS_INLINE static V Blend(V s, V d) { return I::Pack16(Half(Low(s), Low(d)), Half(High(s), High(d))); }
-    ALWAYS_INLINE static uint32_t One(uint32_t s, uint32_t d) { return BlendAlpha(s, d); }
   };
   struct AdditiveBlend {
     static constexpr bool kOpaqueKeepsSource = false;
     static constexpr bool kClearKeepsTarget = true;
     ALWAYS_INLINE static V Half(V s) { return Div255(I::Add16(I::Mul16(s, Alpha(s)), I::Set16(127))); }
     ALWAYS_INLINE static V Blend(V s, V d) { return I::AddSaturate8(d, I::Pack16(Half(Low(s)), Half(High(s)))); }
-    ALWAYS_INLINE static uint32_t One(uint32_t s, uint32_t d) { return BlendAdditive(s, d); }
   };
 
   template <typename Op>
@@ -258,22 +288,17 @@ struct SimdKernels {
     // the cost of a test.
     if constexpr (Op::kClearKeepsTarget) ref = ref ? ref : 1;
     const V orV = I::Set32(orMask), below = I::Set32(static_cast<int>(ref) - 1), alphaMask = I::Set32(0xFF000000);
-    int k = 0;
-    for (; k + kPixels <= n; k += kPixels) {
-      V s = I::Or(I::Load(src + k), orV);
+    ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
+      V s = I::Or(io.Load(src + k), orV);
       V pass = I::GreaterThan32(I::Shr32(s, 24), below);
       int passBits = I::MoveMask(pass);
-      if (passBits == 0) continue;
+      if (passBits == 0) return;
       V out = s;
       if (!Op::kOpaqueKeepsSource || I::MoveMask(I::Equal32(I::And(s, alphaMask), alphaMask)) != I::kAllBits)
-        out = Op::Blend(s, I::Load(dst + k));
-      if (passBits != I::kAllBits) out = I::Or(I::And(pass, out), I::AndNot(pass, I::Load(dst + k)));
-      I::Store(dst + k, out);
-    }
-    for (; k < n; ++k) {
-      uint32_t s = src[k] | orMask;
-      if ((s >> 24) >= ref) dst[k] = Op::One(s, dst[k]);
-    }
+        out = Op::Blend(s, io.Load(dst + k));
+      if (passBits != I::kAllBits) out = I::Or(I::And(pass, out), I::AndNot(pass, io.Load(dst + k)));
+      io.Store(dst + k, out);
+    });
   }
 
   static constexpr SpanKernels kKernels = {I::kName,        Bilinear,     BilinearRows, BlendColumns,
