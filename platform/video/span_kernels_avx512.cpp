@@ -16,16 +16,20 @@ struct Avx512 {
   static constexpr bool kGathers = true;
   ALWAYS_INLINE static V Load(const uint32_t* p) { return _mm512_loadu_si512(p); }
   ALWAYS_INLINE static void Store(uint32_t* p, V v) { _mm512_storeu_si512(p, v); }
-  // The first count (below 16) pixels; the others read as 0 and are not touched in memory.
+  // The first count (up to 16) pixels; the others are taken from rest and not touched in memory.
   ALWAYS_INLINE static __mmask16 First(int count) { return static_cast<__mmask16>((1u << count) - 1); }
-  ALWAYS_INLINE static V LoadFirst(const uint32_t* p, int count) { return _mm512_maskz_loadu_epi32(First(count), p); }
+  ALWAYS_INLINE static V LoadFirst(const uint32_t* p, int count, V rest) {
+    return _mm512_mask_loadu_epi32(rest, First(count), p);
+  }
   ALWAYS_INLINE static void StoreFirst(uint32_t* p, V v, int count) { _mm512_mask_storeu_epi32(p, First(count), v); }
   // Widened pixels (one 64-bit lane each) in the order Low and High of SimdKernels give them, the unpacks working
   // within each 128-bit quarter: pixels 0, 1, 4, 5, 8, 9, 12, 13 and 2, 3, 6, 7, 10, 11, 14, 15.
-  ALWAYS_INLINE static void StoreWide(uint64_t* p, V low, V high) {
+  ALWAYS_INLINE static void StoreWide(uint64_t* p, V low, V high) { StoreWideFirst(p, low, high, kPixels); }
+  ALWAYS_INLINE static void StoreWideFirst(uint64_t* p, V low, V high, int count) {
     const V first = _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), second = _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15);
-    _mm512_storeu_si512(p, _mm512_permutex2var_epi64(low, first, high));
-    _mm512_storeu_si512(p + 8, _mm512_permutex2var_epi64(low, second, high));
+    const __mmask16 mask = First(count);
+    _mm512_mask_storeu_epi64(p, static_cast<__mmask8>(mask), _mm512_permutex2var_epi64(low, first, high));
+    _mm512_mask_storeu_epi64(p + 8, static_cast<__mmask8>(mask >> 8), _mm512_permutex2var_epi64(low, second, high));
   }
   ALWAYS_INLINE static void GatherWide(const uint64_t* table, const int* at, V* low, V* high) {
     auto wide = [table](int i) { return static_cast<long long>(table[i]); };

@@ -31,45 +31,31 @@ struct SimdKernels {
     ALWAYS_INLINE void StoreWide(uint64_t* p, V low, V high) const { I::StoreWide(p, low, high); }
     ALWAYS_INLINE const int* Indices(const int* at, int*) const { return at; }
   };
-  // The same for the first count pixels of a vector, the last of a row: the rest read as 0 and are not written.
-  // Sets without masked loads and stores go through a copy.
+  // The same for the first count pixels of a vector, the last of a row, in sets with masked loads and stores: the
+  // rest read as 0 and are not written.
   struct Part {
     int count;
-    ALWAYS_INLINE V Load(const uint32_t* p) const {
-      if constexpr (I::kMasked) {
-        return I::LoadFirst(p, count);
-      } else {
-        alignas(64) uint32_t copy[kPixels] = {};
-        for (int k = 0; k < count; ++k) copy[k] = p[k];
-        return I::Load(copy);
-      }
-    }
-    ALWAYS_INLINE void Store(uint32_t* p, V v) const {
-      if constexpr (I::kMasked) {
-        I::StoreFirst(p, v, count);
-      } else {
-        alignas(64) uint32_t copy[kPixels];
-        I::Store(copy, v);
-        for (int k = 0; k < count; ++k) p[k] = copy[k];
-      }
-    }
-    ALWAYS_INLINE void StoreWide(uint64_t* p, V low, V high) const {
-      alignas(64) uint64_t copy[kPixels];
-      I::StoreWide(copy, low, high);
-      for (int k = 0; k < count; ++k) p[k] = copy[k];
-    }
+    ALWAYS_INLINE V Load(const uint32_t* p) const { return I::LoadFirst(p, count, I::Zero()); }
+    ALWAYS_INLINE void Store(uint32_t* p, V v) const { I::StoreFirst(p, v, count); }
+    ALWAYS_INLINE void StoreWide(uint64_t* p, V low, V high) const { I::StoreWideFirst(p, low, high, count); }
     // Column indices past the end repeat the last one, so that every column read exists.
     ALWAYS_INLINE const int* Indices(const int* at, int* copy) const {
-      for (int k = 0; k < kPixels; ++k) copy[k] = at[k < count ? k : count - 1];
+      const auto* words = reinterpret_cast<const uint32_t*>(at);
+      I::Store(reinterpret_cast<uint32_t*>(copy), I::LoadFirst(words, count, I::Set32(words[count - 1])));
       return copy;
     }
   };
-  // Runs step(k, io) for each vector of pixels from k on, io one of the above.
-  template <typename Step>
-  ALWAYS_INLINE static void ForVectors(int n, Step step) {
+  // Runs step(k, io) for each vector of pixels from k on, io one of the above; in sets without masks, one(k) for
+  // each pixel after the last whole vector.
+  template <typename Step, typename One>
+  ALWAYS_INLINE static void ForVectors(int n, Step step, One one) {
     int k = 0;
     for (; k + kPixels <= n; k += kPixels) step(k, Whole{});
-    if (k < n) step(k, Part{n - k});
+    if constexpr (I::kMasked) {
+      if (k < n) step(k, Part{n - k});
+    } else {
+      for (; k < n; ++k) one(k);
+    }
   }
 
   // x / 255 per lane, as x 0x8081 / 2^23 is for every 16-bit x.
@@ -98,6 +84,8 @@ struct SimdKernels {
       V low = BilinearHalf(Low(c00), Low(c10), Low(c01), Low(c11), Low(wx), Low(wy));
       V high = BilinearHalf(High(c00), High(c10), High(c01), High(c11), High(wx), High(wy));
       io.Store(out + k, I::Pack16(low, high));
+    }, [&](int k) {
+      out[k] = raster::Bilinear(t.c00[k], t.c10[k], t.c01[k], t.c11[k], t.wx[k] & 0xFF, t.wy[k] & 0xFF);
     });
   }
 
@@ -112,6 +100,9 @@ struct SimdKernels {
     ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
       V a = I::Or(io.Load(first + k), orV), b = I::Or(io.Load(second + k), orV);
       io.Store(out + k, I::Pack16(lerp(Low(a), Low(b)), lerp(High(a), High(b))));
+    }, [&](int k) {
+      uint32_t a = first[k] | orMask, b = second[k] | orMask;
+      out[k] = raster::Bilinear(a, b, a, b, w, 0);
     });
   }
 
@@ -126,6 +117,9 @@ struct SimdKernels {
       V low = BilinearHalf(Low(c00), Low(c10), Low(c01), Low(c11), wxV, wyV);
       V high = BilinearHalf(High(c00), High(c10), High(c01), High(c11), wxV, wyV);
       io.Store(out + k, I::Pack16(low, high));
+    }, [&](int k) {
+      out[k] = raster::Bilinear(upper[k] | orMask, upper[k + 1] | orMask, lower[k] | orMask, lower[k + 1] | orMask,
+                                wx, wy);
     });
   }
 
@@ -135,7 +129,7 @@ struct SimdKernels {
     ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
       V top = I::Or(io.Load(upper + k), orV), bottom = I::Or(io.Load(lower + k), orV);
       io.StoreWide(columns + k, Vertical(Low(top), Low(bottom), wyV), Vertical(High(top), High(bottom), wyV));
-    });
+    }, [&](int k) { columns[k] = BlendVertical(upper[k] | orMask, lower[k] | orMask, wy); });
   }
 
   // Whether right[k] = left[k] + 1 for kPixels pixels, as everywhere but at a texture's edges: both columns of a
@@ -171,6 +165,9 @@ struct SimdKernels {
       V w = io.Load(weights + k);
       io.Store(out + k, I::Pack16(finish(Horizontal(leftLow, rightLow, Low(w))),
                                   finish(Horizontal(leftHigh, rightHigh, High(w)))));
+    }, [&](int k) {
+      int after = kNext ? left[k] + 1 : right[k];
+      out[k] = raster::Modulate(BlendHorizontal(columns[left[k]], columns[after], weights[k] & 0xFF), tint);
     });
   }
   template <bool kNext>
@@ -252,7 +249,7 @@ struct SimdKernels {
     ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
       V c = io.Load(colors + k);
       io.Store(colors + k, I::Pack16(ModulateHalf(Low(c), by), ModulateHalf(High(c), by)));
-    });
+    }, [&](int k) { colors[k] = raster::Modulate(colors[k], color); });
   }
 
   // Source alpha in every lane of its pixel.
@@ -264,6 +261,7 @@ struct SimdKernels {
     static constexpr bool kOpaqueKeepsSource = true;
     static constexpr bool kClearKeepsTarget = false;
     ALWAYS_INLINE static V Blend(V s, V) { return s; }
+    ALWAYS_INLINE static uint32_t One(uint32_t s, uint32_t) { return s; }
   };
   struct AlphaBlend {
     static constexpr bool kOpaqueKeepsSource = true;
@@ -274,12 +272,14 @@ struct SimdKernels {
       return Div255(sum);
     }
     ALWAYS_INLINE static V Blend(V s, V d) { return I::Pack16(Half(Low(s), Low(d)), Half(High(s), High(d))); }
+    ALWAYS_INLINE static uint32_t One(uint32_t s, uint32_t d) { return BlendAlpha(s, d); }
   };
   struct AdditiveBlend {
     static constexpr bool kOpaqueKeepsSource = false;
     static constexpr bool kClearKeepsTarget = true;
     ALWAYS_INLINE static V Half(V s) { return Div255(I::Add16(I::Mul16(s, Alpha(s)), I::Set16(127))); }
     ALWAYS_INLINE static V Blend(V s, V d) { return I::AddSaturate8(d, I::Pack16(Half(Low(s)), Half(High(s)))); }
+    ALWAYS_INLINE static uint32_t One(uint32_t s, uint32_t d) { return BlendAdditive(s, d); }
   };
 
   template <typename Op>
@@ -298,6 +298,9 @@ struct SimdKernels {
         out = Op::Blend(s, io.Load(dst + k));
       if (passBits != I::kAllBits) out = I::Or(I::And(pass, out), I::AndNot(pass, io.Load(dst + k)));
       io.Store(dst + k, out);
+    }, [&](int k) {
+      uint32_t s = src[k] | orMask;
+      if ((s >> 24) >= ref) dst[k] = Op::One(s, dst[k]);
     });
   }
 
