@@ -65,6 +65,9 @@ struct Avx512 {
   ALWAYS_INLINE static V Add32(V a, V b) { return _mm512_add_epi32(a, b); }
   ALWAYS_INLINE static V Mul32(V a, V b) { return _mm512_mullo_epi32(a, b); }
   ALWAYS_INLINE static V Gather32(const int* base, V at) { return _mm512_i32gather_epi32(at, base, 4); }
+  ALWAYS_INLINE static V GatherFirst(const int* base, V at, int count) {
+    return _mm512_mask_i32gather_epi32(Zero(), First(count), at, base, 4);
+  }
   ALWAYS_INLINE static V Shr32(V a, int n) { return _mm512_srli_epi32(a, static_cast<unsigned>(n)); }
   ALWAYS_INLINE static V And(V a, V b) { return _mm512_and_si512(a, b); }
   ALWAYS_INLINE static V Or(V a, V b) { return _mm512_or_si512(a, b); }

@@ -24,12 +24,13 @@ struct SimdKernels {
   // Each half: channels of the first or second half of the pixels (in the order the unpacks give them).
   ALWAYS_INLINE static V Low(V v) { return I::UnpackLow8(v, I::Zero()); }
   ALWAYS_INLINE static V High(V v) { return I::UnpackHigh8(v, I::Zero()); }
-  // Loads and stores of a whole vector of pixels.
+  // Loads, gathers and stores of a whole vector of pixels.
   struct Whole {
     ALWAYS_INLINE V Load(const uint32_t* p) const { return I::Load(p); }
     ALWAYS_INLINE void Store(uint32_t* p, V v) const { I::Store(p, v); }
     ALWAYS_INLINE void StoreWide(uint64_t* p, V low, V high) const { I::StoreWide(p, low, high); }
     ALWAYS_INLINE const int* Indices(const int* at, int*) const { return at; }
+    ALWAYS_INLINE V Gather(const int* base, V at) const { return I::Gather32(base, at); }
   };
   // The same for the first count pixels of a vector, the last of a row, in sets with masked loads and stores: the
   // rest read as 0 and are not written.
@@ -38,6 +39,7 @@ struct SimdKernels {
     ALWAYS_INLINE V Load(const uint32_t* p) const { return I::LoadFirst(p, count, I::Zero()); }
     ALWAYS_INLINE void Store(uint32_t* p, V v) const { I::StoreFirst(p, v, count); }
     ALWAYS_INLINE void StoreWide(uint64_t* p, V low, V high) const { I::StoreWideFirst(p, low, high, count); }
+    ALWAYS_INLINE V Gather(const int* base, V at) const { return I::GatherFirst(base, at, count); }
     // Column indices past the end repeat the last one, so that every column read exists.
     ALWAYS_INLINE const int* Indices(const int* at, int* copy) const {
       const auto* words = reinterpret_cast<const uint32_t*>(at);
@@ -198,25 +200,30 @@ struct SimdKernels {
       Fixed u(run.u, run.du), v(run.v, run.dv);
       const V orV = I::Set32(run.orMask);
       int k = 0;
-      for (; k + kPixels <= n; k += kPixels, u.Next(), v.Next()) {
+      auto step = [&](auto io) __attribute__((always_inline)) {
         if (!run.linear) {
           V at = I::Add32(I::Mul32(v.high, I::Set32(pitchWords)), u.high);
-          I::Store(out + k, I::Or(I::Gather32(texels, at), orV));
-          continue;
+          io.Store(out + k, I::Or(io.Gather(texels, at), orV));
+          return;
         }
         const V byte = I::Set32(255), spread = I::Set32(0x01010101);
         V at = I::Add32(I::Mul32(I::Shr32(v.high, 8), I::Set32(pitchWords)), I::Shr32(u.high, 8));
         V below = I::Add32(at, I::Set32(pitchWords)), one = I::Set32(1);
-        V c00 = I::Or(I::Gather32(texels, at), orV), c10 = I::Or(I::Gather32(texels, I::Add32(at, one)), orV);
-        V c01 = I::Or(I::Gather32(texels, below), orV), c11 = I::Or(I::Gather32(texels, I::Add32(below, one)), orV);
+        V c00 = I::Or(io.Gather(texels, at), orV), c10 = I::Or(io.Gather(texels, I::Add32(at, one)), orV);
+        V c01 = I::Or(io.Gather(texels, below), orV), c11 = I::Or(io.Gather(texels, I::Add32(below, one)), orV);
         V wx = I::Mul32(I::And(u.high, byte), spread), wy = I::Mul32(I::And(v.high, byte), spread);
         V low = BilinearHalf(Low(c00), Low(c10), Low(c01), Low(c11), Low(wx), Low(wy));
         V high = BilinearHalf(High(c00), High(c10), High(c01), High(c11), High(wx), High(wy));
-        I::Store(out + k, I::Pack16(low, high));
+        io.Store(out + k, I::Pack16(low, high));
+      };
+      for (; k + kPixels <= n; k += kPixels, u.Next(), v.Next()) step(Whole{});
+      if constexpr (I::kMasked) {
+        if (k < n) step(Part{n - k});
+      } else {
+        AffineRun rest = run;
+        rest.u += k * run.du, rest.v += k * run.dv;
+        SampleAffineRun(rest, n - k, out + k);
       }
-      AffineRun rest = run;
-      rest.u += k * run.du, rest.v += k * run.dv;
-      SampleAffineRun(rest, n - k, out + k);
     }
   }
 
