@@ -1,4 +1,4 @@
-// The row kernels written once over a set of vector operations (see span_kernels_sse2.cpp, span_kernels_avx2.cpp).
+// The row kernels written once over a set of vector operations (span_kernels_sse2.cpp, _avx2.cpp, _avx512.cpp).
 // Pixels are widened to one 16-bit lane per channel; every intermediate stays below 65536, so the lanes compute
 // exactly what pixel_math.h computes. Only pixel_math.h's always-inline functions are used here: this header is
 // compiled with instructions the processor may lack, and nothing from it may be shared with other files.
