@@ -7,6 +7,7 @@ namespace platform::video::raster {
 #if defined(__x86_64__)
 extern const SpanKernels kSse2Kernels;
 extern const SpanKernels kAvx2Kernels;
+extern const SpanKernels kAvx512Kernels;
 #endif
 
 void SampleAffineRun(const AffineRun& run, int n, uint32_t* out) {
@@ -78,6 +79,8 @@ constexpr SpanKernels kScalarKernels = {"scalar",        BilinearRow,     Biline
 
 bool ProcessorRuns(SimdLevel level) {
 #if defined(__x86_64__)
+  // These also ask whether the operating system saves the wider registers.
+  if (level == SimdLevel::kAvx512) return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   if (level == SimdLevel::kAvx2) return __builtin_cpu_supports("avx2");
   return true;
 #else
@@ -87,6 +90,7 @@ bool ProcessorRuns(SimdLevel level) {
 
 const SpanKernels& KernelsOf(SimdLevel level) {
 #if defined(__x86_64__)
+  if (level == SimdLevel::kAvx512) return kAvx512Kernels;
   if (level == SimdLevel::kAvx2) return kAvx2Kernels;
   if (level == SimdLevel::kSse2) return kSse2Kernels;
 #endif
@@ -94,7 +98,8 @@ const SpanKernels& KernelsOf(SimdLevel level) {
 }
 
 const SpanKernels& BestKernels() {
-  static const SpanKernels& best = KernelsOf(ProcessorRuns(SimdLevel::kAvx2)   ? SimdLevel::kAvx2
+  static const SpanKernels& best = KernelsOf(ProcessorRuns(SimdLevel::kAvx512) ? SimdLevel::kAvx512
+                                             : ProcessorRuns(SimdLevel::kAvx2) ? SimdLevel::kAvx2
                                              : ProcessorRuns(SimdLevel::kSse2) ? SimdLevel::kSse2
                                                                                : SimdLevel::kScalar);
   return best;

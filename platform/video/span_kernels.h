@@ -1,5 +1,5 @@
 // Row kernels of the rasteriser for A8R8G8B8 targets: bilinear filtering, modulation by one colour, alpha test and
-// the three common blends. Each exists in plain C++, SSE2 and AVX2, all giving identical pixels; the widest form the
+// the three common blends. Each exists in plain C++, SSE2, AVX2 and AVX-512, all giving identical pixels; the widest form the
 // processor runs is chosen once, at first use.
 #pragma once
 
@@ -57,7 +57,7 @@ struct SpanKernels {
   void (*write[3])(uint32_t* dst, const uint32_t* src, int n, uint32_t orMask, uint32_t ref);
 };
 
-enum class SimdLevel { kScalar, kSse2, kAvx2 };
+enum class SimdLevel { kScalar, kSse2, kAvx2, kAvx512 };
 
 bool ProcessorRuns(SimdLevel level);
 // The kernels of a level the processor runs.

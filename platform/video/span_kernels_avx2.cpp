@@ -11,6 +11,7 @@ struct Avx2 {
   static constexpr int kPixels = 8;
   static constexpr int kAllBits = -1;
   static constexpr const char* kName = "AVX2";
+  static constexpr bool kMasked = false;
   static constexpr bool kGathers = true;
   ALWAYS_INLINE static V Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
   ALWAYS_INLINE static void Store(uint32_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }

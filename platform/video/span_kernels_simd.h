@@ -1,4 +1,4 @@
-// The row kernels written once over a set of vector operations (see span_kernels_sse2.cpp, span_kernels_avx2.cpp).
+// The row kernels written once over a set of vector operations (span_kernels_sse2.cpp, _avx2.cpp, _avx512.cpp).
 // Pixels are widened to one 16-bit lane per channel; every intermediate stays below 65536, so the lanes compute
 // exactly what pixel_math.h computes. Only pixel_math.h's always-inline functions are used here: this header is
 // compiled with instructions the processor may lack, and nothing from it may be shared with other files.
@@ -24,6 +24,42 @@ struct SimdKernels {
   // Each half: channels of the first or second half of the pixels (in the order the unpacks give them).
   ALWAYS_INLINE static V Low(V v) { return I::UnpackLow8(v, I::Zero()); }
   ALWAYS_INLINE static V High(V v) { return I::UnpackHigh8(v, I::Zero()); }
+  // Loads, gathers and stores of a whole vector of pixels.
+  struct Whole {
+    ALWAYS_INLINE V Load(const uint32_t* p) const { return I::Load(p); }
+    ALWAYS_INLINE void Store(uint32_t* p, V v) const { I::Store(p, v); }
+    ALWAYS_INLINE void StoreWide(uint64_t* p, V low, V high) const { I::StoreWide(p, low, high); }
+    ALWAYS_INLINE const int* Indices(const int* at, int*) const { return at; }
+    ALWAYS_INLINE V Gather(const int* base, V at) const { return I::Gather32(base, at); }
+  };
+  // The same for the first count pixels of a vector, the last of a row, in sets with masked loads and stores: the
+  // rest read as 0 and are not written.
+  struct Part {
+    int count;
+    ALWAYS_INLINE V Load(const uint32_t* p) const { return I::LoadFirst(p, count, I::Zero()); }
+    ALWAYS_INLINE void Store(uint32_t* p, V v) const { I::StoreFirst(p, v, count); }
+    ALWAYS_INLINE void StoreWide(uint64_t* p, V low, V high) const { I::StoreWideFirst(p, low, high, count); }
+    ALWAYS_INLINE V Gather(const int* base, V at) const { return I::GatherFirst(base, at, count); }
+    // Column indices past the end repeat the last one, so that every column read exists.
+    ALWAYS_INLINE const int* Indices(const int* at, int* copy) const {
+      const auto* words = reinterpret_cast<const uint32_t*>(at);
+      I::Store(reinterpret_cast<uint32_t*>(copy), I::LoadFirst(words, count, I::Set32(words[count - 1])));
+      return copy;
+    }
+  };
+  // Runs step(k, io) for each vector of pixels from k on, io one of the above; in sets without masks, one(k) for
+  // each pixel after the last whole vector.
+  template <typename Step, typename One>
+  ALWAYS_INLINE static void ForVectors(int n, Step step, One one) {
+    int k = 0;
+    for (; k + kPixels <= n; k += kPixels) step(k, Whole{});
+    if constexpr (I::kMasked) {
+      if (k < n) step(k, Part{n - k});
+    } else {
+      for (; k < n; ++k) one(k);
+    }
+  }
+
   // x / 255 per lane, as x 0x8081 / 2^23 is for every 16-bit x.
   ALWAYS_INLINE static V Div255(V x) { return I::Shr16(I::MulHigh16(x, I::Set16(0x8081)), 7); }
 
@@ -44,16 +80,15 @@ struct SimdKernels {
   }
 
   static void Bilinear(const BilinearTaps& t, int n, uint32_t* out) {
-    int k = 0;
-    for (; k + kPixels <= n; k += kPixels) {
-      V c00 = I::Load(t.c00 + k), c10 = I::Load(t.c10 + k), c01 = I::Load(t.c01 + k), c11 = I::Load(t.c11 + k);
-      V wx = I::Load(t.wx + k), wy = I::Load(t.wy + k);
+    ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
+      V c00 = io.Load(t.c00 + k), c10 = io.Load(t.c10 + k), c01 = io.Load(t.c01 + k), c11 = io.Load(t.c11 + k);
+      V wx = io.Load(t.wx + k), wy = io.Load(t.wy + k);
       V low = BilinearHalf(Low(c00), Low(c10), Low(c01), Low(c11), Low(wx), Low(wy));
       V high = BilinearHalf(High(c00), High(c10), High(c01), High(c11), High(wx), High(wy));
-      I::Store(out + k, I::Pack16(low, high));
-    }
-    for (; k < n; ++k)
+      io.Store(out + k, I::Pack16(low, high));
+    }, [&](int k) {
       out[k] = raster::Bilinear(t.c00[k], t.c10[k], t.c01[k], t.c11[k], t.wx[k] & 0xFF, t.wy[k] & 0xFF);
+    });
   }
 
   // Bilinear with one weight 0 blends along the other axis alone: ((256 - w) a + w b + 128) >> 8 per channel, a
@@ -64,15 +99,13 @@ struct SimdKernels {
     auto lerp = [&](V a, V b) __attribute__((always_inline)) {
       return I::Shr16(I::Add16(Vertical(a, b, wV), round), 8);
     };
-    int k = 0;
-    for (; k + kPixels <= n; k += kPixels) {
-      V a = I::Or(I::Load(first + k), orV), b = I::Or(I::Load(second + k), orV);
-      I::Store(out + k, I::Pack16(lerp(Low(a), Low(b)), lerp(High(a), High(b))));
-    }
-    for (; k < n; ++k) {
+    ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
+      V a = I::Or(io.Load(first + k), orV), b = I::Or(io.Load(second + k), orV);
+      io.Store(out + k, I::Pack16(lerp(Low(a), Low(b)), lerp(High(a), High(b))));
+    }, [&](int k) {
       uint32_t a = first[k] | orMask, b = second[k] | orMask;
       out[k] = raster::Bilinear(a, b, a, b, w, 0);
-    }
+    });
   }
 
   static void BilinearRows(const uint32_t* upper, const uint32_t* lower, int n, uint32_t wx, uint32_t wy,
@@ -80,29 +113,25 @@ struct SimdKernels {
     if (wx == 0) return LerpRows(upper, lower, n, wy, orMask, out);
     if (wy == 0) return LerpRows(upper, upper + 1, n, wx, orMask, out);
     const V orV = I::Set32(orMask), wxV = I::Set16(static_cast<int>(wx)), wyV = I::Set16(static_cast<int>(wy));
-    const int right = wx ? 1 : 0;
-    int k = 0;
-    for (; k + kPixels <= n; k += kPixels) {
-      V c00 = I::Or(I::Load(upper + k), orV), c10 = I::Or(I::Load(upper + k + right), orV);
-      V c01 = I::Or(I::Load(lower + k), orV), c11 = I::Or(I::Load(lower + k + right), orV);
+    ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
+      V c00 = I::Or(io.Load(upper + k), orV), c10 = I::Or(io.Load(upper + k + 1), orV);
+      V c01 = I::Or(io.Load(lower + k), orV), c11 = I::Or(io.Load(lower + k + 1), orV);
       V low = BilinearHalf(Low(c00), Low(c10), Low(c01), Low(c11), wxV, wyV);
       V high = BilinearHalf(High(c00), High(c10), High(c01), High(c11), wxV, wyV);
-      I::Store(out + k, I::Pack16(low, high));
-    }
-    for (; k < n; ++k)
-      out[k] = raster::Bilinear(upper[k] | orMask, upper[k + right] | orMask, lower[k] | orMask,
-                                lower[k + right] | orMask, wx, wy);
+      io.Store(out + k, I::Pack16(low, high));
+    }, [&](int k) {
+      out[k] = raster::Bilinear(upper[k] | orMask, upper[k + 1] | orMask, lower[k] | orMask, lower[k + 1] | orMask,
+                                wx, wy);
+    });
   }
 
   static void BlendColumns(const uint32_t* upper, const uint32_t* lower, int n, uint32_t wy, uint32_t orMask,
                            uint64_t* columns) {
     const V orV = I::Set32(orMask), wyV = I::Set16(static_cast<int>(wy));
-    int k = 0;
-    for (; k + kPixels <= n; k += kPixels) {
-      V top = I::Or(I::Load(upper + k), orV), bottom = I::Or(I::Load(lower + k), orV);
-      I::StoreWide(columns + k, Vertical(Low(top), Low(bottom), wyV), Vertical(High(top), High(bottom), wyV));
-    }
-    for (; k < n; ++k) columns[k] = BlendVertical(upper[k] | orMask, lower[k] | orMask, wy);
+    ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
+      V top = I::Or(io.Load(upper + k), orV), bottom = I::Or(io.Load(lower + k), orV);
+      io.StoreWide(columns + k, Vertical(Low(top), Low(bottom), wyV), Vertical(High(top), High(bottom), wyV));
+    }, [&](int k) { columns[k] = BlendVertical(upper[k] | orMask, lower[k] | orMask, wy); });
   }
 
   // Whether right[k] = left[k] + 1 for kPixels pixels, as everywhere but at a texture's edges: both columns of a
@@ -120,23 +149,28 @@ struct SimdKernels {
                                 int n, uint32_t tint, uint32_t* out) {
     const V by = Low(I::Set32(tint));
     auto finish = [&by](V half) __attribute__((always_inline)) { return kTinted ? ModulateHalf(half, by) : half; };
-    int k = 0;
-    for (; k + kPixels <= n; k += kPixels) {
+    ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
+      alignas(64) int leftCopy[kPixels], rightCopy[kPixels];
+      const int* lefts = io.Indices(left + k, leftCopy);
       V leftLow, leftHigh, rightLow, rightHigh;
-      if (kNext || RightAfterLeft(left + k, right + k)) {
-        I::GatherPairs(columns, left + k, &leftLow, &leftHigh, &rightLow, &rightHigh);
+      if constexpr (kNext) {
+        I::GatherPairs(columns, lefts, &leftLow, &leftHigh, &rightLow, &rightHigh);
       } else {
-        I::GatherWide(columns, left + k, &leftLow, &leftHigh);
-        I::GatherWide(columns, right + k, &rightLow, &rightHigh);
+        const int* rights = io.Indices(right + k, rightCopy);
+        if (RightAfterLeft(lefts, rights)) {
+          I::GatherPairs(columns, lefts, &leftLow, &leftHigh, &rightLow, &rightHigh);
+        } else {
+          I::GatherWide(columns, lefts, &leftLow, &leftHigh);
+          I::GatherWide(columns, rights, &rightLow, &rightHigh);
+        }
       }
-      V w = I::Load(weights + k);
-      I::Store(out + k, I::Pack16(finish(Horizontal(leftLow, rightLow, Low(w))),
+      V w = io.Load(weights + k);
+      io.Store(out + k, I::Pack16(finish(Horizontal(leftLow, rightLow, Low(w))),
                                   finish(Horizontal(leftHigh, rightHigh, High(w)))));
-    }
-    for (; k < n; ++k) {
+    }, [&](int k) {
       int after = kNext ? left[k] + 1 : right[k];
       out[k] = raster::Modulate(BlendHorizontal(columns[left[k]], columns[after], weights[k] & 0xFF), tint);
-    }
+    });
   }
   template <bool kNext>
   static void Across(const uint64_t* columns, const int* left, const int* right, const uint32_t* weights, int n,
@@ -166,25 +200,30 @@ struct SimdKernels {
       Fixed u(run.u, run.du), v(run.v, run.dv);
       const V orV = I::Set32(run.orMask);
       int k = 0;
-      for (; k + kPixels <= n; k += kPixels, u.Next(), v.Next()) {
+      auto step = [&](auto io) __attribute__((always_inline)) {
         if (!run.linear) {
           V at = I::Add32(I::Mul32(v.high, I::Set32(pitchWords)), u.high);
-          I::Store(out + k, I::Or(I::Gather32(texels, at), orV));
-          continue;
+          io.Store(out + k, I::Or(io.Gather(texels, at), orV));
+          return;
         }
         const V byte = I::Set32(255), spread = I::Set32(0x01010101);
         V at = I::Add32(I::Mul32(I::Shr32(v.high, 8), I::Set32(pitchWords)), I::Shr32(u.high, 8));
         V below = I::Add32(at, I::Set32(pitchWords)), one = I::Set32(1);
-        V c00 = I::Or(I::Gather32(texels, at), orV), c10 = I::Or(I::Gather32(texels, I::Add32(at, one)), orV);
-        V c01 = I::Or(I::Gather32(texels, below), orV), c11 = I::Or(I::Gather32(texels, I::Add32(below, one)), orV);
+        V c00 = I::Or(io.Gather(texels, at), orV), c10 = I::Or(io.Gather(texels, I::Add32(at, one)), orV);
+        V c01 = I::Or(io.Gather(texels, below), orV), c11 = I::Or(io.Gather(texels, I::Add32(below, one)), orV);
         V wx = I::Mul32(I::And(u.high, byte), spread), wy = I::Mul32(I::And(v.high, byte), spread);
         V low = BilinearHalf(Low(c00), Low(c10), Low(c01), Low(c11), Low(wx), Low(wy));
         V high = BilinearHalf(High(c00), High(c10), High(c01), High(c11), High(wx), High(wy));
-        I::Store(out + k, I::Pack16(low, high));
+        io.Store(out + k, I::Pack16(low, high));
+      };
+      for (; k + kPixels <= n; k += kPixels, u.Next(), v.Next()) step(Whole{});
+      if constexpr (I::kMasked) {
+        if (k < n) step(Part{n - k});
+      } else {
+        AffineRun rest = run;
+        rest.u += k * run.du, rest.v += k * run.dv;
+        SampleAffineRun(rest, n - k, out + k);
       }
-      AffineRun rest = run;
-      rest.u += k * run.du, rest.v += k * run.dv;
-      SampleAffineRun(rest, n - k, out + k);
     }
   }
 
@@ -214,12 +253,10 @@ struct SimdKernels {
 
   static void Modulate(uint32_t* colors, int n, uint32_t color) {
     const V by = Low(I::Set32(color));
-    int k = 0;
-    for (; k + kPixels <= n; k += kPixels) {
-      V c = I::Load(colors + k);
-      I::Store(colors + k, I::Pack16(ModulateHalf(Low(c), by), ModulateHalf(High(c), by)));
-    }
-    for (; k < n; ++k) colors[k] = raster::Modulate(colors[k], color);
+    ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
+      V c = io.Load(colors + k);
+      io.Store(colors + k, I::Pack16(ModulateHalf(Low(c), by), ModulateHalf(High(c), by)));
+    }, [&](int k) { colors[k] = raster::Modulate(colors[k], color); });
   }
 
   // Source alpha in every lane of its pixel.
@@ -258,22 +295,20 @@ struct SimdKernels {
     // the cost of a test.
     if constexpr (Op::kClearKeepsTarget) ref = ref ? ref : 1;
     const V orV = I::Set32(orMask), below = I::Set32(static_cast<int>(ref) - 1), alphaMask = I::Set32(0xFF000000);
-    int k = 0;
-    for (; k + kPixels <= n; k += kPixels) {
-      V s = I::Or(I::Load(src + k), orV);
+    ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
+      V s = I::Or(io.Load(src + k), orV);
       V pass = I::GreaterThan32(I::Shr32(s, 24), below);
       int passBits = I::MoveMask(pass);
-      if (passBits == 0) continue;
+      if (passBits == 0) return;
       V out = s;
       if (!Op::kOpaqueKeepsSource || I::MoveMask(I::Equal32(I::And(s, alphaMask), alphaMask)) != I::kAllBits)
-        out = Op::Blend(s, I::Load(dst + k));
-      if (passBits != I::kAllBits) out = I::Or(I::And(pass, out), I::AndNot(pass, I::Load(dst + k)));
-      I::Store(dst + k, out);
-    }
-    for (; k < n; ++k) {
+        out = Op::Blend(s, io.Load(dst + k));
+      if (passBits != I::kAllBits) out = I::Or(I::And(pass, out), I::AndNot(pass, io.Load(dst + k)));
+      io.Store(dst + k, out);
+    }, [&](int k) {
       uint32_t s = src[k] | orMask;
       if ((s >> 24) >= ref) dst[k] = Op::One(s, dst[k]);
-    }
+    });
   }
 
   static constexpr SpanKernels kKernels = {I::kName,        Bilinear,     BilinearRows, BlendColumns,

@@ -1,6 +1,8 @@
 #include "platform/video/span_kernels.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <random>
@@ -55,13 +57,13 @@ struct Pixels {
 
 std::vector<SimdLevel> LevelsHere() {
   std::vector<SimdLevel> levels;
-  for (SimdLevel level : {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2})
+  for (SimdLevel level : {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2, SimdLevel::kAvx512})
     if (ProcessorRuns(level)) levels.push_back(level);
   return levels;
 }
 
 // Lengths around the vector widths, so that every kernel runs its tail too.
-constexpr int kLengths[] = {0, 1, 3, 4, 7, 8, 9, 17, 31, kSpanChunk};
+constexpr int kLengths[] = {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 33, kSpanChunk};
 
 TEST(SpanKernelsTest, BilinearMatchesTheWeightedSumAtEveryLevel) {
   Pixels pixels;
@@ -242,6 +244,64 @@ TEST(SpanKernelsTest, AffineRunsSampleWhereTheirFixedPointCoordinatesPoint) {
   }
 }
 
+// Words that end where an unreadable page begins: a kernel that reads past them stops the test.
+class GuardedWords {
+ public:
+  explicit GuardedWords(int count) {
+    page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    bytes_ = (count * sizeof(uint32_t) + page_ - 1) / page_ * page_ + page_;
+    void* mapped = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    EXPECT_NE(mapped, MAP_FAILED);
+    base_ = static_cast<uint8_t*>(mapped);
+    mprotect(base_ + bytes_ - page_, page_, PROT_NONE);
+    words_ = reinterpret_cast<uint32_t*>(base_ + bytes_ - page_) - count;
+  }
+  ~GuardedWords() { munmap(base_, bytes_); }
+  uint32_t* words() const { return words_; }
+
+ private:
+  size_t page_ = 0, bytes_ = 0;
+  uint8_t* base_ = nullptr;
+  uint32_t* words_ = nullptr;
+};
+
+// A vector's last pixels read and write only the row's: rows and textures that end at an unreadable page, an affine
+// run that ends on the texture's last texel, stepping on towards the page.
+TEST(SpanKernelsTest, ShortRowsAndRunsReadNothingPastTheirEnd) {
+  constexpr int kSide = 8;
+  Pixels pixels;
+  for (SimdLevel level : LevelsHere()) {
+    const SpanKernels& kernels = KernelsOf(level);
+    SCOPED_TRACE(kernels.name);
+    for (int n : {1, 5, 15, 17}) {
+      GuardedWords src(n), dst(n);
+      for (int k = 0; k < n; ++k) src.words()[k] = pixels.Next(), dst.words()[k] = pixels.Next();
+      kernels.write[static_cast<int>(SpanBlend::kAlpha)](dst.words(), src.words(), n, 0, 0);
+      kernels.modulate(dst.words(), n, 0x80808080);
+      std::vector<uint64_t> columns(n + 1);
+      kernels.blendColumns(src.words(), dst.words(), n, 100, 0, columns.data());
+      GuardedWords lefts(n);
+      for (int k = 0; k < n; ++k) lefts.words()[k] = static_cast<uint32_t>(k);
+      kernels.blendAcrossNext(columns.data(), reinterpret_cast<const int*>(lefts.words()), src.words(), n, 0xFFFFFFFF,
+                              dst.words());
+    }
+    GuardedWords texture(kSide * kSide);
+    for (int k = 0; k < kSide * kSide; ++k) texture.words()[k] = pixels.Next();
+    for (bool linear : {false, true}) {
+      // The last sample on the last texel (linear: its left and top taps on the texel before the last).
+      const int64_t unit = linear ? int64_t{256} << 16 : int64_t{1} << 16, last = kSide - 1 - (linear ? 1 : 0);
+      for (int n : {1, 5, 13}) {
+        AffineRun run{reinterpret_cast<const uint8_t*>(texture.words()), kSide * 4, (last - (n - 1) / 2) * unit,
+                      last * unit, unit / 2, 0, 0, linear};
+        std::vector<uint32_t> out(n);
+        kernels.sampleAffine(run, n, out.data());
+        const int64_t lastX = (run.u + (n - 1) * run.du) >> 16;
+        ASSERT_EQ(lastX, last * (unit >> 16));
+      }
+    }
+  }
+}
+
 // Every product of two channels: each level's division by 255 against the textbook one.
 TEST(SpanKernelsTest, ModulateRoundsEveryChannelProduct) {
   std::vector<uint32_t> channels(64);
@@ -283,9 +343,9 @@ TEST(SpanKernelsTest, WritesBlendOnlyPixelsPassingTheAlphaReference) {
         for (uint32_t orMask : {0u, 0xFF000000u}) {
           for (int n : kLengths) {
             std::vector<uint32_t> src = pixels.Row(n), dst = pixels.Row(n), expected = dst;
-            // Runs of sources of alpha 0, whole vectors and tails of them, as at a glow's edges.
+            // Runs of sources of alpha 0, whole vectors (of the widest level) and tails of them, as at a glow's edges.
             if (n % 2)
-              for (int k = 0; k < n; ++k) src[k] &= k / 8 % 2 ? 0xFFFFFFFF : 0x00FFFFFF;
+              for (int k = 0; k < n; ++k) src[k] &= k / 16 % 2 ? 0xFFFFFFFF : 0x00FFFFFF;
             for (int k = 0; k < n; ++k) {
               uint32_t s = src[k] | orMask;
               if ((s >> 24) >= ref) expected[k] = BlendReference(blend, s, dst[k]);
