@@ -251,8 +251,9 @@ bool SdlWindow::Create(const WindowOptions& options) {
     if (window_) return true;
     // Closing the window is a request the game answers, not an automatic quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // Frames arrive drawn already and are scaled straight onto the window's own surface, which keeps its picture
-    // from one frame to the next (a frame that changed in part is drawn again in part). A surface SDL would back
+    // Frames arrive drawn already and are scaled straight onto the window's pixels (in shared memory of their own,
+    // else SDL's surface), which keep their picture from one frame to the next (a frame that changed in part is
+    // drawn again in part). A surface SDL would back
     // with OpenGL costs a start of its own and, without a graphics card, three times the processor time per frame;
     // its driver also ends the process on an X error.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
