@@ -184,13 +184,15 @@ void ShmPicture::Send(const Box& part) {
 }
 
 // The server's word on the last part sent is its completion event (or an error, the window gone): either moves the
-// last request known processed past it. Most frames find it arrived, for one read that does not wait.
+// last request known processed past it. Most frames find it arrived (read with the part sent, or by one read that
+// does not wait).
 void ShmPicture::AwaitRead() {
     Connection& connection = *connection_;
     if (!connection.sentUnread) return;
     connection.sentUnread = false;
-    XEventsQueued(connection.display, QueuedAfterReading);
-    if (LastKnownRequestProcessed(connection.display) < connection.lastSent) XSync(connection.display, False);
+    auto unread = [&connection] { return LastKnownRequestProcessed(connection.display) < connection.lastSent; };
+    if (unread()) XEventsQueued(connection.display, QueuedAfterReading);
+    if (unread()) XSync(connection.display, False);
     // Only completions come on this connection.
     for (int queued = XEventsQueued(connection.display, QueuedAlready); queued > 0; --queued) {
         XEvent completion;
