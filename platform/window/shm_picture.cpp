@@ -69,7 +69,7 @@ struct ShmPicture::Image {
         if (address != reinterpret_cast<void*>(-1)) segment.shmaddr = static_cast<char*>(address);
         bool attached = false;
         if (segment.shmaddr) {
-            XSync(display, False);
+            // Nothing else is unanswered on this connection: the last part sent was read before the pixels are made.
             XErrorSeen() = false;
             XErrorHandler previous = XSetErrorHandler(NoteXError);
             XShmAttach(display, &segment);
