@@ -21,6 +21,13 @@ struct Avx2 {
     _mm256_storeu_si256(reinterpret_cast<V*>(p), _mm256_permute2x128_si256(low, high, 0x20));
     _mm256_storeu_si256(reinterpret_cast<V*>(p + 4), _mm256_permute2x128_si256(low, high, 0x31));
   }
+  // StoreWide's inverse.
+  ALWAYS_INLINE static void LoadWide(const uint64_t* p, V* low, V* high) {
+    V first = _mm256_loadu_si256(reinterpret_cast<const V*>(p));
+    V second = _mm256_loadu_si256(reinterpret_cast<const V*>(p + 4));
+    *low = _mm256_permute2x128_si256(first, second, 0x20);
+    *high = _mm256_permute2x128_si256(first, second, 0x31);
+  }
   ALWAYS_INLINE static void GatherWide(const uint64_t* table, const int* at, V* low, V* high) {
     auto wide = [table](int i) { return static_cast<long long>(table[i]); };
     *low = _mm256_setr_epi64x(wide(at[0]), wide(at[1]), wide(at[4]), wide(at[5]));
@@ -37,6 +44,8 @@ struct Avx2 {
     *leftLow = _mm256_unpacklo_epi64(q0, q1), *rightLow = _mm256_unpackhi_epi64(q0, q1);
     *leftHigh = _mm256_unpacklo_epi64(q2, q3), *rightHigh = _mm256_unpackhi_epi64(q2, q3);
   }
+  // Sets without a permute over two vectors always gather.
+  ALWAYS_INLINE static bool PickNear(const uint32_t*, const int*, const int*, V*, V*) { return false; }
   ALWAYS_INLINE static V Zero() { return _mm256_setzero_si256(); }
   ALWAYS_INLINE static V Set16(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
   ALWAYS_INLINE static V Set32(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }

@@ -199,6 +199,43 @@ TEST(SpanKernelsTest, MagnifiedRowsBlendedAcrossMatchTheWeightedSum) {
   }
 }
 
+// Texel rows blended across once, pixels reading texels in any order (repeated, reversed, wrapped round, clamped to
+// one texel), then two such rows blended down: the same as blending each pixel's four taps and modulating by the
+// tint (white or not), with weights of 0, 1, 128 and 255 both ways. Every level blends across to the scalar's values.
+TEST(SpanKernelsTest, RowsBlendedAcrossThenDownMatchTheWeightedSum) {
+  constexpr int kTexels = 21;
+  constexpr uint32_t kEdgeWeights[] = {0, 1, 128, 255};
+  Pixels pixels;
+  const SpanKernels& scalar = KernelsOf(SimdLevel::kScalar);
+  for (SimdLevel level : LevelsHere()) {
+    const SpanKernels& kernels = KernelsOf(level);
+    SCOPED_TRACE(kernels.name);
+    for (auto [wy, orMask, tint] : {std::tuple{0u, 0u, 0xFFFFFFFFu}, {1u, 0xFF000000u, 0x802A4842u},
+                                    {128u, 0u, 0xFF00FFFFu}, {255u, 0u, 0xFFFFFFFFu}, {170u, 0xFF000000u, 0x7F7F7F7Fu}}) {
+      std::vector<uint32_t> upper = pixels.Row(kTexels), lower = pixels.Row(kTexels);
+      for (int n : kLengths) {
+        std::vector<int> left(n), right(n);
+        std::vector<uint32_t> weights(n), out(n);
+        for (int k = 0; k < n; ++k) {
+          left[k] = k % 4 == 3 ? kTexels - 1 - k % kTexels : static_cast<int>(pixels.rng() % kTexels);
+          right[k] = k % 5 == 4 ? left[k] : (left[k] + 1) % kTexels;
+          weights[k] = (k < 8 ? kEdgeWeights[k % 4] : pixels.rng() % 256) * 0x01010101u;
+        }
+        std::vector<uint64_t> upperAcross(n), lowerAcross(n), expectedAcross(n);
+        kernels.blendRowAcross(upper.data(), left.data(), right.data(), weights.data(), n, orMask, upperAcross.data());
+        kernels.blendRowAcross(lower.data(), left.data(), right.data(), weights.data(), n, orMask, lowerAcross.data());
+        scalar.blendRowAcross(upper.data(), left.data(), right.data(), weights.data(), n, orMask,
+                              expectedAcross.data());
+        ASSERT_EQ(upperAcross, expectedAcross) << n;
+        kernels.blendRowsDown(upperAcross.data(), lowerAcross.data(), n, wy, tint, out.data());
+        for (int k = 0; k < n; ++k)
+          ASSERT_EQ(out[k], AcrossReference(upper, lower, orMask, wy, tint, left[k], right[k], weights[k]))
+              << n << " " << k << " wy " << wy;
+      }
+    }
+  }
+}
+
 // Steps of any sign and size, starting anywhere the run stays inside a texture whose rows are padded.
 TEST(SpanKernelsTest, AffineRunsSampleWhereTheirFixedPointCoordinatesPoint) {
   constexpr int kWidth = 37, kHeight = 23, kPitchWords = 40;
@@ -284,6 +321,15 @@ TEST(SpanKernelsTest, ShortRowsAndRunsReadNothingPastTheirEnd) {
       for (int k = 0; k < n; ++k) lefts.words()[k] = static_cast<uint32_t>(k);
       kernels.blendAcrossNext(columns.data(), reinterpret_cast<const int*>(lefts.words()), src.words(), n, 0xFFFFFFFF,
                               dst.words());
+      // Rows blended across: n 64-bit pixels each, the last ones against the page.
+      GuardedWords upperAcross(2 * n), lowerAcross(2 * n);
+      auto* upper = reinterpret_cast<uint64_t*>(upperAcross.words());
+      auto* lower = reinterpret_cast<uint64_t*>(lowerAcross.words());
+      kernels.blendRowAcross(src.words(), reinterpret_cast<const int*>(lefts.words()),
+                             reinterpret_cast<const int*>(lefts.words()), dst.words(), n, 0, upper);
+      kernels.blendRowAcross(dst.words(), reinterpret_cast<const int*>(lefts.words()),
+                             reinterpret_cast<const int*>(lefts.words()), src.words(), n, 0, lower);
+      kernels.blendRowsDown(upper, lower, n, 77, 0x80808080, dst.words());
     }
     GuardedWords texture(kSide * kSide);
     for (int k = 0; k < kSide * kSide; ++k) texture.words()[k] = pixels.Next();
