@@ -158,14 +158,17 @@ TEST(SpanKernelsTest, ColumnsBlendedDownThenAcrossMatchTheWeightedSum) {
 // A picture drawn larger: pixel k reads the columns around offset + k / scale, growing, each pixel's right column
 // the one after its left (read in one load with it) but where the row ends at the texture's edge, held at the last
 // column (clamped) or wrapped to the first (tiled), so that vectors of pixels are wholly, partly or not at the edge.
-// Lengths with tails, columns no longer than read (the sanitizer sees a load past them).
+// Lengths with tails, columns no longer than read (the sanitizer sees a load past them). The texel rows blended
+// across first and then down give the same; scales about 2 and 0.5 put a vector's texels about 16 and 32 apart, as
+// many as the widest level takes in its loads.
 TEST(SpanKernelsTest, MagnifiedRowsBlendedAcrossMatchTheWeightedSum) {
   enum class Edge { kNext, kClamped, kWrapped };
   Pixels pixels;
   for (SimdLevel level : LevelsHere()) {
     const SpanKernels& kernels = KernelsOf(level);
     SCOPED_TRACE(kernels.name);
-    for (double scale : {1.0, 1.5, 1.6, 1.67, 1.8, 2.0, 2.4, 2.5, 2.6, 2.97, 3.5, 4.0, 8.0, 64.0}) {
+    for (double scale :
+         {0.48, 0.5, 0.52, 0.97, 1.0, 1.5, 1.6, 1.67, 1.8, 2.0, 2.4, 2.5, 2.6, 2.97, 3.5, 4.0, 8.0, 64.0}) {
       for (int n : {5, 9, 15, 31, 57, kSpanChunk - 1, kSpanChunk}) {
         for (double offset : {0.0, 0.4, 0.93}) {
           for (Edge edge : {Edge::kNext, Edge::kClamped, Edge::kWrapped}) {
@@ -188,10 +191,20 @@ TEST(SpanKernelsTest, MagnifiedRowsBlendedAcrossMatchTheWeightedSum) {
               kernels.blendAcrossNext(columns.data(), left.data(), weights.data(), n, tint, out.data());
             else
               kernels.blendAcross(columns.data(), left.data(), right.data(), weights.data(), n, tint, out.data());
-            for (int k = 0; k < n; ++k)
-              ASSERT_EQ(out[k], AcrossReference(upper, lower, orMask, wy, tint, left[k], right[k], weights[k]))
-                  << "scale " << scale << " n " << n << " offset " << offset << " edge " << static_cast<int>(edge)
-                  << " k " << k;
+            std::vector<uint64_t> upperAcross(n), lowerAcross(n);
+            std::vector<uint32_t> downOut(n);
+            kernels.blendRowAcross(upper.data(), left.data(), right.data(), weights.data(), n, orMask,
+                                   upperAcross.data());
+            kernels.blendRowAcross(lower.data(), left.data(), right.data(), weights.data(), n, orMask,
+                                   lowerAcross.data());
+            kernels.blendRowsDown(upperAcross.data(), lowerAcross.data(), n, wy, tint, downOut.data());
+            for (int k = 0; k < n; ++k) {
+              uint32_t expected = AcrossReference(upper, lower, orMask, wy, tint, left[k], right[k], weights[k]);
+              ASSERT_EQ(out[k], expected) << "scale " << scale << " n " << n << " offset " << offset << " edge "
+                                          << static_cast<int>(edge) << " k " << k;
+              ASSERT_EQ(downOut[k], expected) << "across, then down: scale " << scale << " n " << n << " offset "
+                                              << offset << " edge " << static_cast<int>(edge) << " k " << k;
+            }
           }
         }
       }
@@ -210,8 +223,9 @@ TEST(SpanKernelsTest, RowsBlendedAcrossThenDownMatchTheWeightedSum) {
   for (SimdLevel level : LevelsHere()) {
     const SpanKernels& kernels = KernelsOf(level);
     SCOPED_TRACE(kernels.name);
-    for (auto [wy, orMask, tint] : {std::tuple{0u, 0u, 0xFFFFFFFFu}, {1u, 0xFF000000u, 0x802A4842u},
-                                    {128u, 0u, 0xFF00FFFFu}, {255u, 0u, 0xFFFFFFFFu}, {170u, 0xFF000000u, 0x7F7F7F7Fu}}) {
+    for (auto [wy, orMask, tint] :
+         {std::tuple{0u, 0u, 0xFFFFFFFFu}, {1u, 0xFF000000u, 0x802A4842u}, {128u, 0u, 0xFF00FFFFu},
+          {255u, 0u, 0xFFFFFFFFu}, {170u, 0xFF000000u, 0x7F7F7F7Fu}}) {
       std::vector<uint32_t> upper = pixels.Row(kTexels), lower = pixels.Row(kTexels);
       for (int n : kLengths) {
         std::vector<int> left(n), right(n);
