@@ -118,16 +118,19 @@ uint32_t AcrossReference(const std::vector<uint32_t>& upper, const std::vector<u
 }
 
 // Columns blended down once and then across in any order (repeated, reversed, wrapped round, clamped to one texel),
-// with a weight of 0 and of 255 among the rest: the same as blending each pixel's four taps, then modulating by
-// the tint (white or not). Blending across to the next column (blendAcrossNext) matches the same sum.
+// with weights of 0, 1, 128 and 255 among the rest: the same as blending each pixel's four taps, then modulating by
+// the tint (white or not). Blending across to the next column (blendAcrossNext) matches the same sum, and so do the
+// texel rows blended across first (to the scalar's values at every level) and then down.
 TEST(SpanKernelsTest, ColumnsBlendedDownThenAcrossMatchTheWeightedSum) {
   constexpr int kColumns = 21;
+  constexpr uint32_t kEdgeWeights[] = {0, 1, 128, 255};
+  const SpanKernels& scalar = KernelsOf(SimdLevel::kScalar);
   Pixels pixels;
   for (SimdLevel level : LevelsHere()) {
     const SpanKernels& kernels = KernelsOf(level);
     SCOPED_TRACE(kernels.name);
     for (auto [wy, orMask, tint] : {std::tuple{0u, 0u, 0xFFFFFFFFu}, {255u, 0xFF000000u, 0x802A4842u},
-                                    {1u, 0u, 0xFF00FFFFu}, {170u, 0u, 0xFFFFFFFFu}}) {
+                                    {1u, 0u, 0xFF00FFFFu}, {170u, 0u, 0xFFFFFFFFu}, {128u, 0xFF000000u, 0x7F7F7F7Fu}}) {
       std::vector<uint32_t> upper = pixels.Row(kColumns), lower = pixels.Row(kColumns);
       std::vector<uint64_t> columns(kColumns);
       kernels.blendColumns(upper.data(), lower.data(), kColumns, wy, orMask, columns.data());
@@ -137,8 +140,18 @@ TEST(SpanKernelsTest, ColumnsBlendedDownThenAcrossMatchTheWeightedSum) {
         for (int k = 0; k < n; ++k) {
           left[k] = k % 4 == 3 ? kColumns - 1 - k % kColumns : static_cast<int>(pixels.rng() % kColumns);
           right[k] = k % 5 == 4 ? left[k] : (left[k] + 1) % kColumns;
-          weights[k] = (k == 0 ? 0 : k == 1 ? 255 : pixels.rng() % 256) * 0x01010101u;
+          weights[k] = (k < 4 ? kEdgeWeights[k] : pixels.rng() % 256) * 0x01010101u;
         }
+        std::vector<uint64_t> upperAcross(n), lowerAcross(n), expectedAcross(n);
+        kernels.blendRowAcross(upper.data(), left.data(), right.data(), weights.data(), n, orMask, upperAcross.data());
+        kernels.blendRowAcross(lower.data(), left.data(), right.data(), weights.data(), n, orMask, lowerAcross.data());
+        scalar.blendRowAcross(upper.data(), left.data(), right.data(), weights.data(), n, orMask,
+                              expectedAcross.data());
+        ASSERT_EQ(upperAcross, expectedAcross) << n;
+        kernels.blendRowsDown(upperAcross.data(), lowerAcross.data(), n, wy, tint, out.data());
+        for (int k = 0; k < n; ++k)
+          ASSERT_EQ(out[k], AcrossReference(upper, lower, orMask, wy, tint, left[k], right[k], weights[k]))
+              << "across, then down " << n << " " << k << " wy " << wy;
         for (bool next : {false, true}) {
           if (next) {
             for (int k = 0; k < n; ++k) left[k] = std::min(left[k], kColumns - 2), right[k] = left[k] + 1;
@@ -207,44 +220,6 @@ TEST(SpanKernelsTest, MagnifiedRowsBlendedAcrossMatchTheWeightedSum) {
             }
           }
         }
-      }
-    }
-  }
-}
-
-// Texel rows blended across once, pixels reading texels in any order (repeated, reversed, wrapped round, clamped to
-// one texel), then two such rows blended down: the same as blending each pixel's four taps and modulating by the
-// tint (white or not), with weights of 0, 1, 128 and 255 both ways. Every level blends across to the scalar's values.
-TEST(SpanKernelsTest, RowsBlendedAcrossThenDownMatchTheWeightedSum) {
-  constexpr int kTexels = 21;
-  constexpr uint32_t kEdgeWeights[] = {0, 1, 128, 255};
-  Pixels pixels;
-  const SpanKernels& scalar = KernelsOf(SimdLevel::kScalar);
-  for (SimdLevel level : LevelsHere()) {
-    const SpanKernels& kernels = KernelsOf(level);
-    SCOPED_TRACE(kernels.name);
-    for (auto [wy, orMask, tint] :
-         {std::tuple{0u, 0u, 0xFFFFFFFFu}, {1u, 0xFF000000u, 0x802A4842u}, {128u, 0u, 0xFF00FFFFu},
-          {255u, 0u, 0xFFFFFFFFu}, {170u, 0xFF000000u, 0x7F7F7F7Fu}}) {
-      std::vector<uint32_t> upper = pixels.Row(kTexels), lower = pixels.Row(kTexels);
-      for (int n : kLengths) {
-        std::vector<int> left(n), right(n);
-        std::vector<uint32_t> weights(n), out(n);
-        for (int k = 0; k < n; ++k) {
-          left[k] = k % 4 == 3 ? kTexels - 1 - k % kTexels : static_cast<int>(pixels.rng() % kTexels);
-          right[k] = k % 5 == 4 ? left[k] : (left[k] + 1) % kTexels;
-          weights[k] = (k < 8 ? kEdgeWeights[k % 4] : pixels.rng() % 256) * 0x01010101u;
-        }
-        std::vector<uint64_t> upperAcross(n), lowerAcross(n), expectedAcross(n);
-        kernels.blendRowAcross(upper.data(), left.data(), right.data(), weights.data(), n, orMask, upperAcross.data());
-        kernels.blendRowAcross(lower.data(), left.data(), right.data(), weights.data(), n, orMask, lowerAcross.data());
-        scalar.blendRowAcross(upper.data(), left.data(), right.data(), weights.data(), n, orMask,
-                              expectedAcross.data());
-        ASSERT_EQ(upperAcross, expectedAcross) << n;
-        kernels.blendRowsDown(upperAcross.data(), lowerAcross.data(), n, wy, tint, out.data());
-        for (int k = 0; k < n; ++k)
-          ASSERT_EQ(out[k], AcrossReference(upper, lower, orMask, wy, tint, left[k], right[k], weights[k]))
-              << n << " " << k << " wy " << wy;
       }
     }
   }
