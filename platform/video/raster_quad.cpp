@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/video/across_rows.h"
 #include "platform/video/raster.h"
 #include "platform/video/raster_shader.h"
 
@@ -57,29 +58,60 @@ void GatherBilinear(const Shader& shader, const AxisTaps& columns, const uint32_
   shader.kernels.bilinear(taps, m, colors);
 }
 
+// Texel row y, counted as the rows' taps count, from the columns' first texel on.
+const uint32_t* TexelRow(const Sampler& s, const AxisTaps& columns, const AxisTaps& rows, int y) {
+  return reinterpret_cast<const uint32_t*>(s.texture->Row(y + rows.first)) + columns.first;
+}
+
+// A picture magnified both ways, rows y0.. of width n from x0: each texel row in use blended across once, each pixel
+// row blended down from two of them and tinted.
+void DrawMagnifiedSpans(const Shader& shader, const AxisTaps& columns, const AxisTaps& rows, int x0, int y0, int n,
+                        uint32_t tint, uint32_t untinted, uint32_t specular) {
+  const Sampler& s = shader.sampler;
+  AcrossRows across(n);
+  auto blendAcross = [&](int row, uint64_t* into) {
+    shader.kernels.blendRowAcross(TexelRow(s, columns, rows, row), columns.before.data(), columns.after.data(),
+                                  columns.weight.data(), n, s.alphaOr, into);
+  };
+  uint32_t colors[kSpanChunk];
+  for (int j = 0; j < static_cast<int>(rows.before.size()); ++j) {
+    uint32_t* dst = reinterpret_cast<uint32_t*>(shader.p.target->Row(y0 + j)) + x0;
+    uint32_t wy = rows.weight[j] & 0xFF;
+    const uint64_t* upper = across.Get(rows.before[j], rows.after[j], blendAcross);
+    const uint64_t* lower = wy ? across.Get(rows.after[j], rows.before[j], blendAcross) : upper;
+    for (int done = 0; done < n; done += kSpanChunk) {
+      int m = std::min(kSpanChunk, n - done);
+      shader.kernels.blendRowsDown(upper + done, lower + done, m, wy, tint, colors);
+      shader.CombineSpan(colors, m, untinted, specular);
+      shader.spanWrite(dst + done, colors, m, 0, shader.spanAlphaRef);
+    }
+  }
+}
+
 // The textured rectangle x0..x1, y0..y1 through the row kernels (32-bit texture, shader.spanWrite set). Each column
 // and each row works out its taps once; where the columns read consecutive texels, rows are read straight from the
 // texture, and handed over as they are when no weight applies. Where they do not but read fewer texels than the
-// row has pixels (a magnified picture), each row blends those columns vertically once and its pixels only blend
-// two of them across.
+// row has pixels (a picture magnified across), each row blends those columns vertically once and its pixels only
+// blend two of them across; magnified down too, the texel rows are blended across first, once each.
 void DrawAxisAlignedSpans(const Shader& shader, TexelStep tu, TexelStep tv, int x0, int x1, int y0, int y1,
                           uint32_t diffuse, uint32_t specular) {
   const Sampler& s = shader.sampler;
   const uint32_t alphaOr = s.alphaOr;
   int n = x1 - x0 + 1;
   AxisTaps columns(tu, n, s.width, s.addressU, s.linear), rows(tv, y1 - y0 + 1, s.height, s.addressV, s.linear);
-  auto texelRow = [&](int y) {
-    return reinterpret_cast<const uint32_t*>(s.texture->Row(y + rows.first)) + columns.first;
-  };
-  std::vector<uint64_t> blended(!columns.contiguous && s.linear && columns.Texels() < n ? columns.Texels() : 0);
+  const bool magnifiedAcross = !columns.contiguous && s.linear && columns.Texels() < n;
   // Blending across tints by the diffuse colour itself where the colour is texture times diffuse.
   bool tints = shader.combine == CombineKind::kTextureTimesDiffuse;
   uint32_t tint = tints ? diffuse : kWhite, untinted = tints ? kWhite : diffuse;
+  if (magnifiedAcross && rows.Texels() < y1 - y0 + 1)
+    return DrawMagnifiedSpans(shader, columns, rows, x0, y0, n, tint, untinted, specular);
+  std::vector<uint64_t> blended(magnifiedAcross ? columns.Texels() : 0);
   uint32_t colors[kSpanChunk];
   for (int j = 0; j <= y1 - y0; ++j) {
     uint32_t* dst = reinterpret_cast<uint32_t*>(shader.p.target->Row(y0 + j)) + x0;
     uint32_t wy = rows.weight[j] & 0xFF;
-    const uint32_t *upper = texelRow(rows.before[j]), *lower = texelRow(wy ? rows.after[j] : rows.before[j]);
+    const uint32_t* upper = TexelRow(s, columns, rows, rows.before[j]);
+    const uint32_t* lower = TexelRow(s, columns, rows, wy ? rows.after[j] : rows.before[j]);
     if (columns.contiguous) {
       uint32_t wx = columns.weight[0] & 0xFF;
       upper += columns.before[0], lower += columns.before[0];

@@ -57,6 +57,16 @@ void BlendAcrossNext(const uint64_t* columns, const int* left, const uint32_t* w
     out[k] = Modulate(BlendHorizontal(columns[left[k]], columns[left[k] + 1], weights[k] & 0xFF), tint);
 }
 
+void BlendRowAcross(const uint32_t* row, const int* left, const int* right, const uint32_t* weights, int n,
+                    uint32_t orMask, uint64_t* across) {
+  for (int k = 0; k < n; ++k)
+    across[k] = BlendVertical(row[left[k]] | orMask, row[right[k]] | orMask, weights[k] & 0xFF);
+}
+
+void BlendRowsDown(const uint64_t* upper, const uint64_t* lower, int n, uint32_t wy, uint32_t tint, uint32_t* out) {
+  for (int k = 0; k < n; ++k) out[k] = Modulate(BlendHorizontal(upper[k], lower[k], wy), tint);
+}
+
 void ModulateRow(uint32_t* colors, int n, uint32_t color) {
   for (int k = 0; k < n; ++k) colors[k] = Modulate(colors[k], color);
 }
@@ -71,8 +81,9 @@ void WriteRow(uint32_t* dst, const uint32_t* src, int n, uint32_t orMask, uint32
   }
 }
 
-constexpr SpanKernels kScalarKernels = {"scalar",        BilinearRow,     BilinearRows, BlendColumns,
-                                        BlendAcross,     BlendAcrossNext, SampleAffineRun, ModulateRow,
+constexpr SpanKernels kScalarKernels = {"scalar",        BilinearRow,     BilinearRows,    BlendColumns,
+                                        BlendAcross,     BlendAcrossNext, BlendRowAcross,  BlendRowsDown,
+                                        SampleAffineRun, ModulateRow,
                                         {WriteRow<Replace>, WriteRow<BlendAlpha>, WriteRow<BlendAdditive>}};
 
 }  // namespace

@@ -50,6 +50,14 @@ struct SpanKernels {
   // the weight is 0): both come in one load.
   void (*blendAcrossNext)(const uint64_t* columns, const int* left, const uint32_t* weights, int n, uint32_t tint,
                           uint32_t* out);
+  // Bilinear the other way round, for pictures magnified both ways, whose texel rows serve several pixel rows:
+  // across[k] = BlendVertical(row[left[k]] | orMask, row[right[k]] | orMask, weights[k] & 0xFF) once per texel row
+  // (the texels blended across, exact in 16 bits a channel), then per pixel row
+  // out[k] = Modulate(BlendHorizontal(upper[k], lower[k], wy), tint) (a white tint changes nothing): the same sum.
+  void (*blendRowAcross)(const uint32_t* row, const int* left, const int* right, const uint32_t* weights, int n,
+                         uint32_t orMask, uint64_t* across);
+  void (*blendRowsDown)(const uint64_t* upper, const uint64_t* lower, int n, uint32_t wy, uint32_t tint,
+                        uint32_t* out);
   void (*sampleAffine)(const AffineRun& run, int n, uint32_t* out);
   // colors[k] = colors[k] x color per channel.
   void (*modulate)(uint32_t* colors, int n, uint32_t color);

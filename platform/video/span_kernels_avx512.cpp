@@ -1,6 +1,8 @@
 // The row kernels in AVX-512 (F and BW); this file is compiled for processors that have them and only called on them.
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "platform/video/span_kernels_simd.h"
 
 namespace platform::video::raster {
@@ -31,6 +33,15 @@ struct Avx512 {
     _mm512_mask_storeu_epi64(p, static_cast<__mmask8>(mask), _mm512_permutex2var_epi64(low, first, high));
     _mm512_mask_storeu_epi64(p + 8, static_cast<__mmask8>(mask >> 8), _mm512_permutex2var_epi64(low, second, high));
   }
+  // StoreWide's inverse; pixels from count on read as 0.
+  ALWAYS_INLINE static void LoadWide(const uint64_t* p, V* low, V* high) { LoadWideFirst(p, low, high, kPixels); }
+  ALWAYS_INLINE static void LoadWideFirst(const uint64_t* p, V* low, V* high, int count) {
+    const __mmask16 mask = First(count);
+    V first = _mm512_maskz_loadu_epi64(static_cast<__mmask8>(mask), p);
+    V second = _mm512_maskz_loadu_epi64(static_cast<__mmask8>(mask >> 8), p + 8);
+    *low = _mm512_permutex2var_epi64(first, _mm512_setr_epi64(0, 1, 4, 5, 8, 9, 12, 13), second);
+    *high = _mm512_permutex2var_epi64(first, _mm512_setr_epi64(2, 3, 6, 7, 10, 11, 14, 15), second);
+  }
   ALWAYS_INLINE static void GatherWide(const uint64_t* table, const int* at, V* low, V* high) {
     auto wide = [table](int i) { return static_cast<long long>(table[i]); };
     *low = _mm512_setr_epi64(wide(at[0]), wide(at[1]), wide(at[4]), wide(at[5]), wide(at[8]), wide(at[9]),
@@ -50,6 +61,24 @@ struct Avx512 {
     V q0 = quarters(at), q1 = quarters(at + 1), q2 = quarters(at + 2), q3 = quarters(at + 3);
     *leftLow = _mm512_unpacklo_epi64(q0, q1), *rightLow = _mm512_unpackhi_epi64(q0, q1);
     *leftHigh = _mm512_unpacklo_epi64(q2, q3), *rightHigh = _mm512_unpackhi_epi64(q2, q3);
+  }
+  // Texels row[lefts[k]] and row[rights[k]] where all lie within 32 texels from row[lefts[0]], as in a magnified
+  // row: the texels from there to the last pixel's in up to two masked loads (none read past it), picked by a
+  // permute each. False, nothing read, where they do not.
+  ALWAYS_INLINE static bool PickNear(const uint32_t* row, const int* lefts, const int* rights, V* before, V* after) {
+    const int first = lefts[0], span = std::max(lefts[kPixels - 1], rights[kPixels - 1]) - first;
+    if (span < 0 || span >= 2 * kPixels) return false;
+    const V from = Set32(static_cast<uint32_t>(first)), limit = Set32(static_cast<uint32_t>(span));
+    V fromLeft = _mm512_sub_epi32(_mm512_loadu_si512(lefts), from);
+    V fromRight = _mm512_sub_epi32(_mm512_loadu_si512(rights), from);
+    if ((_mm512_cmple_epu32_mask(fromLeft, limit) & _mm512_cmple_epu32_mask(fromRight, limit)) != kAllBits)
+      return false;
+    const uint32_t read = (2u << span) - 1;  // texels first to first + span
+    V low = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(read), row + first);
+    V high = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(read >> 16), row + first + kPixels);
+    *before = _mm512_permutex2var_epi32(low, fromLeft, high);
+    *after = _mm512_permutex2var_epi32(low, fromRight, high);
+    return true;
   }
   ALWAYS_INLINE static V Zero() { return _mm512_setzero_si512(); }
   ALWAYS_INLINE static V Set16(int v) { return _mm512_set1_epi16(static_cast<short>(v)); }

@@ -29,6 +29,7 @@ struct SimdKernels {
     ALWAYS_INLINE V Load(const uint32_t* p) const { return I::Load(p); }
     ALWAYS_INLINE void Store(uint32_t* p, V v) const { I::Store(p, v); }
     ALWAYS_INLINE void StoreWide(uint64_t* p, V low, V high) const { I::StoreWide(p, low, high); }
+    ALWAYS_INLINE void LoadWide(const uint64_t* p, V* low, V* high) const { I::LoadWide(p, low, high); }
     ALWAYS_INLINE const int* Indices(const int* at, int*) const { return at; }
     ALWAYS_INLINE V Gather(const int* base, V at) const { return I::Gather32(base, at); }
   };
@@ -39,6 +40,7 @@ struct SimdKernels {
     ALWAYS_INLINE V Load(const uint32_t* p) const { return I::LoadFirst(p, count, I::Zero()); }
     ALWAYS_INLINE void Store(uint32_t* p, V v) const { I::StoreFirst(p, v, count); }
     ALWAYS_INLINE void StoreWide(uint64_t* p, V low, V high) const { I::StoreWideFirst(p, low, high, count); }
+    ALWAYS_INLINE void LoadWide(const uint64_t* p, V* low, V* high) const { I::LoadWideFirst(p, low, high, count); }
     ALWAYS_INLINE V Gather(const int* base, V at) const { return I::GatherFirst(base, at, count); }
     // Column indices past the end repeat the last one, so that every column read exists.
     ALWAYS_INLINE const int* Indices(const int* at, int* copy) const {
@@ -189,6 +191,57 @@ struct SimdKernels {
     Across<true>(columns, left, nullptr, weights, n, tint, out);
   }
 
+  // Texels row[at[k]] of a whole vector of indices; sets without a gather pick them one by one.
+  ALWAYS_INLINE static V TexelsAt(const uint32_t* row, const int* at) {
+    if constexpr (I::kGathers) {
+      return I::Gather32(reinterpret_cast<const int*>(row), I::Load(reinterpret_cast<const uint32_t*>(at)));
+    } else {
+      alignas(16) uint32_t picked[kPixels];
+      for (int i = 0; i < kPixels; ++i) picked[i] = row[at[i]];
+      return I::Load(picked);
+    }
+  }
+
+  // A magnified row's pixels read few texels near one another: sets that can take those in a load and a permute
+  // (PickNear) do so, and gather elsewhere.
+  static void BlendRowAcross(const uint32_t* row, const int* left, const int* right, const uint32_t* weights, int n,
+                             uint32_t orMask, uint64_t* across) {
+    const V orV = I::Set32(orMask);
+    ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
+      alignas(64) int leftCopy[kPixels], rightCopy[kPixels];
+      const int *lefts = io.Indices(left + k, leftCopy), *rights = io.Indices(right + k, rightCopy);
+      V before, after;
+      if (!I::PickNear(row, lefts, rights, &before, &after))
+        before = TexelsAt(row, lefts), after = TexelsAt(row, rights);
+      before = I::Or(before, orV), after = I::Or(after, orV);
+      V w = io.Load(weights + k);
+      io.StoreWide(across + k, Vertical(Low(before), Low(after), Low(w)), Vertical(High(before), High(after), High(w)));
+    }, [&](int k) { across[k] = BlendVertical(row[left[k]] | orMask, row[right[k]] | orMask, weights[k] & 0xFF); });
+  }
+
+  template <bool kTinted>
+  static void BlendRowsDownTinted(const uint64_t* upper, const uint64_t* lower, int n, uint32_t wy, uint32_t tint,
+                                  uint32_t* out) {
+    const V wyV = I::Set16(static_cast<int>(wy)), by = Low(I::Set32(tint));
+    auto down = [&](V top, V bottom) __attribute__((always_inline)) {
+      V half = Horizontal(top, bottom, wyV);
+      return kTinted ? ModulateHalf(half, by) : half;
+    };
+    ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
+      V upperLow, upperHigh, lowerLow, lowerHigh;
+      io.LoadWide(upper + k, &upperLow, &upperHigh);
+      io.LoadWide(lower + k, &lowerLow, &lowerHigh);
+      io.Store(out + k, I::Pack16(down(upperLow, lowerLow), down(upperHigh, lowerHigh)));
+    }, [&](int k) { out[k] = raster::Modulate(BlendHorizontal(upper[k], lower[k], wy), tint); });
+  }
+  static void BlendRowsDown(const uint64_t* upper, const uint64_t* lower, int n, uint32_t wy, uint32_t tint,
+                            uint32_t* out) {
+    if (tint == 0xFFFFFFFF)
+      BlendRowsDownTinted<false>(upper, lower, n, wy, tint, out);
+    else
+      BlendRowsDownTinted<true>(upper, lower, n, wy, tint, out);
+  }
+
   // Runs of samples inside the texture: lane k holds u + k du as a high part (u >> 16) and a low part (16 bits)
   // that carries into it, so that every lane stays within 32 bits and gives the same coordinates as 64-bit steps.
   static void SampleAffine(const AffineRun& run, int n, uint32_t* out) {
@@ -311,8 +364,9 @@ struct SimdKernels {
     });
   }
 
-  static constexpr SpanKernels kKernels = {I::kName,        Bilinear,     BilinearRows, BlendColumns,
-                                           BlendAcross,     BlendAcrossNext, SampleAffine, Modulate,
+  static constexpr SpanKernels kKernels = {I::kName,       Bilinear,        BilinearRows,   BlendColumns,
+                                           BlendAcross,    BlendAcrossNext, BlendRowAcross, BlendRowsDown,
+                                           SampleAffine,   Modulate,
                                            {Write<Replace>, Write<AlphaBlend>, Write<AdditiveBlend>}};
 };
 

@@ -20,6 +20,10 @@ struct Sse2 {
     _mm_storeu_si128(reinterpret_cast<V*>(p), low);
     _mm_storeu_si128(reinterpret_cast<V*>(p + 2), high);
   }
+  ALWAYS_INLINE static void LoadWide(const uint64_t* p, V* low, V* high) {
+    *low = _mm_loadu_si128(reinterpret_cast<const V*>(p));
+    *high = _mm_loadu_si128(reinterpret_cast<const V*>(p + 2));
+  }
   ALWAYS_INLINE static void GatherWide(const uint64_t* table, const int* at, V* low, V* high) {
     auto one = [table](int i) { return _mm_loadl_epi64(reinterpret_cast<const V*>(table + i)); };
     *low = _mm_unpacklo_epi64(one(at[0]), one(at[1]));
@@ -33,6 +37,8 @@ struct Sse2 {
     *leftLow = _mm_unpacklo_epi64(p0, p1), *rightLow = _mm_unpackhi_epi64(p0, p1);
     *leftHigh = _mm_unpacklo_epi64(p2, p3), *rightHigh = _mm_unpackhi_epi64(p2, p3);
   }
+  // Sets without a permute over two vectors always gather.
+  ALWAYS_INLINE static bool PickNear(const uint32_t*, const int*, const int*, V*, V*) { return false; }
   ALWAYS_INLINE static V Zero() { return _mm_setzero_si128(); }
   ALWAYS_INLINE static V Set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
   ALWAYS_INLINE static V Set32(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }

@@ -273,10 +273,11 @@ TEST(RasterTest, RowKernelsMatchThePerPixelPath) {
   }
 }
 
-// A magnified picture on the rectangle path blends each texel column down once per row and then across per pixel;
-// every pixel must be what the general sampler gives (GREATER with reference 0 takes the pixel-at-a-time way), over
-// magnifications near and far from whole, starts off the texel grid, every address mode, widths that leave a
-// remainder after the vector widths and rows longer than one kernel chunk, tinted and added or alpha-blended.
+// A magnified picture on the rectangle path blends each texel column down once per row and then across per pixel
+// (magnified down too, the other way round); every pixel must be what the general sampler gives (GREATER with
+// reference 0 takes the pixel-at-a-time way), over magnifications near and far from whole, starts off the texel
+// grid, every address mode, widths that leave a remainder after the vector widths and rows longer than one kernel
+// chunk, tinted and added or alpha-blended.
 TEST(RasterTest, MagnifiedRectanglesMatchTheGeneralSampler) {
   constexpr int kTexWidth = 13, kTexHeight = 9;
   std::mt19937 rng(5);
@@ -323,6 +324,68 @@ TEST(RasterTest, MagnifiedRectanglesMatchTheGeneralSampler) {
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 200; ++x) ASSERT_EQ(canvases[0]->At(x, y), canvases[1]->At(x, y)) << "at " << x << "," << y;
     EXPECT_GT(canvases[0]->Changed(0xFF336699).Width(), c.width - 2);
+  }
+}
+
+// Magnified down as well as across, the rectangle path blends each texel row across once and keeps two of them for
+// the pixel rows that read them; every pixel must still be what the general sampler gives, where pixel rows walk the
+// texel rows forward, backward (flipped), round a tiled picture's last row to its first, hold at a clamped edge or
+// turn at a mirrored one, with scales near and far from whole down and across, tinted or not, with and without
+// alpha in the texture.
+TEST(RasterTest, RectanglesMagnifiedBothWaysMatchTheGeneralSampler) {
+  constexpr int kTexWidth = 11, kTexHeight = 7, kCanvasWidth = 160, kCanvasHeight = 72;
+  std::mt19937 rng(11);
+  std::vector<uint32_t> texels(kTexWidth * kTexHeight);
+  for (uint32_t& t : texels) t = rng();
+  auto alphaTexture = MakeTexture(kTexWidth, kTexHeight, texels);
+  auto opaqueTexture = MakeTexture(kTexWidth, kTexHeight, texels, kX8R8G8B8);
+  struct Case {
+    float x0, y0, x1, y1, u0, u1, v0, v1;
+    uint32_t addressMode, color;
+    bool opaque;
+  };
+  const Case cases[] = {
+      // about 2.2 times down and 3 across, as the title card's glow
+      {3.5f, 2.5f, 36.5f, 17.9f, 0, 1, 0, 1, address::kClamp, 0xFFFFFFFF, false},
+      // 1.03 times down, tiled: most texel rows serve one pixel row, some two
+      {1.3f, 0.4f, 150.2f, 70.4f, 0.04f, 0.93f, 0.1f, 9.8f, address::kWrap, 0x80406050, false},
+      // flipped down, tinted
+      {10.2f, 3.1f, 70.7f, 60.3f, 0.2f, 0.9f, 0.95f, 0.05f, address::kClamp, 0xC0FFA040, false},
+      // tiled: rows wrap from the last texel row to the first and back again
+      {0.5f, 0.5f, 120.5f, 71.5f, -1.3f, 1.7f, -0.6f, 1.9f, address::kWrap, 0xFFFFFFFF, false},
+      // clamped above and below: rows hold at the edge rows
+      {5.7f, 1.2f, 90.1f, 70.9f, -0.5f, 1.5f, -0.7f, 1.6f, address::kClamp, 0xFF2A4842, true},
+      // mirrored, turning at both edges
+      {2.2f, 2.2f, 157.9f, 69.8f, -0.8f, 1.4f, -0.9f, 1.3f, address::kMirror, 0xFFFFFFFF, true},
+      // far magnified: 20 pixel rows a texel row, longer than one kernel chunk across
+      {0.1f, 0.6f, 159.9f, 70.6f, 0.3f, 0.35f, 0.2f, 0.7f, address::kClamp, 0x7F7F7F7F, false},
+      // on the texel grid both ways, whole scales
+      {0.5f, 0.5f, 88.5f, 56.5f, 0, 1, 0, 1, address::kWrap, 0xFFFFFFFF, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "quad " << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1 << " u " << c.u0
+                                    << " to " << c.u1 << " v " << c.v0 << " to " << c.v1);
+    std::vector<std::unique_ptr<Canvas>> canvases;
+    for (uint32_t alphaFunc : {cmp::kGreaterEqual, cmp::kGreater}) {
+      auto canvas = std::make_unique<Canvas>(kCanvasWidth, kCanvasHeight, 0xFF336699);
+      Device& d = canvas->device;
+      canvas->Blending(blend::kSrcAlpha, c.opaque ? blend::kInvSrcAlpha : blend::kOne);
+      d.SetRenderState(rs::kAlphaTestEnable, 1);
+      d.SetRenderState(rs::kAlphaFunc, alphaFunc);
+      d.SetRenderState(rs::kAlphaRef, alphaFunc == cmp::kGreaterEqual ? 1 : 0);
+      d.SetTexture(0, c.opaque ? opaqueTexture : alphaTexture);
+      for (uint32_t state : {tss::kMagFilter, tss::kMinFilter}) d.SetTextureStageState(0, state, filter::kLinear);
+      d.SetTextureStageState(0, tss::kAddressU, c.addressMode);
+      d.SetTextureStageState(0, tss::kAddressV, c.addressMode);
+      canvas->Quad(Canvas::Corners(c.x0, c.y0, c.x1, c.y1, c.color, c.u0, c.v0, c.u1, c.v1));
+      canvases.push_back(std::move(canvas));
+    }
+    for (int y = 0; y < kCanvasHeight; ++y)
+      for (int x = 0; x < kCanvasWidth; ++x)
+        ASSERT_EQ(canvases[0]->At(x, y), canvases[1]->At(x, y)) << "at " << x << "," << y;
+    Rect drawn = canvases[0]->Changed(0xFF336699);
+    EXPECT_GT(drawn.Width(), c.x1 - c.x0 - 2);
+    EXPECT_GT(drawn.Height(), c.y1 - c.y0 - 2);
   }
 }
 

@@ -118,16 +118,19 @@ uint32_t AcrossReference(const std::vector<uint32_t>& upper, const std::vector<u
 }
 
 // Columns blended down once and then across in any order (repeated, reversed, wrapped round, clamped to one texel),
-// with a weight of 0 and of 255 among the rest: the same as blending each pixel's four taps, then modulating by
-// the tint (white or not). Blending across to the next column (blendAcrossNext) matches the same sum.
+// with weights of 0, 1, 128 and 255 among the rest: the same as blending each pixel's four taps, then modulating by
+// the tint (white or not). Blending across to the next column (blendAcrossNext) matches the same sum, and so do the
+// texel rows blended across first (to the scalar's values at every level) and then down.
 TEST(SpanKernelsTest, ColumnsBlendedDownThenAcrossMatchTheWeightedSum) {
   constexpr int kColumns = 21;
+  constexpr uint32_t kEdgeWeights[] = {0, 1, 128, 255};
+  const SpanKernels& scalar = KernelsOf(SimdLevel::kScalar);
   Pixels pixels;
   for (SimdLevel level : LevelsHere()) {
     const SpanKernels& kernels = KernelsOf(level);
     SCOPED_TRACE(kernels.name);
     for (auto [wy, orMask, tint] : {std::tuple{0u, 0u, 0xFFFFFFFFu}, {255u, 0xFF000000u, 0x802A4842u},
-                                    {1u, 0u, 0xFF00FFFFu}, {170u, 0u, 0xFFFFFFFFu}}) {
+                                    {1u, 0u, 0xFF00FFFFu}, {170u, 0u, 0xFFFFFFFFu}, {128u, 0xFF000000u, 0x7F7F7F7Fu}}) {
       std::vector<uint32_t> upper = pixels.Row(kColumns), lower = pixels.Row(kColumns);
       std::vector<uint64_t> columns(kColumns);
       kernels.blendColumns(upper.data(), lower.data(), kColumns, wy, orMask, columns.data());
@@ -137,8 +140,18 @@ TEST(SpanKernelsTest, ColumnsBlendedDownThenAcrossMatchTheWeightedSum) {
         for (int k = 0; k < n; ++k) {
           left[k] = k % 4 == 3 ? kColumns - 1 - k % kColumns : static_cast<int>(pixels.rng() % kColumns);
           right[k] = k % 5 == 4 ? left[k] : (left[k] + 1) % kColumns;
-          weights[k] = (k == 0 ? 0 : k == 1 ? 255 : pixels.rng() % 256) * 0x01010101u;
+          weights[k] = (k < 4 ? kEdgeWeights[k] : pixels.rng() % 256) * 0x01010101u;
         }
+        std::vector<uint64_t> upperAcross(n), lowerAcross(n), expectedAcross(n);
+        kernels.blendRowAcross(upper.data(), left.data(), right.data(), weights.data(), n, orMask, upperAcross.data());
+        kernels.blendRowAcross(lower.data(), left.data(), right.data(), weights.data(), n, orMask, lowerAcross.data());
+        scalar.blendRowAcross(upper.data(), left.data(), right.data(), weights.data(), n, orMask,
+                              expectedAcross.data());
+        ASSERT_EQ(upperAcross, expectedAcross) << n;
+        kernels.blendRowsDown(upperAcross.data(), lowerAcross.data(), n, wy, tint, out.data());
+        for (int k = 0; k < n; ++k)
+          ASSERT_EQ(out[k], AcrossReference(upper, lower, orMask, wy, tint, left[k], right[k], weights[k]))
+              << "across, then down " << n << " " << k << " wy " << wy;
         for (bool next : {false, true}) {
           if (next) {
             for (int k = 0; k < n; ++k) left[k] = std::min(left[k], kColumns - 2), right[k] = left[k] + 1;
@@ -158,14 +171,17 @@ TEST(SpanKernelsTest, ColumnsBlendedDownThenAcrossMatchTheWeightedSum) {
 // A picture drawn larger: pixel k reads the columns around offset + k / scale, growing, each pixel's right column
 // the one after its left (read in one load with it) but where the row ends at the texture's edge, held at the last
 // column (clamped) or wrapped to the first (tiled), so that vectors of pixels are wholly, partly or not at the edge.
-// Lengths with tails, columns no longer than read (the sanitizer sees a load past them).
+// Lengths with tails, columns no longer than read (the sanitizer sees a load past them). The texel rows blended
+// across first and then down give the same; scales about 2 and 0.5 put a vector's texels about 16 and 32 apart, as
+// many as the widest level takes in its loads.
 TEST(SpanKernelsTest, MagnifiedRowsBlendedAcrossMatchTheWeightedSum) {
   enum class Edge { kNext, kClamped, kWrapped };
   Pixels pixels;
   for (SimdLevel level : LevelsHere()) {
     const SpanKernels& kernels = KernelsOf(level);
     SCOPED_TRACE(kernels.name);
-    for (double scale : {1.0, 1.5, 1.6, 1.67, 1.8, 2.0, 2.4, 2.5, 2.6, 2.97, 3.5, 4.0, 8.0, 64.0}) {
+    for (double scale :
+         {0.48, 0.5, 0.52, 0.97, 1.0, 1.5, 1.6, 1.67, 1.8, 2.0, 2.4, 2.5, 2.6, 2.97, 3.5, 4.0, 8.0, 64.0}) {
       for (int n : {5, 9, 15, 31, 57, kSpanChunk - 1, kSpanChunk}) {
         for (double offset : {0.0, 0.4, 0.93}) {
           for (Edge edge : {Edge::kNext, Edge::kClamped, Edge::kWrapped}) {
@@ -188,10 +204,20 @@ TEST(SpanKernelsTest, MagnifiedRowsBlendedAcrossMatchTheWeightedSum) {
               kernels.blendAcrossNext(columns.data(), left.data(), weights.data(), n, tint, out.data());
             else
               kernels.blendAcross(columns.data(), left.data(), right.data(), weights.data(), n, tint, out.data());
-            for (int k = 0; k < n; ++k)
-              ASSERT_EQ(out[k], AcrossReference(upper, lower, orMask, wy, tint, left[k], right[k], weights[k]))
-                  << "scale " << scale << " n " << n << " offset " << offset << " edge " << static_cast<int>(edge)
-                  << " k " << k;
+            std::vector<uint64_t> upperAcross(n), lowerAcross(n);
+            std::vector<uint32_t> downOut(n);
+            kernels.blendRowAcross(upper.data(), left.data(), right.data(), weights.data(), n, orMask,
+                                   upperAcross.data());
+            kernels.blendRowAcross(lower.data(), left.data(), right.data(), weights.data(), n, orMask,
+                                   lowerAcross.data());
+            kernels.blendRowsDown(upperAcross.data(), lowerAcross.data(), n, wy, tint, downOut.data());
+            for (int k = 0; k < n; ++k) {
+              uint32_t expected = AcrossReference(upper, lower, orMask, wy, tint, left[k], right[k], weights[k]);
+              ASSERT_EQ(out[k], expected) << "scale " << scale << " n " << n << " offset " << offset << " edge "
+                                          << static_cast<int>(edge) << " k " << k;
+              ASSERT_EQ(downOut[k], expected) << "across, then down: scale " << scale << " n " << n << " offset "
+                                              << offset << " edge " << static_cast<int>(edge) << " k " << k;
+            }
           }
         }
       }
@@ -284,6 +310,15 @@ TEST(SpanKernelsTest, ShortRowsAndRunsReadNothingPastTheirEnd) {
       for (int k = 0; k < n; ++k) lefts.words()[k] = static_cast<uint32_t>(k);
       kernels.blendAcrossNext(columns.data(), reinterpret_cast<const int*>(lefts.words()), src.words(), n, 0xFFFFFFFF,
                               dst.words());
+      // Rows blended across: n 64-bit pixels each, the last ones against the page.
+      GuardedWords upperAcross(2 * n), lowerAcross(2 * n);
+      auto* upper = reinterpret_cast<uint64_t*>(upperAcross.words());
+      auto* lower = reinterpret_cast<uint64_t*>(lowerAcross.words());
+      kernels.blendRowAcross(src.words(), reinterpret_cast<const int*>(lefts.words()),
+                             reinterpret_cast<const int*>(lefts.words()), dst.words(), n, 0, upper);
+      kernels.blendRowAcross(dst.words(), reinterpret_cast<const int*>(lefts.words()),
+                             reinterpret_cast<const int*>(lefts.words()), src.words(), n, 0, lower);
+      kernels.blendRowsDown(upper, lower, n, 77, 0x80808080, dst.words());
     }
     GuardedWords texture(kSide * kSide);
     for (int k = 0; k < kSide * kSide; ++k) texture.words()[k] = pixels.Next();
