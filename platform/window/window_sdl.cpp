@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -20,7 +19,6 @@
 #include "platform/window/row_difference.h"
 #include "platform/window/session_bus.h"
 #include "platform/window/shape_wait.h"
-#include "platform/window/shm_picture.h"
 #include "platform/window/switch_focus.h"
 #include "platform/window/window_sdl.h"
 #include "platform/window/window_sdl_cursor.h"
@@ -178,11 +176,6 @@ private:
     Size ScreenSize() const;
     void ShowPendingFrame();
     Box TakeFrame();  // with frame_.lock held; answers what changed
-    // What the frame is drawn on: the shared picture of the surface's size, or the surface itself. Fresh when it
-    // holds no frame yet.
-    SDL_Surface* DrawingPixels(SDL_Surface& surface, bool& fresh);
-    // Sends the part drawn (the whole surface when whole) to the display server.
-    void Send(const Box& part, bool whole);
     // Both scale the frame handed over into the window's surface (frame_.lock held); the part answers where it drew.
     void DrawFrame(const PictureFit& fit, SDL_Surface& surface);
     Box DrawPart(const PictureFit& fit, SDL_Surface& surface, const Box& changed);
@@ -253,11 +246,9 @@ private:
     bool connectionRead_ = false;  // since NoteLostServer last looked
     std::deque<NativeEvent> records_;
     PendingFrame frame_;
-    std::unique_ptr<ShmPicture> picture_;  // while the window's pixels go through shared memory
 };
 
 SdlWindow::~SdlWindow() {
-    picture_.reset();  // while its window is there
     // A display server that went away took the window with it, and SDL would wait for its answers forever.
     if (serverLostNoted_ || (window_ && !WithdrawWindow(window_))) return;
     if (cursor_) SDL_FreeCursor(cursor_);
@@ -269,9 +260,8 @@ bool SdlWindow::Create(const WindowOptions& options) {
     if (window_) return true;
     // Closing the window is a request the game answers, not an automatic quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // Frames arrive drawn already and are scaled straight onto the window's pixels (in shared memory of their own,
-    // else SDL's surface), which keep their picture from one frame to the next (a frame that changed in part is
-    // drawn again in part). A surface SDL would back
+    // Frames arrive drawn already and are scaled straight onto the window's own surface, which keeps its picture
+    // from one frame to the next (a frame that changed in part is drawn again in part). A surface SDL would back
     // with OpenGL costs a start of its own and, without a graphics card, three times the processor time per frame;
     // its driver also ends the process on an X error.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -295,8 +285,6 @@ bool SdlWindow::Create(const WindowOptions& options) {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     WatchServerConnection(window_);
     if (idleWait_.IsReady()) serverConnection_ = ServerConnection(window_);
-    picture_ = std::make_unique<ShmPicture>();
-    if (!picture_->Open(window_)) picture_.reset();
     LearnServerSize();
     if (options.fullScreen) SetFullScreen(true);
     SDL_StartTextInput();
@@ -764,21 +752,20 @@ void SdlWindow::ShowPendingFrame() {
     Show();
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
-    bool fresh = false;
-    SDL_Surface* pixels = DrawingPixels(*surface, fresh);
     PictureFit fit = Fit();
     Box place = fit.Place();
-    bool whole = std::exchange(redraw_, false) || fresh || place.x != shownFit_.x || place.y != shownFit_.y ||
+    bool whole = std::exchange(redraw_, false) || place.x != shownFit_.x || place.y != shownFit_.y ||
                  place.width != shownFit_.width || place.height != shownFit_.height;
     if (whole) {
-        DrawFrame(fit, *pixels);
+        DrawFrame(fit, *surface);
         guard.unlock();
-        Send({0, 0, pixels->w, pixels->h}, true);
+        SDL_UpdateWindowSurface(window_);
     } else if (changed.width > 0) {
-        Box shown = DrawPart(fit, *pixels, changed);
+        Box shown = DrawPart(fit, *surface, changed);
         guard.unlock();
         // Only the part is sent: a whole window is 8 MB a frame at 1920 x 1080.
-        Send(shown, false);
+        SDL_Rect sent{shown.x, shown.y, shown.width, shown.height};
+        SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
     } else {
         return;  // the same picture
     }
@@ -797,26 +784,6 @@ Box SdlWindow::TakeFrame() {
     pictureWidth_ = frame_.width;
     pictureHeight_ = frame_.height;
     return std::exchange(frame_.changed, Box{});
-}
-
-SDL_Surface* SdlWindow::DrawingPixels(SDL_Surface& surface, bool& fresh) {
-    if (!picture_) return &surface;
-    SDL_Surface* pixels = picture_->Pixels(surface.w, surface.h, fresh);
-    if (pixels) return pixels;
-    picture_.reset();
-    fresh = true;  // the surface has none of the frames drawn on the picture
-    return &surface;
-}
-
-void SdlWindow::Send(const Box& part, bool whole) {
-    if (picture_) {
-        picture_->Send(part);
-    } else if (whole) {
-        SDL_UpdateWindowSurface(window_);
-    } else {
-        SDL_Rect sent{part.x, part.y, part.width, part.height};
-        SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
-    }
 }
 
 // The picture as large as the window allows, centred, with dark bars where the window's shape differs;

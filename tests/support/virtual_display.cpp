@@ -12,7 +12,6 @@
 #include <csignal>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "tests/support/refusing_window_manager.h"
 
@@ -72,8 +71,7 @@ bool ManagerMapsWindows(Display* display, int waitMs) {
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay(int width, int height, WindowManager manager, SharedMemory sharedMemory)
-    : manager_(manager), sharedMemory_(sharedMemory) {
+VirtualDisplay::VirtualDisplay(int width, int height, WindowManager manager) : manager_(manager) {
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     // A server that ended by itself (a display number taken meanwhile, say) is started once more.
     bool again = true;
@@ -89,16 +87,13 @@ bool VirtualDisplay::StartServer(const std::string& screen) {
         return false;
     }
     std::string fd = std::to_string(pipeEnds[1]);
-    std::vector<const char*> arguments = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                                          "-nolisten", "tcp"};
-    if (sharedMemory_ == SharedMemory::Refused) arguments.insert(arguments.end(), {"-extension", "MIT-SHM"});
-    arguments.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         // The server goes with the test, however the test ends.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(pipeEnds[0]);
-        execvp("Xvfb", const_cast<char* const*>(arguments.data()));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
         _exit(127);
     }
     if (pid_ < 0) pid_ = 0;

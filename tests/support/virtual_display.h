@@ -11,13 +11,9 @@
 // leaves every window as it was made; DropsFirstMap: the same, which maps a window only when asked a second time.
 enum class WindowManager { Absent, Openbox, Icewm, Metacity, RefusesFullScreen, DropsFirstMap };
 
-// Shared memory (MIT-SHM) is offered by a local server, and not by a remote one or one started without it.
-enum class SharedMemory { Offered, Refused };
-
 class VirtualDisplay {
 public:
-    explicit VirtualDisplay(int width = 800, int height = 600, WindowManager manager = WindowManager::Absent,
-                            SharedMemory sharedMemory = SharedMemory::Offered);
+    explicit VirtualDisplay(int width = 800, int height = 600, WindowManager manager = WindowManager::Absent);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -43,7 +39,6 @@ private:
 
     pid_t pid_ = 0;
     WindowManager manager_ = WindowManager::Absent;
-    SharedMemory sharedMemory_ = SharedMemory::Offered;
     pid_t managerPid_ = 0;
     bool managerRunning_ = false;
     std::string name_;

@@ -24,10 +24,8 @@
 #include "platform/backend/backend.h"
 #include "platform/window/frame_scaler.h"
 #include "platform/window/picture_fit.h"
-#include "platform/window/shm_picture.h"
 #include "platform/window/switch_focus.h"
 #include "platform/window/window.h"
-#include "platform/window/window_sdl_wm.h"
 #include "tests/support/desktop_window.h"
 #include "tests/support/virtual_display.h"
 
@@ -55,9 +53,8 @@ namespace {
 
 class SdlWindowTest : public testing::Test {
 protected:
-    SdlWindowTest(int width = 800, int height = 600, WindowManager manager = WindowManager::Absent,
-                  SharedMemory sharedMemory = SharedMemory::Offered)
-        : display_(width, height, manager, sharedMemory) {}
+    SdlWindowTest(int width = 800, int height = 600, WindowManager manager = WindowManager::Absent)
+        : display_(width, height, manager) {}
     void SetUp() override {
         if (display_.Name().empty() || !display_.ManagerRunning())
             GTEST_SKIP() << display_.Why() << "; the real window is not tested";
@@ -940,115 +937,6 @@ TEST_F(SdlWindowTest, AKeyHeldAcrossALossOfFocusPressesAsARepeat) {
         ASSERT_EQ(xdotool("keyup Return"), 0);
         ASSERT_TRUE(AwaitReturn(*window, platform::kMsgKeyUp, press)) << c.name;
     }
-}
-
-// A server without shared memory (a remote one, say): the window says why, once, and its frames show through SDL's
-// surface, whole and in parts.
-class NoSharedMemoryTest : public SdlWindowTest {
-protected:
-    NoSharedMemoryTest() : SdlWindowTest(800, 600, WindowManager::Absent, SharedMemory::Refused) {}
-};
-
-TEST_F(NoSharedMemoryTest, TheFramesShowThroughSdlsSurfaceAndTheWindowSaysWhyOnce) {
-    constexpr uint32_t kBackground = 0x00203040u, kSquare = 0x00E0C020u;
-    DesktopLook look(display_);
-    std::unique_ptr<platform::Window> window;
-    ::Window xwindow = 0;
-    testing::internal::CaptureStderr();
-    bool shown = ShowWindow(look, window, xwindow, kBackground);
-    std::vector<uint32_t> frame(800 * 600, kBackground);
-    for (int y = 280; y < 320; ++y) std::fill_n(frame.begin() + y * 800 + 380, 40, kSquare);
-    const platform::Box square{380, 280, 40, 40};
-    PresentPart(*window, frame, &square);
-    std::string said = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(shown) << SDL_GetError();
-    EXPECT_EQ(look.ColourAtPicturePoint(xwindow, 400, 300), kSquare);
-    EXPECT_EQ(look.ColourAtPicturePoint(xwindow, 100, 100), kBackground);
-    const std::string why = "the window's picture goes through SDL's surface: the X server has no MIT-SHM";
-    size_t at = said.find(why);
-    EXPECT_NE(at, std::string::npos) << said;
-    EXPECT_EQ(said.find(why, at + 1), std::string::npos) << said;
-}
-
-// The window's pixels in shared memory, straight on an SDL window of the test's own (no window manager: it stands
-// where it is made).
-class ShmPictureTest : public SdlWindowTest {
-protected:
-    void SetUp() override {
-        SdlWindowTest::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("picture", 0, 0, 200, 100, SDL_WINDOW_SHOWN);
-        ASSERT_TRUE(window_) << SDL_GetError();
-        look_ = XOpenDisplay(display_.Name().c_str());
-        ASSERT_TRUE(look_);
-    }
-    void TearDown() override {
-        if (look_) XCloseDisplay(look_);
-        if (window_) SDL_DestroyWindow(window_);
-        if (!IsSkipped()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SdlWindowTest::TearDown();
-    }
-    // Fills the part of the pixels with the colour and sends it; the server has read it once the pixels are free.
-    void SendColour(platform::ShmPicture& picture, SDL_Surface& pixels, const platform::Box& part, uint32_t colour) {
-        SDL_Rect rect{part.x, part.y, part.width, part.height};
-        SDL_FillRect(&pixels, &rect, SDL_MapRGB(pixels.format, colour >> 16, (colour >> 8) & 0xFF, colour & 0xFF));
-        picture.Send(part);
-        bool fresh = true;
-        EXPECT_EQ(picture.Pixels(pixels.w, pixels.h, fresh), &pixels);
-        EXPECT_FALSE(fresh);
-    }
-
-    Display* SdlConnection() {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        return SDL_GetWindowWMInfo(window_, &info) ? info.info.x11.display : nullptr;
-    }
-
-    SDL_Window* window_ = nullptr;
-    Display* look_ = nullptr;
-};
-
-TEST_F(ShmPictureTest, PartsSentReachTheWindowAndANewSizeGetsPixelsOfItsOwn) {
-    constexpr uint32_t kBackground = 0x00C03020u, kSquare = 0x002030C0u, kGrown = 0x0020C030u;
-    platform::ShmPicture picture;
-    ASSERT_TRUE(picture.Open(window_));
-    bool fresh = false;
-    SDL_Surface* pixels = picture.Pixels(200, 100, fresh);
-    ASSERT_TRUE(pixels);
-    EXPECT_TRUE(fresh);
-    SendColour(picture, *pixels, {0, 0, 200, 100}, kBackground);
-    SendColour(picture, *pixels, {10, 10, 20, 20}, kSquare);
-    EXPECT_EQ(PixelOnScreen(look_, 15, 15), kSquare);
-    EXPECT_EQ(PixelOnScreen(look_, 150, 50), kBackground);
-    SDL_SetWindowSize(window_, 300, 150);
-    XSync(SdlConnection(), False);  // the window has its new size on the server
-    SDL_Surface* grown = picture.Pixels(300, 150, fresh);
-    ASSERT_TRUE(grown);
-    EXPECT_TRUE(fresh);
-    EXPECT_EQ(grown->w, 300);
-    EXPECT_EQ(grown->h, 150);
-    SendColour(picture, *grown, {0, 0, 300, 150}, kGrown);
-    EXPECT_EQ(PixelOnScreen(look_, 290, 140), kGrown) << "past the pixels of the first size";
-}
-
-// A part sent to a window gone is an X error the process's handler says; the picture goes on.
-TEST_F(ShmPictureTest, AnXErrorOnThePictureIsSaidAndThePictureGoesOn) {
-    platform::WatchServerConnection(window_);
-    platform::ShmPicture picture;
-    ASSERT_TRUE(picture.Open(window_));
-    bool fresh = false;
-    SDL_Surface* pixels = picture.Pixels(200, 100, fresh);
-    ASSERT_TRUE(pixels);
-    Display* sdlConnection = SdlConnection();
-    SDL_DestroyWindow(std::exchange(window_, nullptr));
-    XSync(sdlConnection, False);  // gone on the server before the part is sent
-    testing::internal::CaptureStderr();
-    picture.Send({0, 0, 200, 100});
-    EXPECT_EQ(picture.Pixels(200, 100, fresh), pixels);
-    std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("an X error passed over: BadDrawable"), std::string::npos) << said;
-    EXPECT_TRUE(picture.IsOpen());
 }
 
 }  // namespace
