@@ -70,38 +70,6 @@ struct Avx2 {
     *before = pick(fromLeft), *after = pick(fromRight);
     return true;
   }
-  // GatherPairs where the columns from at[0] to the last pixel's right one are at most 8, as in a magnified row:
-  // those in two masked loads (none read past the last), picked by two permutes and a blend each. False, nothing
-  // read, where they are not.
-  ALWAYS_INLINE static bool PairsNear(const uint64_t* table, const int* at, V* leftLow, V* leftHigh, V* rightLow,
-                                      V* rightHigh) {
-    const int first = at[0], span = at[kPixels - 1] + 1 - first;  // columns first to first + span
-    if (span <= 0 || span >= kPixels) return false;
-    V fromLeft = _mm256_sub_epi32(Load(reinterpret_cast<const uint32_t*>(at)), Set32(static_cast<uint32_t>(first)));
-    // Unsigned: lanes before first wrap round above the limit.
-    const V limit = Set32(static_cast<uint32_t>(span - 1));
-    if (MoveMask(_mm256_cmpeq_epi32(_mm256_max_epu32(fromLeft, limit), limit)) != kAllBits) return false;
-    const V lanes = _mm256_setr_epi64x(0, 1, 2, 3), count = _mm256_set1_epi64x(span + 1);
-    const V highLanes = _mm256_setr_epi64x(4, 5, 6, 7);
-    const auto* columns = reinterpret_cast<const long long*>(table + first);
-    V low = _mm256_maskload_epi64(columns, _mm256_cmpgt_epi64(count, lanes));
-    V high = _mm256_maskload_epi64(columns + 4, _mm256_cmpgt_epi64(count, highLanes));
-    // Column x of the eight loaded, x repeated in both halves of a 64-bit lane: its two 32-bit words.
-    const V words = _mm256_setr_epi32(0, 1, 0, 1, 0, 1, 0, 1);
-    auto pick = [&](V x) {
-      V word = _mm256_add_epi32(_mm256_slli_epi32(x, 1), words);
-      V inHigh = _mm256_cmpgt_epi32(x, Set32(3));
-      return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, word), _mm256_permutevar8x32_epi32(high, word),
-                                inHigh);
-    };
-    // The pixels' offsets in GatherWide's order.
-    V lowX = _mm256_permutevar8x32_epi32(fromLeft, _mm256_setr_epi32(0, 0, 1, 1, 4, 4, 5, 5));
-    V highX = _mm256_permutevar8x32_epi32(fromLeft, _mm256_setr_epi32(2, 2, 3, 3, 6, 6, 7, 7));
-    const V one = Set32(1);
-    *leftLow = pick(lowX), *leftHigh = pick(highX);
-    *rightLow = pick(_mm256_add_epi32(lowX, one)), *rightHigh = pick(_mm256_add_epi32(highX, one));
-    return true;
-  }
   ALWAYS_INLINE static V Zero() { return _mm256_setzero_si256(); }
   ALWAYS_INLINE static V Set16(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
   ALWAYS_INLINE static V Set32(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }

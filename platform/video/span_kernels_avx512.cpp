@@ -80,30 +80,6 @@ struct Avx512 {
     *after = _mm512_permutex2var_epi32(low, fromRight, high);
     return true;
   }
-  // GatherPairs where the columns from at[0] to the last pixel's right one are at most 16, as in a magnified row:
-  // those in up to two masked loads (none read past the last), picked by a permute each. False, nothing read, where
-  // they are not.
-  ALWAYS_INLINE static bool PairsNear(const uint64_t* table, const int* at, V* leftLow, V* leftHigh, V* rightLow,
-                                      V* rightHigh) {
-    const int first = at[0], span = at[kPixels - 1] + 1 - first;  // columns first to first + span
-    if (span <= 0 || span >= kPixels) return false;
-    V fromLeft = _mm512_sub_epi32(_mm512_loadu_si512(at), Set32(static_cast<uint32_t>(first)));
-    // Unsigned: lanes before first wrap round above the span.
-    if (_mm512_cmplt_epu32_mask(fromLeft, Set32(static_cast<uint32_t>(span))) != kAllBits) return false;
-    const uint32_t read = (2u << span) - 1;
-    V low = _mm512_maskz_loadu_epi64(static_cast<__mmask8>(read), table + first);
-    V high = _mm512_maskz_loadu_epi64(static_cast<__mmask8>(read >> 8), table + first + 8);
-    // The pixels' offsets in GatherWide's order, in both halves of a 64-bit lane (the permute reads the low bits).
-    V lowAt = _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 0, 1, 1, 4, 4, 5, 5, 8, 8, 9, 9, 12, 12, 13, 13), fromLeft);
-    V highAt = _mm512_permutexvar_epi32(_mm512_setr_epi32(2, 2, 3, 3, 6, 6, 7, 7, 10, 10, 11, 11, 14, 14, 15, 15),
-                                        fromLeft);
-    const V one = Set32(1);
-    *leftLow = _mm512_permutex2var_epi64(low, lowAt, high);
-    *leftHigh = _mm512_permutex2var_epi64(low, highAt, high);
-    *rightLow = _mm512_permutex2var_epi64(low, Add32(lowAt, one), high);
-    *rightHigh = _mm512_permutex2var_epi64(low, Add32(highAt, one), high);
-    return true;
-  }
   ALWAYS_INLINE static V Zero() { return _mm512_setzero_si512(); }
   ALWAYS_INLINE static V Set16(int v) { return _mm512_set1_epi16(static_cast<short>(v)); }
   ALWAYS_INLINE static V Set32(uint32_t v) { return _mm512_set1_epi32(static_cast<int>(v)); }

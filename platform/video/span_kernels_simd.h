@@ -144,14 +144,6 @@ struct SimdKernels {
     return I::MoveMask(I::Equal32(I::Load(reinterpret_cast<const uint32_t*>(right)), after)) == I::kAllBits;
   }
 
-  // Columns at[k] and at[k] + 1 of each pixel: in a load and a permute where a magnified row keeps them near one
-  // another (PairsNear), pair by pair elsewhere.
-  ALWAYS_INLINE static void ColumnPairs(const uint64_t* columns, const int* at, V* leftLow, V* leftHigh, V* rightLow,
-                                        V* rightHigh) {
-    if (!I::PairsNear(columns, at, leftLow, leftHigh, rightLow, rightHigh))
-      I::GatherPairs(columns, at, leftLow, leftHigh, rightLow, rightHigh);
-  }
-
   // The tint is applied to the lanes before they are packed; a white one is skipped. kNext: right is null, each
   // pixel's right column the one after its left.
   template <bool kTinted, bool kNext>
@@ -164,11 +156,11 @@ struct SimdKernels {
       const int* lefts = io.Indices(left + k, leftCopy);
       V leftLow, leftHigh, rightLow, rightHigh;
       if constexpr (kNext) {
-        ColumnPairs(columns, lefts, &leftLow, &leftHigh, &rightLow, &rightHigh);
+        I::GatherPairs(columns, lefts, &leftLow, &leftHigh, &rightLow, &rightHigh);
       } else {
         const int* rights = io.Indices(right + k, rightCopy);
         if (RightAfterLeft(lefts, rights)) {
-          ColumnPairs(columns, lefts, &leftLow, &leftHigh, &rightLow, &rightHigh);
+          I::GatherPairs(columns, lefts, &leftLow, &leftHigh, &rightLow, &rightHigh);
         } else {
           I::GatherWide(columns, lefts, &leftLow, &leftHigh);
           I::GatherWide(columns, rights, &rightLow, &rightHigh);

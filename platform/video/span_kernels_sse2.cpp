@@ -39,7 +39,6 @@ struct Sse2 {
   }
   // Sets without a permute over two vectors always gather.
   ALWAYS_INLINE static bool PickNear(const uint32_t*, const int*, const int*, V*, V*) { return false; }
-  ALWAYS_INLINE static bool PairsNear(const uint64_t*, const int*, V*, V*, V*, V*) { return false; }
   ALWAYS_INLINE static V Zero() { return _mm_setzero_si128(); }
   ALWAYS_INLINE static V Set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
   ALWAYS_INLINE static V Set32(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }

@@ -226,9 +226,9 @@ TEST(SpanKernelsTest, MagnifiedRowsBlendedAcrossMatchTheWeightedSum) {
 }
 
 // Pixels in groups of 4, 8 and 16 (a vector at one level or another), each group's columns spread 0 to 17 past its
-// first: rising, with one pixel before the first or past the last, or falling. Levels that load a vector's columns
-// at once where they lie near one another do so up to the spread they reach and read them pair by pair past it;
-// either way each pixel, to the next column or to the one given, matches the weighted sum.
+// first: rising, with one pixel before the first or past the last, or falling, so that a level taking a vector's
+// columns in one load where they lie near one another meets both sides of the spread it reaches. Each pixel, to the
+// next column or to the one given, matches the weighted sum.
 TEST(SpanKernelsTest, ColumnPairsNearAndFarMatchTheWeightedSum) {
   enum class Layout { kRising, kOneBeforeFirst, kOneAfterLast, kFalling };
   Pixels pixels;
