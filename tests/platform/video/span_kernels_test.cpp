@@ -225,6 +225,52 @@ TEST(SpanKernelsTest, MagnifiedRowsBlendedAcrossMatchTheWeightedSum) {
   }
 }
 
+// Pixels in groups of 4, 8 and 16 (a vector at one level or another), each group's columns spread 0 to 17 past its
+// first: rising, with one pixel before the first or past the last, or falling, so that a level taking a vector's
+// columns in one load where they lie near one another meets both sides of the spread it reaches. Each pixel, to the
+// next column or to the one given, matches the weighted sum.
+TEST(SpanKernelsTest, ColumnPairsNearAndFarMatchTheWeightedSum) {
+  enum class Layout { kRising, kOneBeforeFirst, kOneAfterLast, kFalling };
+  Pixels pixels;
+  for (SimdLevel level : LevelsHere()) {
+    const SpanKernels& kernels = KernelsOf(level);
+    SCOPED_TRACE(kernels.name);
+    for (int group : {4, 8, 16}) {
+      for (int spread = 0; spread <= 17; ++spread) {
+        for (Layout layout : {Layout::kRising, Layout::kOneBeforeFirst, Layout::kOneAfterLast, Layout::kFalling}) {
+          const int n = 3 * group + group / 2 + 1;  // whole groups, then part of one
+          std::vector<int> left(n), right(n);
+          std::vector<uint32_t> weights(n), out(n);
+          for (int k = 0; k < n; ++k) {
+            const int i = k % group, first = 2 + 5 * (k / group);
+            int offset = layout == Layout::kFalling ? spread - i * spread / (group - 1) : i * spread / (group - 1);
+            if (i == group / 2 && layout == Layout::kOneBeforeFirst) offset = -1;
+            if (i == group / 2 && layout == Layout::kOneAfterLast) offset = spread + 1;
+            left[k] = first + offset, right[k] = left[k] + 1;
+            weights[k] = (pixels.rng() % 256) * 0x01010101u;
+          }
+          // No more columns than read: the sanitizer sees a load past them.
+          const int count = *std::max_element(left.begin(), left.end()) + 2;
+          const uint32_t wy = pixels.rng() % 256, tint = spread % 2 ? pixels.Next() : 0xFFFFFFFFu;
+          std::vector<uint32_t> upper = pixels.Row(count), lower = pixels.Row(count);
+          std::vector<uint64_t> columns(count);
+          kernels.blendColumns(upper.data(), lower.data(), count, wy, 0, columns.data());
+          for (bool next : {false, true}) {
+            if (next)
+              kernels.blendAcrossNext(columns.data(), left.data(), weights.data(), n, tint, out.data());
+            else
+              kernels.blendAcross(columns.data(), left.data(), right.data(), weights.data(), n, tint, out.data());
+            for (int k = 0; k < n; ++k)
+              ASSERT_EQ(out[k], AcrossReference(upper, lower, 0, wy, tint, left[k], right[k], weights[k]))
+                  << (next ? "blendAcrossNext" : "blendAcross") << " group " << group << " spread " << spread
+                  << " layout " << static_cast<int>(layout) << " k " << k;
+          }
+        }
+      }
+    }
+  }
+}
+
 // Steps of any sign and size, starting anywhere the run stays inside a texture whose rows are padded.
 TEST(SpanKernelsTest, AffineRunsSampleWhereTheirFixedPointCoordinatesPoint) {
   constexpr int kWidth = 37, kHeight = 23, kPitchWords = 40;
@@ -304,12 +350,17 @@ TEST(SpanKernelsTest, ShortRowsAndRunsReadNothingPastTheirEnd) {
       for (int k = 0; k < n; ++k) src.words()[k] = pixels.Next(), dst.words()[k] = pixels.Next();
       kernels.write[static_cast<int>(SpanBlend::kAlpha)](dst.words(), src.words(), n, 0, 0);
       kernels.modulate(dst.words(), n, 0x80808080);
-      std::vector<uint64_t> columns(n + 1);
-      kernels.blendColumns(src.words(), dst.words(), n, 100, 0, columns.data());
+      // Columns against the page too, the last pixel's right column the last, one column a pixel or one every two.
+      GuardedWords columnWords(2 * (n + 1));
+      auto* columns = reinterpret_cast<uint64_t*>(columnWords.words());
+      columns[n] = 0;
+      kernels.blendColumns(src.words(), dst.words(), n, 100, 0, columns);
       GuardedWords lefts(n);
-      for (int k = 0; k < n; ++k) lefts.words()[k] = static_cast<uint32_t>(k);
-      kernels.blendAcrossNext(columns.data(), reinterpret_cast<const int*>(lefts.words()), src.words(), n, 0xFFFFFFFF,
-                              dst.words());
+      for (int step : {2, 1}) {
+        for (int k = 0; k < n; ++k) lefts.words()[k] = static_cast<uint32_t>(k / step);
+        kernels.blendAcrossNext(columns + n - 1 - (n - 1) / step, reinterpret_cast<const int*>(lefts.words()),
+                                src.words(), n, 0xFFFFFFFF, dst.words());
+      }
       // Rows blended across: n 64-bit pixels each, the last ones against the page.
       GuardedWords upperAcross(2 * n), lowerAcross(2 * n);
       auto* upper = reinterpret_cast<uint64_t*>(upperAcross.words());
