@@ -1,6 +1,8 @@
 #include "engine/ui/window.h"
 
 #include <algorithm>
+#include <deque>
+#include <vector>
 
 #include "engine/ui/modal_window.h"
 #include "engine/ui/window_anim.h"
@@ -171,10 +173,19 @@ TWindow* TWindow::FindChild(const TString& name, int depth) {
     return nullptr;
 }
 
+// A visitor may take children out: each walk goes over a copy. The copies are kept, one for each depth of walks
+// inside walks, so that the walks over the whole tree each frame allocate nothing.
 void TWindow::WalkChildren(TWindowSpider& spider, bool reverse) {
-    // A visitor may take children out: walk a copy.
-    std::vector<TWindow*> children = children_;
+    static thread_local std::deque<std::vector<TWindow*>> copies;  // stays where it is as walks go deeper
+    static thread_local size_t depth = 0;
+    if (copies.size() == depth) copies.emplace_back();
+    std::vector<TWindow*>& children = copies[depth];
+    children.assign(children_.begin(), children_.end());
     if (reverse) std::reverse(children.begin(), children.end());
+    struct Deeper {
+        size_t& depth;
+        ~Deeper() { --depth; }
+    } deeper{++depth};
     for (TWindow* child : children) {
         if (!spider.Visit(child)) return;
     }

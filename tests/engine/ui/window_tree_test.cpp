@@ -6,6 +6,7 @@
 #include "engine/ui/layered_window.h"
 #include "engine/ui/modal_window.h"
 #include "engine/ui/window_anim.h"
+#include "engine/ui/window_spider.h"
 #include "platform/clock/clock.h"
 #include "tests/engine/ui/counting_window.h"
 
@@ -50,6 +51,50 @@ TEST(WindowTreeTest, ChildrenGoInFrontAndAttachmentCanBeRefused) {
     EXPECT_FALSE(parent.AddChild(&refused, true));
     EXPECT_EQ(refused.GetParent(), nullptr);
     EXPECT_EQ(Names(parent.GetChildren()), (std::vector<std::string>{"b", "a"}));
+}
+
+class NameRecorder : public TWindowSpider {
+public:
+    bool Visit(TWindow* window) override {
+        seen.push_back(window->GetName().CStr());
+        return true;
+    }
+    std::vector<std::string> seen;
+};
+
+// A walk goes over the children as they were when it started, whatever its visitor takes out or walks meanwhile:
+// walks inside it, and the next walk at their depth, leave it as it was.
+TEST(WindowTreeTest, AWalkGoesOverTheChildrenItStartedWith) {
+    class TakingOut : public NameRecorder {
+    public:
+        explicit TakingOut(TWindow& root) : root_(root) {}
+        bool Visit(TWindow* window) override {
+            NameRecorder::Visit(window);
+            if (seen.size() > 1) return true;
+            root_.RemoveChild(root_.GetChildren().back());  // one still to come
+            NameRecorder inner;
+            window->WalkChildren(inner);
+            window->WalkChildren(inner, true);
+            seen.insert(seen.end(), inner.seen.begin(), inner.seen.end());
+            return true;
+        }
+
+    private:
+        TWindow& root_;
+    };
+    TWindow root;
+    TWindow* taken = Named("taken");
+    TWindow* first = Named("first");
+    root.AddChild(taken, false);
+    root.AddChild(Named("middle"), false);
+    root.AddChild(first, false);
+    first->AddChild(Named("y"), false);
+    first->AddChild(Named("x"), false);
+    TakingOut walk(root);
+    root.WalkChildren(walk);
+    EXPECT_EQ(walk.seen, (std::vector<std::string>{"first", "x", "y", "y", "x", "middle", "taken"}));
+    EXPECT_EQ(Names(root.GetChildren()), (std::vector<std::string>{"first", "middle"}));
+    delete taken;
 }
 
 TEST(WindowTreeTest, FindChildSearchesFrontFirstToTheGivenDepth) {
