@@ -65,6 +65,10 @@ struct Sampler {
   const uint8_t* base = nullptr;  // first row of a 32-bit texture
   int pitch = 0;
 
+  // The texel coordinates along a run of pixels starting at u (or v), stepping by du (dv) a pixel.
+  TexelStep AlongU(double u, double du) const { return TexelStep(u, du, width, linear); }
+  TexelStep AlongV(double v, double dv) const { return TexelStep(v, dv, height, linear); }
+
   ALWAYS_INLINE uint32_t Texel(int x, int y) const {
     if (direct32) return reinterpret_cast<const uint32_t*>(texture->Row(y))[x] | alphaOr;
     return texture->Pixel(x, y);
@@ -130,20 +134,25 @@ struct Sampler {
   void SampleScalar(TexelStep* tu, TexelStep* tv, int n, const SpanKernels& kernels, BilinearTaps* taps,
                     uint32_t* colors) const {
     if (n == 0) return;
+    Fetch(*tu, *tv, n, colors, taps, 0);
+    if (linear) kernels.bilinear(*taps, n, colors);
+    tu->value += n * tu->step, tv->value += n * tv->step;
+  }
+
+  // The n samples stepping along u, v, with addressing: point samples into colors; for linear sampling their taps
+  // into taps from index at on, for the bilinear kernel to blend.
+  void Fetch(TexelStep u, TexelStep v, int n, uint32_t* colors, BilinearTaps* taps, int at) const {
     const Sampler s = *this;
-    TexelStep u = *tu, v = *tv;
     if (!linear) {
       for (int k = 0; k < n; ++k, u.Next(), v.Next()) colors[k] = s.SampleAt(u.Current(), v.Current());
-    } else {
-      for (int k = 0; k < n; ++k, u.Next(), v.Next()) {
-        int64_t tx = u.Current(), ty = v.Current();
-        s.Corners(tx, ty, &taps->c00[k], &taps->c10[k], &taps->c01[k], &taps->c11[k]);
-        taps->wx[k] = static_cast<uint32_t>(tx & 255) * 0x01010101u;
-        taps->wy[k] = static_cast<uint32_t>(ty & 255) * 0x01010101u;
-      }
-      kernels.bilinear(*taps, n, colors);
+      return;
     }
-    *tu = u, *tv = v;
+    for (int k = at; k < at + n; ++k, u.Next(), v.Next()) {
+      int64_t tx = u.Current(), ty = v.Current();
+      s.Corners(tx, ty, &taps->c00[k], &taps->c10[k], &taps->c01[k], &taps->c11[k]);
+      taps->wx[k] = static_cast<uint32_t>(tx & 255) * 0x01010101u;
+      taps->wy[k] = static_cast<uint32_t>(ty & 255) * 0x01010101u;
+    }
   }
 
   // Whether a sample at tx, ty (as TexelStep gives them) reads only texels of a 32-bit texture inside it.
