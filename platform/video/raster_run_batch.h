@@ -12,16 +12,21 @@ constexpr int kGatheredRun = 32;
 
 class RunBatch {
  public:
-  // shader.spanWrite must be set.
-  RunBatch(const Shader& shader, uint32_t diffuse, uint32_t specular)
-      : shader_(shader), diffuse_(diffuse), specular_(specular) {}
+  // shader.spanWrite must be set; du, dv: the texture coordinates' steps a pixel along a row.
+  RunBatch(const Shader& shader, uint32_t diffuse, uint32_t specular, double du, double dv)
+      : shader_(shader),
+        diffuse_(diffuse),
+        specular_(specular),
+        stepU_(shader.sampler.AlongU(0, du)),
+        stepV_(shader.sampler.AlongV(0, dv)) {}
 
-  // Pixels x0..x1 of row y (at most kGatheredRun), the samples stepping along tu, tv. The pixels are written by
-  // Flush, or by a later Add when the chunk is full.
-  void Add(int y, int x0, int x1, TexelStep tu, TexelStep tv) {
+  // Pixels x0..x1 of row y (at most kGatheredRun), the first sampling at u, v. The pixels are written by Flush, or
+  // by a later Add when the chunk is full.
+  void Add(int y, int x0, int x1, double u, double v) {
     int n = x1 - x0 + 1;
     if (pixels_ + n > kSpanChunk) Flush();
-    shader_.sampler.Fetch(tu, tv, n, colors_ + pixels_, &taps_, pixels_);
+    const Sampler& s = shader_.sampler;
+    s.Fetch(s.AlongU(u, stepU_), s.AlongV(v, stepV_), n, colors_ + pixels_, &taps_, pixels_);
     runs_[runCount_++] = {reinterpret_cast<uint32_t*>(shader_.p.target->Row(y)) + x0, n};
     pixels_ += n;
   }
@@ -44,6 +49,7 @@ class RunBatch {
   };
   const Shader& shader_;
   uint32_t diffuse_, specular_;
+  TexelStep stepU_, stepV_;
   BilinearTaps taps_;
   uint32_t colors_[kSpanChunk];
   Run runs_[kSpanChunk];

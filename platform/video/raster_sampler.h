@@ -41,12 +41,14 @@ struct TexelStep {
   // about this much error, which would otherwise blend in (or, point sampled, pick) the texel before.
   static constexpr double kHair = 1.0 / 4096;
 
-  TexelStep(double u, double dudx, int n, bool linear) {
-    const double unit = linear ? 256.0 : 1.0;  // linear steps carry 8 bits of weight below the texel
+  TexelStep(double u, double dudx, int n, bool linear)
+      : value(Start(u, n, linear)), step(ToFixed(dudx * n * Unit(linear))) {}
+  // Linear steps carry 8 bits of weight below the texel.
+  static double Unit(bool linear) { return linear ? 256.0 : 1.0; }
+  static int64_t Start(double u, int n, bool linear) {
     double texels = linear ? u * n - 0.5 : u * n;
     if (double whole = std::ceil(texels); whole - texels < kHair) texels = whole;
-    value = ToFixed(texels * unit + 1.0e-6);
-    step = ToFixed(dudx * n * unit);
+    return ToFixed(texels * Unit(linear) + 1.0e-6);
   }
   // A coordinate that is not a number reads as 0.
   static int64_t ToFixed(double t) { return std::isnan(t) ? 0 : RoundToInt(std::clamp(t, -1.0e12, 1.0e12) * 65536.0); }
@@ -68,6 +70,15 @@ struct Sampler {
   // The texel coordinates along a run of pixels starting at u (or v), stepping by du (dv) a pixel.
   TexelStep AlongU(double u, double du) const { return TexelStep(u, du, width, linear); }
   TexelStep AlongV(double v, double dv) const { return TexelStep(v, dv, height, linear); }
+  // The same steps from another start.
+  TexelStep AlongU(double u, TexelStep like) const {
+    like.value = TexelStep::Start(u, width, linear);
+    return like;
+  }
+  TexelStep AlongV(double v, TexelStep like) const {
+    like.value = TexelStep::Start(v, height, linear);
+    return like;
+  }
 
   ALWAYS_INLINE uint32_t Texel(int x, int y) const {
     if (direct32) return reinterpret_cast<const uint32_t*>(texture->Row(y))[x] | alphaOr;

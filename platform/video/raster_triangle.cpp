@@ -92,7 +92,7 @@ void DrawTriangle(const Pipeline& p, const ScreenVertex& v0, const ScreenVertex&
   // then read what the runs before it wrote.
   const Sampler& sampler = shader.sampler;
   const bool gathers = uniform && shader.textured && shader.spanWrite && sampler.texture != p.target;
-  RunBatch batch(shader, flatDiffuse, flatSpecular);
+  RunBatch batch(shader, flatDiffuse, flatSpecular, ddx.u, ddx.v);
 
   int64_t yMin = std::min({Y[0], Y[1], Y[2]}), yMax = std::max({Y[0], Y[1], Y[2]});
   int rowFirst = static_cast<int>(std::max<int64_t>(CeilDiv(yMin, kSubpixels), p.scissor.top));
@@ -123,7 +123,7 @@ void DrawTriangle(const Pipeline& p, const ScreenVertex& v0, const ScreenVertex&
       at.Add(ddx, first - x0);
       at.Add(ddy, j - y0);
       if (gathers && last - first < kGatheredRun)
-        batch.Add(j, first, last, sampler.AlongU(at.u, ddx.u), sampler.AlongV(at.v, ddx.v));
+        batch.Add(j, first, last, at.u, at.v);
       else
         ShadeRun(shader, j, first, last, at, ddx, uniform, flatDiffuse, flatSpecular);
     }
