@@ -289,6 +289,28 @@ TEST(RasterTest, RowKernelsMatchThePerPixelPath) {
   }
 }
 
+// A surface drawn onto itself, each row reading the rows five above it: on the row kernels' way as on the
+// pixel-at-a-time way, every row reads what the rows before it wrote.
+TEST(RasterTest, ASurfaceDrawnOntoItselfReadsTheRowsAlreadyDrawn) {
+  std::vector<std::unique_ptr<Canvas>> canvases;
+  for (uint32_t alphaFunc : {cmp::kGreaterEqual, cmp::kGreater}) {
+    auto canvas = std::make_unique<Canvas>(24, 24);
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 24; ++x) canvas->target->SetRawPixel(x, y, 0xFF000000 | x * 0x0A0000 | y * 0x0600 | (x ^ y) * 8);
+    Device& d = canvas->device;
+    canvas->Blending(blend::kSrcAlpha, blend::kOne);
+    d.SetRenderState(rs::kAlphaTestEnable, 1);
+    d.SetRenderState(rs::kAlphaFunc, alphaFunc);
+    d.SetRenderState(rs::kAlphaRef, alphaFunc == cmp::kGreaterEqual ? 1 : 0);
+    d.SetTexture(0, canvas->target);
+    for (uint32_t state : {tss::kMagFilter, tss::kMinFilter}) d.SetTextureStageState(0, state, filter::kLinear);
+    canvas->Quad(Canvas::Corners(4, 8, 16, 20, 0xFF808080, 2.3f / 24, 3.4f / 24, 14.3f / 24, 15.4f / 24), true);
+    canvases.push_back(std::move(canvas));
+  }
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) ASSERT_EQ(canvases[0]->At(x, y), canvases[1]->At(x, y)) << "at " << x << "," << y;
+}
+
 // A magnified picture on the rectangle path blends each texel column down once per row and then across per pixel
 // (magnified down too, the other way round); every pixel must be what the general sampler gives (GREATER with
 // reference 0 takes the pixel-at-a-time way), over magnifications near and far from whole, starts off the texel
