@@ -140,8 +140,7 @@ struct Sampler {
     return count;
   }
 
-  // Samples with addressing, one by one. Works on copies of the sampler and the steps: the stores into colors
-  // and taps could otherwise alias them.
+  // Samples with addressing, one by one.
   void SampleScalar(TexelStep* tu, TexelStep* tv, int n, const SpanKernels& kernels, BilinearTaps* taps,
                     uint32_t* colors) const {
     if (n == 0) return;
@@ -151,7 +150,8 @@ struct Sampler {
   }
 
   // The n samples stepping along u, v, with addressing: point samples into colors; for linear sampling their taps
-  // into taps from index at on, for the bilinear kernel to blend.
+  // into taps from index at on, for the bilinear kernel to blend. Works on copies of the sampler and the steps: the
+  // stores into colors and taps could otherwise alias them.
   void Fetch(TexelStep u, TexelStep v, int n, uint32_t* colors, BilinearTaps* taps, int at) const {
     const Sampler s = *this;
     if (!linear) {
