@@ -1,6 +1,6 @@
 // Times the reference frame drawn by our rasteriser (point and linear sampling), SDL2's software renderer and
 // pixman (nearest and bilinear), one core each, in the same run; then the glow frame, filtered, by ours and pixman
-// (SDL2's software renderer samples only the nearest texel). Each renderer draws the frame sequence several
+// (SDL2's software renderer samples only the nearest texel); then the stars frame, ours only. Each renderer draws the frame sequence several
 // times over and each frame keeps its best time, since other work on the machine only ever adds time.
 //
 //   bench_rasteriser [frames per pass, default 200] [passes, default 5] [only renderers whose name holds this]
@@ -113,5 +113,12 @@ int main(int argc, char** argv) {
   std::printf("\n");
   PrintRows("glow frame", glowRows, glow);
   if (pixmanGlow > 0 && oursGlow > 0) std::printf("\nours / pixman, glow: %.2f\n", oursGlow / pixmanGlow);
+
+  Run stars{{}, run.passes, run.only};
+  for (int f = 0; f < frameCount; ++f) stars.frames.push_back(bench::StarDrawsOfFrame(f));
+  std::vector<Row> starRows;
+  Time(&starRows, "ours, linear sampling", stars, [&] { return bench::MakeOurDrawer(pictures, Sampling::kBilinear); });
+  std::printf("\n");
+  PrintRows("stars frame", starRows, stars);
   return 0;
 }

@@ -30,7 +30,9 @@ class OurDrawer : public FrameDrawer {
         device_(target_),
         background_(MakeTexture(pictures.background, platform::video::kX8R8G8B8)),
         sprite_(MakeTexture(pictures.sprite, platform::video::kA8R8G8B8)),
-        glow_(MakeTexture(pictures.glow, platform::video::kA8R8G8B8)) {
+        glow_(MakeTexture(pictures.glow, platform::video::kA8R8G8B8)),
+        star_(MakeTexture(pictures.star, platform::video::kA8R8G8B8)),
+        spark_(MakeTexture(pictures.spark, platform::video::kA8R8G8B8)) {
     using namespace platform::video;
     bool linear = sampling == Sampling::kBilinear;
     device_.SetRenderState(rs::kZEnable, 0);
@@ -58,13 +60,11 @@ class OurDrawer : public FrameDrawer {
     using namespace platform::video;
     device_.BeginScene();
     if (draws.background) Quad(background_, 0, 0, kWidth, kHeight, false);
-    for (const SpriteDraw& s : draws.sprites) {
-      float xs[4], ys[4];
-      SpriteCorners(s, xs, ys);
-      DrawFan(sprite_, xs, ys, 0xFFFFFFFF, s.additive);
-    }
+    Sprites(sprite_, draws.sprites, 0xFFFFFFFF);
     for (const Fill& f : draws.fills) Quad(nullptr, f.x, f.y, f.x + f.width, f.y + 1, false, kFillColor);
     for (const GlowDraw& g : draws.glows) Quad(glow_, g.x, g.y, g.x + g.width, g.y + g.height, true, g.color);
+    Sprites(star_, draws.stars, draws.tint);
+    Sprites(spark_, draws.sparks, draws.tint);
     device_.EndScene();
     target_->TakeDirty();
   }
@@ -74,6 +74,15 @@ class OurDrawer : public FrameDrawer {
             bool additive, uint32_t color = 0xFFFFFFFF) {
     const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
     DrawFan(texture, xs, ys, color, additive);
+  }
+
+  void Sprites(const std::shared_ptr<platform::video::Surface>& texture, const std::vector<SpriteDraw>& sprites,
+               uint32_t color) {
+    for (const SpriteDraw& s : sprites) {
+      float xs[4], ys[4];
+      SpriteCorners(s, xs, ys);
+      DrawFan(texture, xs, ys, color, s.additive);
+    }
   }
 
   void DrawFan(const std::shared_ptr<platform::video::Surface>& texture, const float xs[4], const float ys[4],
@@ -89,7 +98,7 @@ class OurDrawer : public FrameDrawer {
 
   std::shared_ptr<platform::video::Surface> target_;
   platform::video::Device device_;
-  std::shared_ptr<platform::video::Surface> background_, sprite_, glow_;
+  std::shared_ptr<platform::video::Surface> background_, sprite_, glow_, star_, spark_;
 };
 
 }  // namespace

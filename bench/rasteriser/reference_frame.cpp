@@ -5,6 +5,23 @@
 
 namespace bench {
 
+namespace {
+
+// A white size x size picture whose alpha is 255 times opacity(dx, dy), dx and dy running -1 to 1 across it.
+template <typename Opacity>
+Picture SoftPicture(int size, Opacity opacity) {
+  Picture p{size, size, std::vector<uint32_t>(static_cast<size_t>(size) * size)};
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float dx = (x + 0.5f) * 2 / size - 1, dy = (y + 0.5f) * 2 / size - 1;
+      auto alpha = static_cast<uint32_t>(255 * std::clamp(opacity(dx, dy), 0.0f, 1.0f));
+      p.pixels[static_cast<size_t>(y) * size + x] = alpha << 24 | 0xFFFFFF;
+    }
+  return p;
+}
+
+}  // namespace
+
 Pictures MakePictures() {
   Pictures p;
   p.background = {kWidth, kHeight, std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight)};
@@ -27,6 +44,11 @@ Pictures MakePictures() {
       auto alpha = static_cast<uint32_t>(255 * std::max(0.0f, 1 - d * d));
       p.glow.pixels[y * kGlowSize + x] = alpha << 24 | 0x60E0D0;
     }
+  p.star = SoftPicture(kStarSize, [](float dx, float dy) {
+    float ray = std::min(std::fabs(dx), std::fabs(dy)) * 4 + std::hypot(dx, dy);
+    return std::max(0.0f, 1 - ray);
+  });
+  p.spark = SoftPicture(kSparkSize, [](float dx, float dy) { return std::max(0.0f, 1 - std::hypot(dx, dy)); });
   return p;
 }
 
@@ -51,6 +73,21 @@ FrameDraws GlowDrawsOfFrame(int f) {
     auto level = static_cast<uint32_t>(40 + 80 * breath);
     d.glows.push_back({300 + 2.7f * i + breath * 5, 200 + 1.3f * i - breath * 4, 150 + 40 * breath, 110 + 30 * breath,
                        0xFF000000 | level << 16 | (level + 30) << 8 | (level + 20)});
+  }
+  return d;
+}
+
+FrameDraws StarDrawsOfFrame(int f) {
+  FrameDraws d;
+  d.background = false;
+  d.tint = 0xFFFFE27A;
+  for (int i = 0; i < 16; ++i) {
+    float size = 10 + static_cast<float>((i * 5 + f) % 9), angle = static_cast<float>((i * 47 + f * 3) % 360);
+    d.stars.push_back({330 + 9.3f * i + 0.1f * f, 240 + 6.7f * static_cast<float>(i % 5), size, angle, true});
+  }
+  for (int i = 0; i < 12; ++i) {
+    float size = 4 + static_cast<float>((i + f) % 3);
+    d.sparks.push_back({340 + 11.1f * i, 280 + 0.37f * static_cast<float>((i * 13 + f) % 40), size, 0, true});
   }
   return d;
 }

@@ -41,12 +41,14 @@ struct TexelStep {
   // about this much error, which would otherwise blend in (or, point sampled, pick) the texel before.
   static constexpr double kHair = 1.0 / 4096;
 
-  TexelStep(double u, double dudx, int n, bool linear) {
-    const double unit = linear ? 256.0 : 1.0;  // linear steps carry 8 bits of weight below the texel
+  TexelStep(double u, double dudx, int n, bool linear)
+      : value(Start(u, n, linear)), step(ToFixed(dudx * n * Unit(linear))) {}
+  // Linear steps carry 8 bits of weight below the texel.
+  static double Unit(bool linear) { return linear ? 256.0 : 1.0; }
+  static int64_t Start(double u, int n, bool linear) {
     double texels = linear ? u * n - 0.5 : u * n;
     if (double whole = std::ceil(texels); whole - texels < kHair) texels = whole;
-    value = ToFixed(texels * unit + 1.0e-6);
-    step = ToFixed(dudx * n * unit);
+    return ToFixed(texels * Unit(linear) + 1.0e-6);
   }
   // A coordinate that is not a number reads as 0.
   static int64_t ToFixed(double t) { return std::isnan(t) ? 0 : RoundToInt(std::clamp(t, -1.0e12, 1.0e12) * 65536.0); }
@@ -64,6 +66,19 @@ struct Sampler {
 
   const uint8_t* base = nullptr;  // first row of a 32-bit texture
   int pitch = 0;
+
+  // The texel coordinates along a run of pixels starting at u (or v), stepping by du (dv) a pixel.
+  TexelStep AlongU(double u, double du) const { return TexelStep(u, du, width, linear); }
+  TexelStep AlongV(double v, double dv) const { return TexelStep(v, dv, height, linear); }
+  // The same steps from another start.
+  TexelStep AlongU(double u, TexelStep like) const {
+    like.value = TexelStep::Start(u, width, linear);
+    return like;
+  }
+  TexelStep AlongV(double v, TexelStep like) const {
+    like.value = TexelStep::Start(v, height, linear);
+    return like;
+  }
 
   ALWAYS_INLINE uint32_t Texel(int x, int y) const {
     if (direct32) return reinterpret_cast<const uint32_t*>(texture->Row(y))[x] | alphaOr;
@@ -125,25 +140,30 @@ struct Sampler {
     return count;
   }
 
-  // Samples with addressing, one by one. Works on copies of the sampler and the steps: the stores into colors
-  // and taps could otherwise alias them.
+  // Samples with addressing, one by one.
   void SampleScalar(TexelStep* tu, TexelStep* tv, int n, const SpanKernels& kernels, BilinearTaps* taps,
                     uint32_t* colors) const {
     if (n == 0) return;
+    Fetch(*tu, *tv, n, colors, taps, 0);
+    if (linear) kernels.bilinear(*taps, n, colors);
+    tu->value += n * tu->step, tv->value += n * tv->step;
+  }
+
+  // The n samples stepping along u, v, with addressing: point samples into colors; for linear sampling their taps
+  // into taps from index at on, for the bilinear kernel to blend. Works on copies of the sampler and the steps: the
+  // stores into colors and taps could otherwise alias them.
+  void Fetch(TexelStep u, TexelStep v, int n, uint32_t* colors, BilinearTaps* taps, int at) const {
     const Sampler s = *this;
-    TexelStep u = *tu, v = *tv;
     if (!linear) {
       for (int k = 0; k < n; ++k, u.Next(), v.Next()) colors[k] = s.SampleAt(u.Current(), v.Current());
-    } else {
-      for (int k = 0; k < n; ++k, u.Next(), v.Next()) {
-        int64_t tx = u.Current(), ty = v.Current();
-        s.Corners(tx, ty, &taps->c00[k], &taps->c10[k], &taps->c01[k], &taps->c11[k]);
-        taps->wx[k] = static_cast<uint32_t>(tx & 255) * 0x01010101u;
-        taps->wy[k] = static_cast<uint32_t>(ty & 255) * 0x01010101u;
-      }
-      kernels.bilinear(*taps, n, colors);
+      return;
     }
-    *tu = u, *tv = v;
+    for (int k = at; k < at + n; ++k, u.Next(), v.Next()) {
+      int64_t tx = u.Current(), ty = v.Current();
+      s.Corners(tx, ty, &taps->c00[k], &taps->c10[k], &taps->c01[k], &taps->c11[k]);
+      taps->wx[k] = static_cast<uint32_t>(tx & 255) * 0x01010101u;
+      taps->wy[k] = static_cast<uint32_t>(ty & 255) * 0x01010101u;
+    }
   }
 
   // Whether a sample at tx, ty (as TexelStep gives them) reads only texels of a 32-bit texture inside it.

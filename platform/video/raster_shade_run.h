@@ -27,7 +27,7 @@ void ShadeRunWith(const Shader& s, int y, int x0, int x1, Attributes at, const A
   const Pipeline& p = s.p;
   const Sampler& sampler = s.sampler;
   uint8_t* row = p.target->Row(y);
-  TexelStep tu(at.u, dx.u, sampler.width, sampler.linear), tv(at.v, dx.v, sampler.height, sampler.linear);
+  TexelStep tu = sampler.AlongU(at.u, dx.u), tv = sampler.AlongV(at.v, dx.v);
   if constexpr (kUniform && kTextured) {
     if (s.spanWrite) return ShadeSpan(s, reinterpret_cast<uint32_t*>(row), x0, x1, tu, tv, diffuse, specular);
   }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/video/raster.h"
+#include "platform/video/raster_run_batch.h"
 #include "platform/video/raster_shader.h"
 
 namespace platform::video::raster {
@@ -87,6 +88,11 @@ void DrawTriangle(const Pipeline& p, const ScreenVertex& v0, const ScreenVertex&
   uint32_t flatDiffuse = v0.diffuse, flatSpecular = v0.specular;
   uint32_t constantColor = shader.Combine(kWhite, flatDiffuse);
   if (p.specular) constantColor = AddSaturateRgb(constantColor, flatSpecular);
+  // Short runs through the row kernels are gathered, unless the picture read is the one drawn on: each run must
+  // then read what the runs before it wrote.
+  const Sampler& sampler = shader.sampler;
+  const bool gathers = uniform && shader.textured && shader.spanWrite && sampler.texture != p.target;
+  RunBatch batch(shader, flatDiffuse, flatSpecular, ddx.u, ddx.v);
 
   int64_t yMin = std::min({Y[0], Y[1], Y[2]}), yMax = std::max({Y[0], Y[1], Y[2]});
   int rowFirst = static_cast<int>(std::max<int64_t>(CeilDiv(yMin, kSubpixels), p.scissor.top));
@@ -116,11 +122,15 @@ void DrawTriangle(const Pipeline& p, const ScreenVertex& v0, const ScreenVertex&
       Attributes at = a0;
       at.Add(ddx, first - x0);
       at.Add(ddy, j - y0);
-      ShadeRun(shader, j, first, last, at, ddx, uniform, flatDiffuse, flatSpecular);
+      if (gathers && last - first < kGatheredRun)
+        batch.Add(j, first, last, at.u, at.v);
+      else
+        ShadeRun(shader, j, first, last, at, ddx, uniform, flatDiffuse, flatSpecular);
     }
     minX = std::min(minX, first), maxX = std::max(maxX, last);
     minY = std::min(minY, j), maxY = std::max(maxY, j);
   }
+  batch.Flush();
   if (minX <= maxX) Extend(touched, minX, minY, maxX, maxY);
 }
 

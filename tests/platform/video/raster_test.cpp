@@ -197,7 +197,8 @@ TEST(RasterTest, RectanglePathMatchesTheTrianglePath) {
 // Runs of one colour on A8R8G8B8 go through the row kernels when the alpha test is GREATEREQUAL; GREATER with the
 // reference one lower passes the same pixels but takes the pixel-at-a-time way. Both must agree to the bit, as must
 // the rectangle and triangle paths, on quads placed a hair off the pixel grid (as the 2-D projection leaves them),
-// scaled, turned, longer than one kernel chunk, over every address mode and blend.
+// scaled, turned, longer than one kernel chunk, small enough that many short runs share one, over every address mode
+// and blend.
 TEST(RasterTest, RowKernelsMatchThePerPixelPath) {
   std::vector<uint32_t> texels;
   for (int i = 0; i < 64; ++i) texels.push_back((i % 3 == 0 ? 0u : i % 3 == 1 ? 255u : i * 29u % 256) << 24 | i * 0x0B0705u);
@@ -235,6 +236,21 @@ TEST(RasterTest, RowKernelsMatchThePerPixelPath) {
        blend::kSrcAlpha, blend::kInvSrcAlpha, false},
       {64, 64, 2, 2, 62, 62, 250, 0.1f, 0.1f, 0.9f, 0.9f, 0x80FFFFFF, filter::kPoint, address::kWrap,
        blend::kSrcAlpha, blend::kOne, true},
+      // small turned sprites, whose short runs are gathered from several rows: one pixel, 6 to 20 pixels at
+      // sub-pixel places, tinted, over the target's edges, wrapped and mirrored
+      {24, 24, 5.3f, 6.6f, 6.3f, 7.6f, 17, 0, 0, 1, 1, 0xFFFFE27A, filter::kLinear, address::kClamp, blend::kSrcAlpha,
+       blend::kOne, true},
+      {24, 24, 8.5f, 8.5f, 14.5f, 14.5f, 45, 0, 0, 1, 1, 0xFFFFFFFF, filter::kLinear, address::kClamp, 0, 0, true},
+      {24, 24, 4.2f, 5.7f, 14.2f, 15.7f, 37, 0, 0, 1, 1, 0xFFFFE27A, filter::kLinear, address::kClamp,
+       blend::kSrcAlpha, blend::kOne, false},
+      {24, 24, 3.1f, 2.9f, 21.1f, 20.9f, 123, -0.2f, -0.1f, 1.3f, 1.2f, 0xC0FFFFFF, filter::kLinear, address::kWrap,
+       blend::kSrcAlpha, blend::kInvSrcAlpha, false},
+      {24, 24, -6.4f, -7.3f, 13.6f, 12.7f, 71, 0, 0, 1, 1, 0xFF80FFC0, filter::kLinear, address::kClamp,
+       blend::kSrcAlpha, blend::kOne, false},
+      {24, 24, 12.7f, 14.1f, 30.7f, 32.1f, 301, -0.5f, 0, 1.5f, 1, 0xFFFFFFFF, filter::kPoint, address::kMirror,
+       blend::kSrcAlpha, blend::kOne, false},
+      {24, 24, 9.9f, 0.4f, 21.3f, 11.8f, 268, 0, 1, 1, 0, 0xE0FFC080, filter::kLinear, address::kMirror,
+       blend::kSrcAlpha, blend::kInvSrcAlpha, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "quad " << c.x0 << "," << c.y0 << " turned " << c.degrees);
@@ -271,6 +287,28 @@ TEST(RasterTest, RowKernelsMatchThePerPixelPath) {
           ASSERT_EQ(canvases[i]->At(x, y), canvases[0]->At(x, y)) << "way " << i << " at " << x << "," << y;
     EXPECT_GT(canvases[0]->Changed(0xFF336699).Width(), 0);
   }
+}
+
+// A surface drawn onto itself, each row reading the rows five above it: on the row kernels' way as on the
+// pixel-at-a-time way, every row reads what the rows before it wrote.
+TEST(RasterTest, ASurfaceDrawnOntoItselfReadsTheRowsAlreadyDrawn) {
+  std::vector<std::unique_ptr<Canvas>> canvases;
+  for (uint32_t alphaFunc : {cmp::kGreaterEqual, cmp::kGreater}) {
+    auto canvas = std::make_unique<Canvas>(24, 24);
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 24; ++x) canvas->target->SetRawPixel(x, y, 0xFF000000 | x * 0x0A0000 | y * 0x0600 | (x ^ y) * 8);
+    Device& d = canvas->device;
+    canvas->Blending(blend::kSrcAlpha, blend::kOne);
+    d.SetRenderState(rs::kAlphaTestEnable, 1);
+    d.SetRenderState(rs::kAlphaFunc, alphaFunc);
+    d.SetRenderState(rs::kAlphaRef, alphaFunc == cmp::kGreaterEqual ? 1 : 0);
+    d.SetTexture(0, canvas->target);
+    for (uint32_t state : {tss::kMagFilter, tss::kMinFilter}) d.SetTextureStageState(0, state, filter::kLinear);
+    canvas->Quad(Canvas::Corners(4, 8, 16, 20, 0xFF808080, 2.3f / 24, 3.4f / 24, 14.3f / 24, 15.4f / 24), true);
+    canvases.push_back(std::move(canvas));
+  }
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) ASSERT_EQ(canvases[0]->At(x, y), canvases[1]->At(x, y)) << "at " << x << "," << y;
 }
 
 // A magnified picture on the rectangle path blends each texel column down once per row and then across per pixel
