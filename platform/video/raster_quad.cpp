@@ -23,6 +23,7 @@ struct AxisTaps {
   bool contiguous = true;
 
   AxisTaps(TexelStep t, int n, int size, uint32_t mode, bool linear) : before(n), after(n), weight(n) {
+    first = size, last = 0;
     for (int k = 0; k < n; ++k, t.Next()) {
       int64_t at = t.Current();
       if (linear) {
@@ -31,11 +32,10 @@ struct AxisTaps {
       }
       before[k] = Address(at, size, mode);
       after[k] = Address(at + 1, size, mode);
+      first = std::min({first, before[k], after[k]}), last = std::max({last, before[k], after[k]});
       contiguous = contiguous && weight[k] == weight[0] && before[k] == before[0] + k &&
                    (weight[k] == 0 || after[k] == before[k] + 1);
     }
-    first = std::min(*std::min_element(before.begin(), before.end()), *std::min_element(after.begin(), after.end()));
-    last = std::max(*std::max_element(before.begin(), before.end()), *std::max_element(after.begin(), after.end()));
     for (int k = 0; k < n; ++k) before[k] -= first, after[k] -= first;
   }
 
