@@ -66,7 +66,7 @@ const uint32_t* TexelRow(const Sampler& s, const AxisTaps& columns, const AxisTa
 }
 
 // A picture magnified both ways, rows y0.. of width n from x0: each texel row in use blended across once, each pixel
-// row blended down from two of them and tinted, and written in the same pass where nothing else colours it.
+// row blended down from two of them and tinted.
 void DrawMagnifiedSpans(const Shader& shader, const AxisTaps& columns, const AxisTaps& rows, int x0, int y0, int n,
                         uint32_t tint, uint32_t untinted, uint32_t specular) {
   const Sampler& s = shader.sampler;
@@ -82,10 +82,6 @@ void DrawMagnifiedSpans(const Shader& shader, const AxisTaps& columns, const Axi
     uint32_t wy = rows.weight[j] & 0xFF;
     const uint64_t* upper = across.Get(rows.before[j], rows.after[j], blendAcross);
     const uint64_t* lower = wy ? across.Get(rows.after[j], rows.before[j], blendAcross) : upper;
-    if (shader.spanRowsDownInto) {
-      shader.spanRowsDownInto(upper, lower, n, wy, tint, shader.spanAlphaRef, dst);
-      continue;
-    }
     for (int done = 0; done < n; done += kSpanChunk) {
       int m = std::min(kSpanChunk, n - done);
       shader.kernels.blendRowsDown(upper + done, lower + done, m, wy, tint, colors);

@@ -119,10 +119,6 @@ struct Shader {
   // common blends, and an alpha test that passes alpha at or above spanAlphaRef.
   void (*spanWrite)(uint32_t* dst, const uint32_t* src, int n, uint32_t orMask, uint32_t ref) = nullptr;
   uint32_t spanAlphaRef = 0;
-  // With spanWrite where the colour is the texture tinted by the diffuse alone (no specular): rows blended down
-  // straight into the target.
-  void (*spanRowsDownInto)(const uint64_t* upper, const uint64_t* lower, int n, uint32_t wy, uint32_t tint,
-                           uint32_t ref, uint32_t* dst) = nullptr;
   const SpanKernels& kernels = BestKernels();
 
   Shader(const Pipeline& pipeline, double rho) : p(pipeline), sampler(MakeSampler(pipeline, rho)) {
@@ -147,8 +143,6 @@ struct Shader {
         (alphaFunc == cmp::kAlways || alphaFunc == cmp::kGreaterEqual)) {
       spanWrite = kernels.write[static_cast<int>(blendKind)];
       spanAlphaRef = alphaFunc == cmp::kGreaterEqual ? p.alphaRef : 0;
-      if (combine == CombineKind::kTextureTimesDiffuse && !p.specular)
-        spanRowsDownInto = kernels.blendRowsDownInto[static_cast<int>(blendKind)];
     }
   }
 

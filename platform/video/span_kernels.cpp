@@ -74,35 +74,17 @@ void ModulateRow(uint32_t* colors, int n, uint32_t color) {
 uint32_t Replace(uint32_t src, uint32_t) { return src; }
 
 template <uint32_t (*Blend)(uint32_t, uint32_t)>
-void WritePixel(uint32_t s, uint32_t ref, uint32_t* dst) {
-  if ((s >> 24) >= ref) *dst = Blend(s, *dst);
-}
-
-template <uint32_t (*Blend)(uint32_t, uint32_t)>
 void WriteRow(uint32_t* dst, const uint32_t* src, int n, uint32_t orMask, uint32_t ref) {
-  for (int k = 0; k < n; ++k) WritePixel<Blend>(src[k] | orMask, ref, dst + k);
+  for (int k = 0; k < n; ++k) {
+    uint32_t s = src[k] | orMask;
+    if ((s >> 24) >= ref) dst[k] = Blend(s, dst[k]);
+  }
 }
 
-template <uint32_t (*Blend)(uint32_t, uint32_t)>
-void BlendRowsDownInto(const uint64_t* upper, const uint64_t* lower, int n, uint32_t wy, uint32_t tint,
-                       uint32_t ref, uint32_t* dst) {
-  for (int k = 0; k < n; ++k)
-    WritePixel<Blend>(Modulate(BlendHorizontal(upper[k], lower[k], wy), tint), ref, dst + k);
-}
-
-constexpr SpanKernels kScalarKernels = {
-    "scalar",
-    BilinearRow,
-    BilinearRows,
-    BlendColumns,
-    BlendAcross,
-    BlendAcrossNext,
-    BlendRowAcross,
-    BlendRowsDown,
-    {BlendRowsDownInto<Replace>, BlendRowsDownInto<BlendAlpha>, BlendRowsDownInto<BlendAdditive>},
-    SampleAffineRun,
-    ModulateRow,
-    {WriteRow<Replace>, WriteRow<BlendAlpha>, WriteRow<BlendAdditive>}};
+constexpr SpanKernels kScalarKernels = {"scalar",        BilinearRow,     BilinearRows,    BlendColumns,
+                                        BlendAcross,     BlendAcrossNext, BlendRowAcross,  BlendRowsDown,
+                                        SampleAffineRun, ModulateRow,
+                                        {WriteRow<Replace>, WriteRow<BlendAlpha>, WriteRow<BlendAdditive>}};
 
 }  // namespace
 

@@ -58,9 +58,6 @@ struct SpanKernels {
                          uint32_t orMask, uint64_t* across);
   void (*blendRowsDown)(const uint64_t* upper, const uint64_t* lower, int n, uint32_t wy, uint32_t tint,
                         uint32_t* out);
-  // blendRowsDown's pixels written to dst as write[blend] writes them (orMask 0), in one pass.
-  void (*blendRowsDownInto[3])(const uint64_t* upper, const uint64_t* lower, int n, uint32_t wy, uint32_t tint,
-                               uint32_t ref, uint32_t* dst);
   void (*sampleAffine)(const AffineRun& run, int n, uint32_t* out);
   // colors[k] = colors[k] x color per channel.
   void (*modulate)(uint32_t* colors, int n, uint32_t color);

@@ -219,23 +219,19 @@ struct SimdKernels {
     }, [&](int k) { across[k] = BlendVertical(row[left[k]] | orMask, row[right[k]] | orMask, weights[k] & 0xFF); });
   }
 
-  // A vector of pixels blended down from two rows blended across, rounded and tinted, as Low and High halves.
-  template <bool kTinted, typename IO>
-  ALWAYS_INLINE static void Down(IO io, const uint64_t* upper, const uint64_t* lower, V wy, V by, V* low, V* high) {
-    V upperLow, upperHigh, lowerLow, lowerHigh;
-    io.LoadWide(upper, &upperLow, &upperHigh);
-    io.LoadWide(lower, &lowerLow, &lowerHigh);
-    *low = Horizontal(upperLow, lowerLow, wy), *high = Horizontal(upperHigh, lowerHigh, wy);
-    if constexpr (kTinted) *low = ModulateHalf(*low, by), *high = ModulateHalf(*high, by);
-  }
   template <bool kTinted>
   static void BlendRowsDownTinted(const uint64_t* upper, const uint64_t* lower, int n, uint32_t wy, uint32_t tint,
                                   uint32_t* out) {
     const V wyV = I::Set16(static_cast<int>(wy)), by = Low(I::Set32(tint));
+    auto down = [&](V top, V bottom) __attribute__((always_inline)) {
+      V half = Horizontal(top, bottom, wyV);
+      return kTinted ? ModulateHalf(half, by) : half;
+    };
     ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
-      V low, high;
-      Down<kTinted>(io, upper + k, lower + k, wyV, by, &low, &high);
-      io.Store(out + k, I::Pack16(low, high));
+      V upperLow, upperHigh, lowerLow, lowerHigh;
+      io.LoadWide(upper + k, &upperLow, &upperHigh);
+      io.LoadWide(lower + k, &lowerLow, &lowerHigh);
+      io.Store(out + k, I::Pack16(down(upperLow, lowerLow), down(upperHigh, lowerHigh)));
     }, [&](int k) { out[k] = raster::Modulate(BlendHorizontal(upper[k], lower[k], wy), tint); });
   }
   static void BlendRowsDown(const uint64_t* upper, const uint64_t* lower, int n, uint32_t wy, uint32_t tint,
@@ -320,11 +316,11 @@ struct SimdKernels {
   ALWAYS_INLINE static V Alpha(V half) { return I::BroadcastLane3(half); }
 
   // kOpaqueKeepsSource: a source of alpha 255 comes out unchanged. kClearKeepsTarget: a source of alpha 0 leaves the
-  // target as it was. Blend takes the source both packed and as its Low and High halves, whichever it needs.
+  // target as it was.
   struct Replace {
     static constexpr bool kOpaqueKeepsSource = true;
     static constexpr bool kClearKeepsTarget = false;
-    ALWAYS_INLINE static V Blend(V s, V, V, V) { return s; }
+    ALWAYS_INLINE static V Blend(V s, V) { return s; }
     ALWAYS_INLINE static uint32_t One(uint32_t s, uint32_t) { return s; }
   };
   struct AlphaBlend {
@@ -335,89 +331,43 @@ struct SimdKernels {
       V sum = I::Add16(I::Add16(I::Mul16(s, a), I::Mul16(d, I::Sub16(I::Set16(255), a))), I::Set16(127));
       return Div255(sum);
     }
-    ALWAYS_INLINE static V Blend(V, V sLow, V sHigh, V d) {
-      return I::Pack16(Half(sLow, Low(d)), Half(sHigh, High(d)));
-    }
+    ALWAYS_INLINE static V Blend(V s, V d) { return I::Pack16(Half(Low(s), Low(d)), Half(High(s), High(d))); }
     ALWAYS_INLINE static uint32_t One(uint32_t s, uint32_t d) { return BlendAlpha(s, d); }
   };
   struct AdditiveBlend {
     static constexpr bool kOpaqueKeepsSource = false;
     static constexpr bool kClearKeepsTarget = true;
     ALWAYS_INLINE static V Half(V s) { return Div255(I::Add16(I::Mul16(s, Alpha(s)), I::Set16(127))); }
-    ALWAYS_INLINE static V Blend(V, V sLow, V sHigh, V d) {
-      return I::AddSaturate8(d, I::Pack16(Half(sLow), Half(sHigh)));
-    }
+    ALWAYS_INLINE static V Blend(V s, V d) { return I::AddSaturate8(d, I::Pack16(Half(Low(s)), Half(High(s)))); }
     ALWAYS_INLINE static uint32_t One(uint32_t s, uint32_t d) { return BlendAdditive(s, d); }
   };
 
-  // Sources of alpha 0 then pass over like those under the alpha test, whole vectors of them (a glow's edges) at the
-  // cost of a test: the alpha below which a source leaves the target as it is, less one, in every lane.
-  template <typename Op>
-  ALWAYS_INLINE static V Below(uint32_t ref) {
-    if constexpr (Op::kClearKeepsTarget) ref = ref ? ref : 1;
-    return I::Set32(static_cast<int>(ref) - 1);
-  }
-  // One vector of sources s (sLow and sHigh its halves) written over dst where their alpha is above below.
-  template <typename Op, typename IO>
-  ALWAYS_INLINE static void WriteVector(IO io, uint32_t* dst, V s, V sLow, V sHigh, V below) {
-    const V alphaMask = I::Set32(0xFF000000);
-    V pass = I::GreaterThan32(I::Shr32(s, 24), below);
-    int passBits = I::MoveMask(pass);
-    if (passBits == 0) return;
-    V out = s;
-    if (!Op::kOpaqueKeepsSource || I::MoveMask(I::Equal32(I::And(s, alphaMask), alphaMask)) != I::kAllBits)
-      out = Op::Blend(s, sLow, sHigh, io.Load(dst));
-    if (passBits != I::kAllBits) out = I::Or(I::And(pass, out), I::AndNot(pass, io.Load(dst)));
-    io.Store(dst, out);
-  }
-
-  template <typename Op>
-  ALWAYS_INLINE static void WriteOne(uint32_t s, uint32_t ref, uint32_t* dst) {
-    if ((s >> 24) >= ref) *dst = Op::One(s, *dst);
-  }
-
   template <typename Op>
   static void Write(uint32_t* dst, const uint32_t* src, int n, uint32_t orMask, uint32_t ref) {
-    const V orV = I::Set32(orMask), below = Below<Op>(ref);
+    // Sources of alpha 0 then pass over like those under the alpha test, whole vectors of them (a glow's edges) at
+    // the cost of a test.
+    if constexpr (Op::kClearKeepsTarget) ref = ref ? ref : 1;
+    const V orV = I::Set32(orMask), below = I::Set32(static_cast<int>(ref) - 1), alphaMask = I::Set32(0xFF000000);
     ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
       V s = I::Or(io.Load(src + k), orV);
-      WriteVector<Op>(io, dst + k, s, Low(s), High(s), below);
-    }, [&](int k) { WriteOne<Op>(src[k] | orMask, ref, dst + k); });
+      V pass = I::GreaterThan32(I::Shr32(s, 24), below);
+      int passBits = I::MoveMask(pass);
+      if (passBits == 0) return;
+      V out = s;
+      if (!Op::kOpaqueKeepsSource || I::MoveMask(I::Equal32(I::And(s, alphaMask), alphaMask)) != I::kAllBits)
+        out = Op::Blend(s, io.Load(dst + k));
+      if (passBits != I::kAllBits) out = I::Or(I::And(pass, out), I::AndNot(pass, io.Load(dst + k)));
+      io.Store(dst + k, out);
+    }, [&](int k) {
+      uint32_t s = src[k] | orMask;
+      if ((s >> 24) >= ref) dst[k] = Op::One(s, dst[k]);
+    });
   }
 
-  // BlendRowsDown and Write in one pass: the blended halves go to the blend as they are.
-  template <typename Op, bool kTinted>
-  static void RowsDownIntoTinted(const uint64_t* upper, const uint64_t* lower, int n, uint32_t wy, uint32_t tint,
-                                 uint32_t ref, uint32_t* dst) {
-    const V wyV = I::Set16(static_cast<int>(wy)), by = Low(I::Set32(tint)), below = Below<Op>(ref);
-    ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {
-      V low, high;
-      Down<kTinted>(io, upper + k, lower + k, wyV, by, &low, &high);
-      WriteVector<Op>(io, dst + k, I::Pack16(low, high), low, high, below);
-    }, [&](int k) { WriteOne<Op>(raster::Modulate(BlendHorizontal(upper[k], lower[k], wy), tint), ref, dst + k); });
-  }
-  template <typename Op>
-  static void RowsDownInto(const uint64_t* upper, const uint64_t* lower, int n, uint32_t wy, uint32_t tint,
-                           uint32_t ref, uint32_t* dst) {
-    if (tint == 0xFFFFFFFF)
-      RowsDownIntoTinted<Op, false>(upper, lower, n, wy, tint, ref, dst);
-    else
-      RowsDownIntoTinted<Op, true>(upper, lower, n, wy, tint, ref, dst);
-  }
-
-  static constexpr SpanKernels kKernels = {
-      I::kName,
-      Bilinear,
-      BilinearRows,
-      BlendColumns,
-      BlendAcross,
-      BlendAcrossNext,
-      BlendRowAcross,
-      BlendRowsDown,
-      {RowsDownInto<Replace>, RowsDownInto<AlphaBlend>, RowsDownInto<AdditiveBlend>},
-      SampleAffine,
-      Modulate,
-      {Write<Replace>, Write<AlphaBlend>, Write<AdditiveBlend>}};
+  static constexpr SpanKernels kKernels = {I::kName,       Bilinear,        BilinearRows,   BlendColumns,
+                                           BlendAcross,    BlendAcrossNext, BlendRowAcross, BlendRowsDown,
+                                           SampleAffine,   Modulate,
+                                           {Write<Replace>, Write<AlphaBlend>, Write<AdditiveBlend>}};
 };
 
 }  // namespace

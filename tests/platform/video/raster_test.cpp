@@ -331,7 +331,7 @@ TEST(RasterTest, MagnifiedRectanglesMatchTheGeneralSampler) {
 // the pixel rows that read them; every pixel must still be what the general sampler gives, where pixel rows walk the
 // texel rows forward, backward (flipped), round a tiled picture's last row to its first, hold at a clamped edge or
 // turn at a mirrored one, with scales near and far from whole down and across, tinted or not, with and without
-// alpha in the texture, with a specular colour added or not.
+// alpha in the texture.
 TEST(RasterTest, RectanglesMagnifiedBothWaysMatchTheGeneralSampler) {
   constexpr int kTexWidth = 11, kTexHeight = 7, kCanvasWidth = 160, kCanvasHeight = 72;
   std::mt19937 rng(11);
@@ -343,7 +343,6 @@ TEST(RasterTest, RectanglesMagnifiedBothWaysMatchTheGeneralSampler) {
     float x0, y0, x1, y1, u0, u1, v0, v1;
     uint32_t addressMode, color;
     bool opaque;
-    uint32_t specular = 0;  // 0: none
   };
   const Case cases[] = {
       // about 2.2 times down and 3 across, as the title card's glow
@@ -362,9 +361,6 @@ TEST(RasterTest, RectanglesMagnifiedBothWaysMatchTheGeneralSampler) {
       {0.1f, 0.6f, 159.9f, 70.6f, 0.3f, 0.35f, 0.2f, 0.7f, address::kClamp, 0x7F7F7F7F, false},
       // on the texel grid both ways, whole scales
       {0.5f, 0.5f, 88.5f, 56.5f, 0, 1, 0, 1, address::kWrap, 0xFFFFFFFF, false},
-      // tinted, a specular colour added after the tint, added and blended by alpha
-      {3.5f, 2.5f, 36.5f, 17.9f, 0, 1, 0, 1, address::kClamp, 0xC0FFA040, false, 0x00304050},
-      {10.2f, 3.1f, 70.7f, 60.3f, 0.2f, 0.9f, 0.95f, 0.05f, address::kClamp, 0xFF2A4842, true, 0x00A01020},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "quad " << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1 << " u " << c.u0
@@ -381,10 +377,7 @@ TEST(RasterTest, RectanglesMagnifiedBothWaysMatchTheGeneralSampler) {
       for (uint32_t state : {tss::kMagFilter, tss::kMinFilter}) d.SetTextureStageState(0, state, filter::kLinear);
       d.SetTextureStageState(0, tss::kAddressU, c.addressMode);
       d.SetTextureStageState(0, tss::kAddressV, c.addressMode);
-      std::vector<TLVertex> corners = Canvas::Corners(c.x0, c.y0, c.x1, c.y1, c.color, c.u0, c.v0, c.u1, c.v1);
-      d.SetRenderState(rs::kSpecularEnable, c.specular != 0);
-      for (TLVertex& corner : corners) corner.specular = c.specular;
-      canvas->Quad(corners);
+      canvas->Quad(Canvas::Corners(c.x0, c.y0, c.x1, c.y1, c.color, c.u0, c.v0, c.u1, c.v1));
       canvases.push_back(std::move(canvas));
     }
     for (int y = 0; y < kCanvasHeight; ++y)

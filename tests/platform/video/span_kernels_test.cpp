@@ -37,11 +37,6 @@ uint32_t BlendReference(SpanBlend blend, uint32_t src, uint32_t dst) {
   return out;
 }
 
-// The target pixel after src is written over dst under the alpha test at ref.
-uint32_t WrittenReference(SpanBlend blend, uint32_t ref, uint32_t src, uint32_t dst) {
-  return (src >> 24) >= ref ? BlendReference(blend, src, dst) : dst;
-}
-
 // Pixels whose alpha is mostly 0 or 255, as in sprites, so that whole vectors take the early ways out too.
 struct Pixels {
   std::mt19937 rng{26};
@@ -125,8 +120,7 @@ uint32_t AcrossReference(const std::vector<uint32_t>& upper, const std::vector<u
 // Columns blended down once and then across in any order (repeated, reversed, wrapped round, clamped to one texel),
 // with weights of 0, 1, 128 and 255 among the rest: the same as blending each pixel's four taps, then modulating by
 // the tint (white or not). Blending across to the next column (blendAcrossNext) matches the same sum, and so do the
-// texel rows blended across first (to the scalar's values at every level) and then down, also where the rows blended
-// down are written straight over a target (each blend, under alpha tests, channels saturating when added).
+// texel rows blended across first (to the scalar's values at every level) and then down.
 TEST(SpanKernelsTest, ColumnsBlendedDownThenAcrossMatchTheWeightedSum) {
   constexpr int kColumns = 21;
   constexpr uint32_t kEdgeWeights[] = {0, 1, 128, 255};
@@ -158,16 +152,6 @@ TEST(SpanKernelsTest, ColumnsBlendedDownThenAcrossMatchTheWeightedSum) {
         for (int k = 0; k < n; ++k)
           ASSERT_EQ(out[k], AcrossReference(upper, lower, orMask, wy, tint, left[k], right[k], weights[k]))
               << "across, then down " << n << " " << k << " wy " << wy;
-        for (SpanBlend blend : {SpanBlend::kReplace, SpanBlend::kAlpha, SpanBlend::kAdditive}) {
-          for (uint32_t ref : {0u, 1u, 128u, 255u}) {
-            std::vector<uint32_t> target = pixels.Row(n), expected(n);
-            for (int k = 0; k < n; ++k) expected[k] = WrittenReference(blend, ref, out[k], target[k]);
-            kernels.blendRowsDownInto[static_cast<int>(blend)](upperAcross.data(), lowerAcross.data(), n, wy, tint,
-                                                                ref, target.data());
-            ASSERT_EQ(target, expected) << "down into a target, blend " << static_cast<int>(blend) << " ref " << ref
-                                        << " n " << n << " wy " << wy;
-          }
-        }
         for (bool next : {false, true}) {
           if (next) {
             for (int k = 0; k < n; ++k) left[k] = std::min(left[k], kColumns - 2), right[k] = left[k] + 1;
@@ -189,8 +173,7 @@ TEST(SpanKernelsTest, ColumnsBlendedDownThenAcrossMatchTheWeightedSum) {
 // column (clamped) or wrapped to the first (tiled), so that vectors of pixels are wholly, partly or not at the edge.
 // Lengths with tails, columns no longer than read (the sanitizer sees a load past them). The texel rows blended
 // across first and then down give the same; scales about 2 and 0.5 put a vector's texels about 16 and 32 apart, as
-// many as the widest level takes in its loads. Written straight over a target as a glow is (added, alpha 1 and up),
-// far magnified rows pass whole vectors of clear pixels.
+// many as the widest level takes in its loads.
 TEST(SpanKernelsTest, MagnifiedRowsBlendedAcrossMatchTheWeightedSum) {
   enum class Edge { kNext, kClamped, kWrapped };
   Pixels pixels;
@@ -228,18 +211,12 @@ TEST(SpanKernelsTest, MagnifiedRowsBlendedAcrossMatchTheWeightedSum) {
             kernels.blendRowAcross(lower.data(), left.data(), right.data(), weights.data(), n, orMask,
                                    lowerAcross.data());
             kernels.blendRowsDown(upperAcross.data(), lowerAcross.data(), n, wy, tint, downOut.data());
-            std::vector<uint32_t> target = pixels.Row(n), added = target;
-            kernels.blendRowsDownInto[static_cast<int>(SpanBlend::kAdditive)](upperAcross.data(), lowerAcross.data(),
-                                                                             n, wy, tint, 1, added.data());
             for (int k = 0; k < n; ++k) {
               uint32_t expected = AcrossReference(upper, lower, orMask, wy, tint, left[k], right[k], weights[k]);
               ASSERT_EQ(out[k], expected) << "scale " << scale << " n " << n << " offset " << offset << " edge "
                                           << static_cast<int>(edge) << " k " << k;
               ASSERT_EQ(downOut[k], expected) << "across, then down: scale " << scale << " n " << n << " offset "
                                               << offset << " edge " << static_cast<int>(edge) << " k " << k;
-              ASSERT_EQ(added[k], WrittenReference(SpanBlend::kAdditive, 1, expected, target[k]))
-                  << "down, added: scale " << scale << " n " << n << " offset " << offset << " edge "
-                  << static_cast<int>(edge) << " k " << k;
             }
           }
         }
@@ -393,8 +370,6 @@ TEST(SpanKernelsTest, ShortRowsAndRunsReadNothingPastTheirEnd) {
       kernels.blendRowAcross(dst.words(), reinterpret_cast<const int*>(lefts.words()),
                              reinterpret_cast<const int*>(lefts.words()), src.words(), n, 0, lower);
       kernels.blendRowsDown(upper, lower, n, 77, 0x80808080, dst.words());
-      for (SpanBlend blend : {SpanBlend::kReplace, SpanBlend::kAlpha, SpanBlend::kAdditive})
-        kernels.blendRowsDownInto[static_cast<int>(blend)](upper, lower, n, 77, 0x80808080, 1, dst.words());
     }
     GuardedWords texture(kSide * kSide);
     for (int k = 0; k < kSide * kSide; ++k) texture.words()[k] = pixels.Next();
@@ -457,7 +432,10 @@ TEST(SpanKernelsTest, WritesBlendOnlyPixelsPassingTheAlphaReference) {
             // Runs of sources of alpha 0, whole vectors (of the widest level) and tails of them, as at a glow's edges.
             if (n % 2)
               for (int k = 0; k < n; ++k) src[k] &= k / 16 % 2 ? 0xFFFFFFFF : 0x00FFFFFF;
-            for (int k = 0; k < n; ++k) expected[k] = WrittenReference(blend, ref, src[k] | orMask, dst[k]);
+            for (int k = 0; k < n; ++k) {
+              uint32_t s = src[k] | orMask;
+              if ((s >> 24) >= ref) expected[k] = BlendReference(blend, s, dst[k]);
+            }
             kernels.write[static_cast<int>(blend)](dst.data(), src.data(), n, orMask, ref);
             ASSERT_EQ(dst, expected) << static_cast<int>(blend) << " ref " << ref << " or " << orMask << " n " << n;
           }
