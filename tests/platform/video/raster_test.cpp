@@ -235,6 +235,11 @@ TEST(RasterTest, RowKernelsMatchThePerPixelPath) {
        blend::kSrcAlpha, blend::kInvSrcAlpha, false},
       {64, 64, 2, 2, 62, 62, 250, 0.1f, 0.1f, 0.9f, 0.9f, 0x80FFFFFF, filter::kPoint, address::kWrap,
        blend::kSrcAlpha, blend::kOne, true},
+      // one texel a pixel, half a texel off: linear, every weight 128; then point sampled, keeping none of them
+      {24, 24, 3.5f, 4.5f, 9.5f, 10.5f, 0, 0.0625f, 0.0625f, 0.8125f, 0.8125f, 0xFFFFFFFF, filter::kLinear,
+       address::kClamp, blend::kSrcAlpha, blend::kInvSrcAlpha, false},
+      {24, 24, 3.5f, 4.5f, 9.5f, 10.5f, 0, 0.0625f, 0.0625f, 0.8125f, 0.8125f, 0xFFFFFFFF, filter::kPoint,
+       address::kClamp, blend::kSrcAlpha, blend::kInvSrcAlpha, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "quad " << c.x0 << "," << c.y0 << " turned " << c.degrees);
