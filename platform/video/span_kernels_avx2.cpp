@@ -76,6 +76,11 @@ struct Avx2 {
   ALWAYS_INLINE static V UnpackLow8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
   ALWAYS_INLINE static V UnpackHigh8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
   ALWAYS_INLINE static V Pack16(V a, V b) { return _mm256_packus_epi16(a, b); }
+  ALWAYS_INLINE static V UnpackLow16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }
+  ALWAYS_INLINE static V UnpackHigh16(V a, V b) { return _mm256_unpackhi_epi16(a, b); }
+  ALWAYS_INLINE static V MulAddPairs16(V a, V b) { return _mm256_madd_epi16(a, b); }
+  ALWAYS_INLINE static V PackSigned32(V a, V b) { return _mm256_packs_epi32(a, b); }
+  ALWAYS_INLINE static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
   ALWAYS_INLINE static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
   ALWAYS_INLINE static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
   ALWAYS_INLINE static V Mul16(V a, V b) { return _mm256_mullo_epi16(a, b); }
