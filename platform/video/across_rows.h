@@ -1,6 +1,6 @@
 // Texel rows blended across (SpanKernels::blendRowAcross) for a picture drawn magnified, two kept at a time: pixel
 // rows walk the texel rows forward and each texel row serves several of them. Addressing may repeat a row or jump
-// back; a row not kept is blended again.
+// back; a row not kept is blended again. Reset for each picture, keeping the storage.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,10 @@ namespace platform::video::raster {
 
 class AcrossRows {
  public:
-  explicit AcrossRows(int pixels) : rows_{std::vector<uint64_t>(pixels), std::vector<uint64_t>(pixels)} {}
+  void Reset(int pixels) {
+    for (std::vector<uint64_t>& row : rows_) row.resize(pixels);
+    keys_[0] = keys_[1] = -1;
+  }
 
   // Texel row `row` blended across by blend(row, into), kept in place of any row but `keep`.
   template <typename Blend>

@@ -13,7 +13,8 @@ namespace {
 
 // Where the pixels along one axis of an axis-aligned quad sample: the addressed texel before the sample, the one
 // after it and the weight of the one after (8 bits, in every byte); point sampling takes only the first. Texels are
-// counted from first, the lowest one any pixel reads; last is the highest.
+// counted from first, the lowest one any pixel reads; last is the highest. Kept from one quad to the next, so that
+// their storage is reused.
 struct AxisTaps {
   std::vector<int> before, after;
   std::vector<uint32_t> weight;
@@ -22,7 +23,9 @@ struct AxisTaps {
   // taps read consecutive texels.
   bool contiguous = true;
 
-  AxisTaps(TexelStep t, int n, int size, uint32_t mode, bool linear) : before(n), after(n), weight(n) {
+  void Set(TexelStep t, int n, int size, uint32_t mode, bool linear) {
+    before.resize(n), after.resize(n), weight.assign(n, 0);
+    first = size, last = 0, contiguous = true;
     for (int k = 0; k < n; ++k, t.Next()) {
       int64_t at = t.Current();
       if (linear) {
@@ -31,11 +34,10 @@ struct AxisTaps {
       }
       before[k] = Address(at, size, mode);
       after[k] = Address(at + 1, size, mode);
+      first = std::min({first, before[k], after[k]}), last = std::max({last, before[k], after[k]});
       contiguous = contiguous && weight[k] == weight[0] && before[k] == before[0] + k &&
                    (weight[k] == 0 || after[k] == before[k] + 1);
     }
-    first = std::min(*std::min_element(before.begin(), before.end()), *std::min_element(after.begin(), after.end()));
-    last = std::max(*std::max_element(before.begin(), before.end()), *std::max_element(after.begin(), after.end()));
     for (int k = 0; k < n; ++k) before[k] -= first, after[k] -= first;
   }
 
@@ -68,7 +70,8 @@ const uint32_t* TexelRow(const Sampler& s, const AxisTaps& columns, const AxisTa
 void DrawMagnifiedSpans(const Shader& shader, const AxisTaps& columns, const AxisTaps& rows, int x0, int y0, int n,
                         uint32_t tint, uint32_t untinted, uint32_t specular) {
   const Sampler& s = shader.sampler;
-  AcrossRows across(n);
+  thread_local AcrossRows across;
+  across.Reset(n);
   auto blendAcross = [&](int row, uint64_t* into) {
     shader.kernels.blendRowAcross(TexelRow(s, columns, rows, row), columns.before.data(), columns.after.data(),
                                   columns.weight.data(), n, s.alphaOr, into);
@@ -98,14 +101,16 @@ void DrawAxisAlignedSpans(const Shader& shader, TexelStep tu, TexelStep tv, int 
   const Sampler& s = shader.sampler;
   const uint32_t alphaOr = s.alphaOr;
   int n = x1 - x0 + 1;
-  AxisTaps columns(tu, n, s.width, s.addressU, s.linear), rows(tv, y1 - y0 + 1, s.height, s.addressV, s.linear);
+  thread_local AxisTaps columns, rows;
+  columns.Set(tu, n, s.width, s.addressU, s.linear), rows.Set(tv, y1 - y0 + 1, s.height, s.addressV, s.linear);
   const bool magnifiedAcross = !columns.contiguous && s.linear && columns.Texels() < n;
   // Blending across tints by the diffuse colour itself where the colour is texture times diffuse.
   bool tints = shader.combine == CombineKind::kTextureTimesDiffuse;
   uint32_t tint = tints ? diffuse : kWhite, untinted = tints ? kWhite : diffuse;
   if (magnifiedAcross && rows.Texels() < y1 - y0 + 1)
     return DrawMagnifiedSpans(shader, columns, rows, x0, y0, n, tint, untinted, specular);
-  std::vector<uint64_t> blended(magnifiedAcross ? columns.Texels() : 0);
+  thread_local std::vector<uint64_t> blended;
+  blended.resize(magnifiedAcross ? columns.Texels() : 0);
   uint32_t colors[kSpanChunk];
   for (int j = 0; j <= y1 - y0; ++j) {
     uint32_t* dst = reinterpret_cast<uint32_t*>(shader.p.target->Row(y0 + j)) + x0;

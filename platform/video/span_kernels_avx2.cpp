@@ -76,6 +76,11 @@ struct Avx2 {
   ALWAYS_INLINE static V UnpackLow8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
   ALWAYS_INLINE static V UnpackHigh8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
   ALWAYS_INLINE static V Pack16(V a, V b) { return _mm256_packus_epi16(a, b); }
+  ALWAYS_INLINE static V UnpackLow16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }
+  ALWAYS_INLINE static V UnpackHigh16(V a, V b) { return _mm256_unpackhi_epi16(a, b); }
+  ALWAYS_INLINE static V MulAddPairs16(V a, V b) { return _mm256_madd_epi16(a, b); }
+  ALWAYS_INLINE static V PackSigned32(V a, V b) { return _mm256_packs_epi32(a, b); }
+  ALWAYS_INLINE static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
   ALWAYS_INLINE static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
   ALWAYS_INLINE static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
   ALWAYS_INLINE static V Mul16(V a, V b) { return _mm256_mullo_epi16(a, b); }
@@ -92,7 +97,11 @@ struct Avx2 {
   ALWAYS_INLINE static V Equal32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
   ALWAYS_INLINE static V AddSaturate8(V a, V b) { return _mm256_adds_epu8(a, b); }
   ALWAYS_INLINE static int MoveMask(V a) { return _mm256_movemask_epi8(a); }
-  ALWAYS_INLINE static V BroadcastLane3(V a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF); }
+  // Each pixel's lane 3 in all four of its lanes, in one byte shuffle (two word shuffles took twice the work).
+  ALWAYS_INLINE static V BroadcastLane3(V a) {
+    const __m128i lane3 = _mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    return _mm256_shuffle_epi8(a, _mm256_broadcastsi128_si256(lane3));
+  }
 };
 
 }  // namespace

@@ -86,6 +86,11 @@ struct Avx512 {
   ALWAYS_INLINE static V UnpackLow8(V a, V b) { return _mm512_unpacklo_epi8(a, b); }
   ALWAYS_INLINE static V UnpackHigh8(V a, V b) { return _mm512_unpackhi_epi8(a, b); }
   ALWAYS_INLINE static V Pack16(V a, V b) { return _mm512_packus_epi16(a, b); }
+  ALWAYS_INLINE static V UnpackLow16(V a, V b) { return _mm512_unpacklo_epi16(a, b); }
+  ALWAYS_INLINE static V UnpackHigh16(V a, V b) { return _mm512_unpackhi_epi16(a, b); }
+  ALWAYS_INLINE static V MulAddPairs16(V a, V b) { return _mm512_madd_epi16(a, b); }
+  ALWAYS_INLINE static V PackSigned32(V a, V b) { return _mm512_packs_epi32(a, b); }
+  ALWAYS_INLINE static V Xor(V a, V b) { return _mm512_xor_si512(a, b); }
   ALWAYS_INLINE static V Add16(V a, V b) { return _mm512_add_epi16(a, b); }
   ALWAYS_INLINE static V Sub16(V a, V b) { return _mm512_sub_epi16(a, b); }
   ALWAYS_INLINE static V Mul16(V a, V b) { return _mm512_mullo_epi16(a, b); }
@@ -107,7 +112,11 @@ struct Avx512 {
   ALWAYS_INLINE static V Equal32(V a, V b) { return Lanes(_mm512_cmpeq_epi32_mask(a, b)); }
   ALWAYS_INLINE static V AddSaturate8(V a, V b) { return _mm512_adds_epu8(a, b); }
   ALWAYS_INLINE static int MoveMask(V a) { return _mm512_test_epi32_mask(a, a); }
-  ALWAYS_INLINE static V BroadcastLane3(V a) { return _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(a, 0xFF), 0xFF); }
+  // Each pixel's lane 3 in all four of its lanes, in one byte shuffle (two word shuffles took twice the work).
+  ALWAYS_INLINE static V BroadcastLane3(V a) {
+    const __m128i lane3 = _mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    return _mm512_shuffle_epi8(a, _mm512_broadcast_i32x4(lane3));
+  }
 };
 
 }  // namespace

@@ -77,6 +77,16 @@ struct SimdKernels {
     V low = I::Add16(I::Mul16(I::And(v0, byte), iwx), I::Mul16(I::And(v1, byte), wx));
     return I::Shr16(I::Add16(I::Add16(high, I::Shr16(low, 8)), I::Set16(128)), 8);
   }
+  // Horizontal for one weight wy throughout, weights holding 256 - wy and wy in each pair of lanes: the channels
+  // less 32768 (so that they fit signed lanes) times their weights in one multiply-add a pair into 32-bit lanes,
+  // 2^23 (what the subtraction took) and 32768 added back before the shift. The same sum, the same rounding.
+  ALWAYS_INLINE static V HorizontalAtOneWeight(V top, V bottom, V weights) {
+    const V bias = I::Set16(0x8000), back = I::Set32((1u << 23) + 32768);
+    V t = I::Xor(top, bias), b = I::Xor(bottom, bias);
+    V low = I::Shr32(I::Add32(I::MulAddPairs16(I::UnpackLow16(t, b), weights), back), 16);
+    V high = I::Shr32(I::Add32(I::MulAddPairs16(I::UnpackHigh16(t, b), weights), back), 16);
+    return I::PackSigned32(low, high);
+  }
   ALWAYS_INLINE static V BilinearHalf(V c00, V c10, V c01, V c11, V wx, V wy) {
     return Horizontal(Vertical(c00, c01, wy), Vertical(c10, c11, wy), wx);
   }
@@ -222,9 +232,9 @@ struct SimdKernels {
   template <bool kTinted>
   static void BlendRowsDownTinted(const uint64_t* upper, const uint64_t* lower, int n, uint32_t wy, uint32_t tint,
                                   uint32_t* out) {
-    const V wyV = I::Set16(static_cast<int>(wy)), by = Low(I::Set32(tint));
+    const V weights = I::Set32((wy << 16) | (256 - wy)), by = Low(I::Set32(tint));
     auto down = [&](V top, V bottom) __attribute__((always_inline)) {
-      V half = Horizontal(top, bottom, wyV);
+      V half = HorizontalAtOneWeight(top, bottom, weights);
       return kTinted ? ModulateHalf(half, by) : half;
     };
     ForVectors(n, [&](int k, auto io) __attribute__((always_inline)) {

@@ -45,6 +45,11 @@ struct Sse2 {
   ALWAYS_INLINE static V UnpackLow8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
   ALWAYS_INLINE static V UnpackHigh8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
   ALWAYS_INLINE static V Pack16(V a, V b) { return _mm_packus_epi16(a, b); }
+  ALWAYS_INLINE static V UnpackLow16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
+  ALWAYS_INLINE static V UnpackHigh16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
+  ALWAYS_INLINE static V MulAddPairs16(V a, V b) { return _mm_madd_epi16(a, b); }
+  ALWAYS_INLINE static V PackSigned32(V a, V b) { return _mm_packs_epi32(a, b); }
+  ALWAYS_INLINE static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
   ALWAYS_INLINE static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
   ALWAYS_INLINE static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
   ALWAYS_INLINE static V Mul16(V a, V b) { return _mm_mullo_epi16(a, b); }

@@ -251,6 +251,11 @@ TEST(RasterTest, RowKernelsMatchThePerPixelPath) {
        blend::kSrcAlpha, blend::kOne, false},
       {24, 24, 9.9f, 0.4f, 21.3f, 11.8f, 268, 0, 1, 1, 0, 0xE0FFC080, filter::kLinear, address::kMirror,
        blend::kSrcAlpha, blend::kInvSrcAlpha, true},
+      // one texel a pixel, half a texel off: linear, every weight 128; then point sampled, keeping none of them
+      {24, 24, 3.5f, 4.5f, 9.5f, 10.5f, 0, 0.0625f, 0.0625f, 0.8125f, 0.8125f, 0xFFFFFFFF, filter::kLinear,
+       address::kClamp, blend::kSrcAlpha, blend::kInvSrcAlpha, false},
+      {24, 24, 3.5f, 4.5f, 9.5f, 10.5f, 0, 0.0625f, 0.0625f, 0.8125f, 0.8125f, 0xFFFFFFFF, filter::kPoint,
+       address::kClamp, blend::kSrcAlpha, blend::kInvSrcAlpha, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "quad " << c.x0 << "," << c.y0 << " turned " << c.degrees);
