@@ -11,6 +11,7 @@ bool TWindow::DrawTree(int mode) {
         if (!(flags_ & kWindowInTargetPass) || (parent_ && !(parent_->flags_ & kWindowDrawnInTarget)))
             return false;
         flags_ |= kWindowDrawnInTarget;
+        if (TWindowManager* manager = TWindowManager::Get()) manager->NoteDrawnInTarget();
     } else if (mode == kDrawAfterTargetPass && (flags_ & kWindowDrawnInTarget)) {
         return false;
     }

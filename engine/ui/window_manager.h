@@ -128,6 +128,8 @@ public:
         if (!redrawAlone_.Ask(window)) redrawNeeded_ = true;
     }
     TRedrawAlone& RedrawAlone() { return redrawAlone_; }
+    // A window took kWindowDrawnInTarget: the next frame clears the flag in the windows' tree.
+    void NoteDrawnInTarget() { drawnInTarget_ = true; }
     uint32_t MsUntilDue() const override;
     bool IsPresentHeld() const override { return movie_; }
     bool IsInputBlocked() const override { return movieInput_; }
@@ -177,6 +179,7 @@ private:
     bool topModalOnly_ = false;
     bool redrawNeeded_ = true;
     TRedrawAlone redrawAlone_;
+    bool drawnInTarget_ = false;  // some window took kWindowDrawnInTarget since the tree's last clear
     bool debugHoverFrame_ = false;
     bool captureChanged_ = false;
     TWindow* hover_ = nullptr;

@@ -33,9 +33,11 @@ uint32_t TWindowManager::MsUntilDue() const {
 void TWindowManager::RenderFrame() {
     abortDraw_ = false;
     if (movie_ || !(redrawNeeded_ || redrawAlone_.Asked()) || !host_->IsFrameDone() || !IsFrameDue()) return;
-    if (!modalStack_.empty()) {
+    // The walk reaches every window of the tree; it has something to clear only after a render-target pass.
+    if (drawnInTarget_ && !modalStack_.empty()) {
         TWindowClearFlags clear(~static_cast<uint32_t>(kWindowDrawnInTarget), true);
         clear.Visit(modalStack_.back());
+        drawnInTarget_ = false;
     }
     if (!GetTopModal()) return;
     if (host_->IsFrameDone()) {

@@ -216,6 +216,49 @@ TEST_F(WindowManagerTest, FocusEventLetsTheRenderTargetGo) {
     EXPECT_EQ(Frame(), (Lines{"main:draw"}));
 }
 
+// A window the render-target pass draws (as the screen's images are).
+class TargetPassProbe : public ProbeWindow {
+public:
+    TargetPassProbe(const char* name, std::vector<std::string>& log, TRect rect) : ProbeWindow(name, log, rect) {
+        SetClassFlags(kWindowInTargetPass, true);
+    }
+};
+
+// The windows a render-target pass drew are left out of the top modal window's pass after it in that frame only:
+// once the screen is on top again, its next frame draws them in the top's pass too (after the screen's own), whatever
+// the modal windows did meanwhile and however many frames had no target pass.
+TEST_F(WindowManagerTest, WindowsDrawnInARenderTargetPassAreDrawnAgainOnceOnTop) {
+    auto* art = new TargetPassProbe("art", log, TRect(0, 0, 10, 10));
+    screen->AddChild(art, true);
+    auto target = TTexture::CreateRenderTarget(256, 256, false);
+    auto frameWithTarget = [&](bool on) {
+        manager->SetRenderTarget(on ? target : nullptr);
+        manager->Invalidate();
+        Advance(12);
+        return Frame();
+    };
+    struct Case {
+        const char* what;
+        std::vector<bool> targetFrames;  // a frame with the target set or not, after each push
+        int pushes;
+    };
+    const Case cases[] = {
+        {"one dialog", {true}, 1},
+        {"two dialogs", {true, true}, 2},
+        {"frames without the target since", {true, false, false}, 1},
+        {"the target set again over the screen alone", {true, false}, 1},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.pushes; ++i) PushDialog("dialog");
+        for (bool on : c.targetFrames) frameWithTarget(on);
+        for (int i = 0; i < c.pushes; ++i) manager->PopModal();
+        Lines drawn = frameWithTarget(true);
+        EXPECT_EQ(drawn, (Lines{"art:draw", "art:draw"})) << c.what;
+        EXPECT_FALSE(art->HasFlags(kWindowDrawnInTarget)) << c.what;
+        EXPECT_FALSE(screen->HasFlags(kWindowDrawnInTarget)) << c.what;
+    }
+}
+
 class SelfDeletingWindow : public TWindow {
 public:
     explicit SelfDeletingWindow(int& deleted) : deleted(deleted) { SetSize(100, 100); }
