@@ -130,7 +130,7 @@ public:
     TRedrawAlone& RedrawAlone() { return redrawAlone_; }
     // A window took kWindowDrawnInTarget: the next frame clears the flag in the windows' tree.
     void NoteDrawnInTarget() { drawnInTarget_ = true; }
-    uint32_t MsUntilDue() const override;
+    void AddDueTimes(TDueTimes& due) const override;
     bool IsPresentHeld() const override { return movie_; }
     bool IsInputBlocked() const override { return movieInput_; }
     bool SetStringTableMode(bool on) override;

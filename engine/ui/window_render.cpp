@@ -22,12 +22,10 @@ bool TWindowManager::IsFrameDue() {
     return true;
 }
 
-uint32_t TWindowManager::MsUntilDue() const {
-    if (!pending_.empty()) return 0;
-    uint32_t soonest = kNothingDue;
-    if (const auto* top = dynamic_cast<const TModalWindow*>(GetTopModal())) soonest = top->GetTaskList().MsUntilDue();
-    if ((redrawNeeded_ || redrawAlone_.Asked()) && !movie_) soonest = std::min(soonest, MsUntilFrameDue());
-    return soonest;
+void TWindowManager::AddDueTimes(TDueTimes& due) const {
+    if (!pending_.empty()) due.Add(0);
+    if (const auto* top = dynamic_cast<const TModalWindow*>(GetTopModal())) top->GetTaskList().AddDueTimes(due);
+    if ((redrawNeeded_ || redrawAlone_.Asked()) && !movie_) due.Add(MsUntilFrameDue());
 }
 
 void TWindowManager::RenderFrame() {

@@ -19,7 +19,7 @@ using platform::NativeEvent;
 
 constexpr uint32_t kClickGuardMs = 400;
 constexpr uint32_t kFirstCallWaitMs = 500;
-// The idle wait lasts until the next task or frame falls due, but at least a millisecond (work due on every pass
+// The idle wait lasts until the next task or frame falls due (see TDueTimes), but at least a millisecond (work due on every pass
 // is done that often) and at most a tenth of a second: raise requests and a host's state can only be polled.
 constexpr uint32_t kShortestIdleWaitMs = 1;
 constexpr uint32_t kLongestIdleWaitMs = 100;
@@ -195,8 +195,10 @@ bool PumpStep::RaiseLookDue() {
 }
 
 uint32_t PumpStep::IdleWaitMs() const {
-    uint32_t due = std::min(data_.taskList.MsUntilDue(), data_.windowManager->MsUntilDue());
-    return std::clamp(due, kShortestIdleWaitMs, kLongestIdleWaitMs);
+    TDueTimes due;
+    data_.taskList.AddDueTimes(due);
+    data_.windowManager->AddDueTimes(due);
+    return std::clamp(due.WaitMs(), kShortestIdleWaitMs, kLongestIdleWaitMs);
 }
 
 void PumpStep::Translate(const NativeEvent& record) {

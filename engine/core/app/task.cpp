@@ -24,6 +24,15 @@ bool EraseFrom(std::vector<T*>& list, const T* item) {
 
 }  // namespace
 
+void TDueTimes::Add(uint32_t ms) {
+    if (ms < soonest_) {
+        nextToo_ = soonest_ == ms + 1;
+        soonest_ = ms;
+    } else if (soonest_ != kNothingDue && ms == soonest_ + 1) {
+        nextToo_ = true;
+    }
+}
+
 TAnimTask::TAnimTask(const TClock* timeSource) : timeSource_(timeSource) {
     due_ = Now();
 }
@@ -136,13 +145,17 @@ void TTaskList::Run(int mode) {
 }
 
 uint32_t TTaskList::MsUntilDue() const {
-    uint32_t soonest = kNothingDue;
+    TDueTimes due;
+    AddDueTimes(due);
+    return due.Soonest();
+}
+
+void TTaskList::AddDueTimes(TDueTimes& due) const {
     for (const std::vector<TTask*>* list : {&tasks_, &added_}) {
         for (const TTask* task : *list) {
-            if (!IsBeingRemoved(task)) soonest = std::min(soonest, task->MsUntilDue());
+            if (!IsBeingRemoved(task)) due.Add(task->MsUntilDue());
         }
     }
-    return soonest;
 }
 
 void TTaskList::ApplyDeferredChanges() {

@@ -23,6 +23,23 @@ public:
     virtual bool Run() = 0;
 };
 
+// Gathers the times until work falls due, to wait for it. Work due the millisecond after the soonest is worth waiting
+// that millisecond more for: one wake serves both, where two would come a millisecond apart (tasks rescheduled in one
+// pass may straddle a millisecond's edge and stay apart).
+class TDueTimes {
+public:
+    // kNothingDue adds nothing.
+    void Add(uint32_t ms);
+    // The soonest time added; kNothingDue when none.
+    uint32_t Soonest() const { return soonest_; }
+    // How long to wait: the soonest time, or a millisecond more when more work falls due then.
+    uint32_t WaitMs() const { return soonest_ + (nextToo_ ? 1 : 0); }
+
+private:
+    uint32_t soonest_ = kNothingDue;
+    bool nextToo_ = false;  // some time added is the soonest + 1
+};
+
 // A task with a due time and an optional period, measured on a time source
 // (a clock such as a window's, or the application timer when none is set).
 class TAnimTask : public TTask {
@@ -75,6 +92,7 @@ public:
     void Run(int mode = 0);
     // The soonest of its tasks' MsUntilDue; kNothingDue for an empty list.
     uint32_t MsUntilDue() const;
+    void AddDueTimes(TDueTimes& due) const;
     // Deletes every task (except those being removed) and empties the list.
     void Clear();
     bool Contains(const TTask* task) const;

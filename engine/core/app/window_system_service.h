@@ -19,9 +19,15 @@ public:
     // The main window is asked to close: stop a playing movie, then tell the window script.
     virtual void AbortMovie() {}
     virtual void NotifyClose() {}
-    // Milliseconds until an idle pass has work here by time alone (0: now): the top modal window's tasks, the
-    // next frame of a picture that changed, messages waiting; kNothingDue when only input can bring any.
-    virtual uint32_t MsUntilDue() const { return kNothingDue; }
+    // The milliseconds until an idle pass has work here by time alone (0: now): the top modal window's tasks, the
+    // next frame of a picture that changed, messages waiting; none when only input can bring any.
+    virtual void AddDueTimes(TDueTimes& due) const {}
+    // The soonest of them; kNothingDue when none.
+    uint32_t MsUntilDue() const {
+        TDueTimes due;
+        AddDueTimes(due);
+        return due.Soonest();
+    }
     // While set, nothing is presented (a movie holds the screen).
     virtual bool IsPresentHeld() const { return false; }
     // While set, the message pump swallows mouse-button input.

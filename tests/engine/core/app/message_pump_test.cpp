@@ -445,7 +445,7 @@ uint32_t windowSystemDueMs = kNothingDue;
 
 class ScheduledWindowSystem : public IWindowSystem {
 public:
-    uint32_t MsUntilDue() const override { return windowSystemDueMs; }
+    void AddDueTimes(TDueTimes& due) const override { due.Add(windowSystemDueMs); }
 };
 
 std::unique_ptr<IWindowSystem> MakeScheduledWindowSystem() { return std::make_unique<ScheduledWindowSystem>(); }
@@ -466,6 +466,8 @@ TEST_F(MessagePumpTest, IdleWaitLastsUntilTheNextTaskOrWindowSystemWorkIsDue) {
         {"a timer far ahead", 250, kNothingDue, false, 100},
         {"the window system first", 40, 7, false, 7},
         {"the timer first", 5, 7, false, 5},
+        {"the window system a millisecond after the timer", 6, 7, false, 7},
+        {"the timer a millisecond after the window system", 8, 7, false, 8},
         {"a task due on every pass", 40, 7, true, 1},
     };
     SetWindowSystemFactory(MakeScheduledWindowSystem);
@@ -505,6 +507,48 @@ TEST_F(MessagePumpTest, ATimerFiresOnTheIdleStepAtItsTime) {
     application_->ProcessMessages(event);
     EXPECT_EQ(event.type, kEventIdle);
     EXPECT_EQ(runs, 1);
+}
+
+// An animation on the application clock, every 16 ms from its run: keeps the times it ran.
+class RepeatingTimer : public TAnimTask {
+public:
+    RepeatingTimer(std::vector<uint32_t>& runs, uint32_t firstMs) : runs_(runs) {
+        Schedule(firstMs, false, true, false);
+    }
+
+protected:
+    bool Animate() override {
+        runs_.push_back(Now());
+        Schedule(16, true, true, false);
+        return true;
+    }
+
+private:
+    std::vector<uint32_t>& runs_;
+};
+
+// Two animations falling due a millisecond apart are run at one wake, the later one's: the loop wakes once a period
+// where it woke twice, and neither runs before its time nor later than the millisecond after.
+TEST_F(MessagePumpTest, WorkDueAMillisecondApartIsDoneAtOneWake) {
+    Start();
+    std::vector<uint32_t> first, second;
+    uint32_t start = application_->GetTimer();
+    application_->AddTask(new RepeatingTimer(first, 16));
+    application_->AddTask(new RepeatingTimer(second, 17));
+    int wakes = 0;
+    while (application_->GetTimer() - start < 16 * 10) {
+        TAppEvent event;
+        application_->ProcessMessages(event);
+        platform::AdvanceTestClock(window_->lastWaitMs);
+        ++wakes;
+    }
+    EXPECT_EQ(wakes, 10);
+    ASSERT_EQ(first.size(), 9u);
+    ASSERT_EQ(second.size(), 9u);
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i] - start, 17 + 16 * i) << "run " << i;
+        EXPECT_EQ(second[i], first[i]) << "run " << i;
+    }
 }
 
 struct SoundLog {
