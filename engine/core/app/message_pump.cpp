@@ -19,8 +19,8 @@ using platform::NativeEvent;
 
 constexpr uint32_t kClickGuardMs = 400;
 constexpr uint32_t kFirstCallWaitMs = 500;
-// The idle wait lasts until the next task or frame falls due (see TDueTimes), but at least a millisecond (work due on every pass
-// is done that often) and at most a tenth of a second: raise requests and a host's state can only be polled.
+// The idle wait lasts until the next task or frame falls due (see TDueTimes), but at least a millisecond (work due on
+// every pass is done that often) and at most a tenth of a second: raise requests and a host's state can only be polled.
 constexpr uint32_t kShortestIdleWaitMs = 1;
 constexpr uint32_t kLongestIdleWaitMs = 100;
 
