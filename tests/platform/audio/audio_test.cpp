@@ -1,5 +1,6 @@
 #include "platform/audio/audio.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -350,6 +351,33 @@ TEST(AudioBackendTest, SdlDeviceAdvancesInRealTime) {
     }
     EXPECT_GT(play, 0u);
     buffer.reset();
+}
+
+// An output that cannot open (SDL's file driver, its file in no folder) leaves SDL's audio closed, and the device
+// plays into nothing: a sound played once still ends.
+TEST(AudioBackendTest, SdlDeviceThatCannotOpenClosesSdlAudio) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/sound.raw", 1);
+    UseClockBackend(ClockBackend::Real);
+    UseAudioBackend(AudioBackend::Real);
+    InstallRealAudioDevice(OpenSdlAudioDevice);
+    uint32_t result = 1;
+    auto device = OpenAudioDevice(&result);
+    ASSERT_NE(device, nullptr);
+    std::unique_ptr<AudioBuffer> buffer;
+    ASSERT_EQ(device->CreateBuffer({22050, 1, 16}, 2205 * 2, &buffer), kAudioOk);
+    buffer->Play(false);
+    uint32_t status = kAudioStatusPlaying;
+    for (int i = 0; i < 3000 && (status & kAudioStatusPlaying); ++i) {  // a busy machine may take seconds
+        SleepMs(10);
+        buffer->GetStatus(&status);
+    }
+    EXPECT_EQ(status & kAudioStatusPlaying, 0u);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    buffer.reset();
+    device.reset();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
 }
 
 }  // namespace
