@@ -331,16 +331,22 @@ TEST(AudioBackendTest, VolumeToGainFollowsDecibels) {
     EXPECT_EQ(VolumeToGain(-10000), 0.0f);
 }
 
-// The SDL device under SDL's dummy driver consumes sound in real time.
-TEST(AudioBackendTest, SdlDeviceAdvancesInRealTime) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+// The SDL device on the real clock, under the SDL driver the environment names.
+std::unique_ptr<AudioDevice> OpenSdlDevice() {
     UseClockBackend(ClockBackend::Real);
     UseAudioBackend(AudioBackend::Real);
     InstallRealAudioDevice(OpenSdlAudioDevice);
     uint32_t result = 1;
     auto device = OpenAudioDevice(&result);
-    ASSERT_NE(device, nullptr);
     EXPECT_EQ(result, kAudioOk);
+    return device;
+}
+
+// The SDL device under SDL's dummy driver consumes sound in real time.
+TEST(AudioBackendTest, SdlDeviceAdvancesInRealTime) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto device = OpenSdlDevice();
+    ASSERT_NE(device, nullptr);
     std::unique_ptr<AudioBuffer> buffer;
     ASSERT_EQ(device->CreateBuffer({22050, 1, 16}, 22050 * 2, &buffer), kAudioOk);
     buffer->Play(true);
@@ -358,11 +364,7 @@ TEST(AudioBackendTest, SdlDeviceAdvancesInRealTime) {
 TEST(AudioBackendTest, SdlDeviceThatCannotOpenClosesSdlAudio) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/sound.raw", 1);
-    UseClockBackend(ClockBackend::Real);
-    UseAudioBackend(AudioBackend::Real);
-    InstallRealAudioDevice(OpenSdlAudioDevice);
-    uint32_t result = 1;
-    auto device = OpenAudioDevice(&result);
+    auto device = OpenSdlDevice();
     ASSERT_NE(device, nullptr);
     std::unique_ptr<AudioBuffer> buffer;
     ASSERT_EQ(device->CreateBuffer({22050, 1, 16}, 2205 * 2, &buffer), kAudioOk);
