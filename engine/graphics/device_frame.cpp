@@ -86,7 +86,7 @@ void TPlatform::EndDraw(bool present) {
     }
     if (present && !host.WindowManagerSuspended() && platform::video::Succeeded(r)) {
         r = d.context->UpdateFrame();
-        // Full screen flips here: only a window's frame waits for the present thread to copy it.
+        // Full screen shows the frame here: only a window's frame waits for the present thread to copy it.
         if (d.context->IsWindowed()) host.FrameFinished();
         DeferPictureDecoding(false);  // the first frame is out: pictures loaded from now on are decoded at once
     }

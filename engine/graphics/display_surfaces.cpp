@@ -146,26 +146,6 @@ platform::video::Result CDisplay::DestroyObjects() {
     return platform::video::kOk;
 }
 
-platform::video::Result CDisplay::Present(const std::vector<platform::video::Rect>& drawn) {
-    if (!front_ || !back_) return platform::video::kPointer;
-    platform::video::Result r = platform::video::kOk;
-    if (windowed_) {
-        r = front_->Blt(nullptr, *back_, nullptr);
-    } else {
-        // A menu at rest draws a few small parts a frame: a flip copied the whole screen each time.
-        for (const platform::video::Rect& part : drawn) {
-            platform::video::Rect area = platform::video::Intersect(part, back_->Bounds());
-            if (area.Empty()) continue;
-            if (platform::video::Failed(r = front_->Blt(&area, *back_, &area))) break;
-        }
-    }
-    if (r == platform::video::kSurfaceLost) {
-        front_->Restore();
-        back_->Restore();
-    }
-    return r;
-}
-
 void CDisplay::UpdateBounds() {
     // Full screen, the mode is the screen.
     screen_ = front_ ? front_->Bounds() : platform::video::Rect{};

@@ -26,9 +26,6 @@ public:
                                                     uint32_t flags, bool quiet = false);
     platform::video::Result CreateWindowedDisplay(platform::Window* window, int width, int height, uint32_t flags);
     platform::video::Result DestroyObjects();
-    // Shows the frame: full screen, the parts of the back buffer it drew (the front keeps the rest from the frames
-    // before, as a flip leaves it: the back buffer keeps its picture); in a window, the whole back buffer.
-    platform::video::Result Present(const std::vector<platform::video::Rect>& drawn);
     // The screen rectangle: the whole screen in full screen, else the window's client area on the screen.
     void UpdateBounds();
     platform::video::Rect GetScreenRect() const { return screen_; }
@@ -42,6 +39,10 @@ public:
     const std::shared_ptr<platform::video::DisplayObject>& ShareDirectDraw() const { return directDraw_; }
     const std::shared_ptr<platform::video::Surface>& GetFrontBuffer() const { return front_; }
     const std::shared_ptr<platform::video::Surface>& GetBackBuffer() const { return back_; }
+    // The surface holding the picture the screen shows. Full screen, the back buffer as each frame ends: it keeps
+    // its picture from frame to frame and the window keeps a copy of its own, so nothing is copied to the front.
+    // In a window, the front buffer the present thread copies the back buffer to.
+    const std::shared_ptr<platform::video::Surface>& GetShownBuffer() const { return windowed_ ? front_ : back_; }
     bool IsWindowed() const { return windowed_; }
 
 private:

@@ -196,7 +196,7 @@ platform::video::Result TDXContext::UpdateFrame() {
         if (dirty.empty()) return back->IsLost();
         for (const platform::video::Rect& part : dirty)
             frontPart_ = platform::video::Union(frontPart_, platform::video::Intersect(part, back->Bounds()));
-        platform::video::Result r = display_.Present(dirty);
+        platform::video::Result r = back->IsLost();
         if (platform::video::Succeeded(r)) frontChanged_ = true;
         return r;
     }
@@ -225,7 +225,7 @@ void TDXContext::CoalesceQueue() {
 
 std::pair<int, int> TDXContext::Present(int a, int b, int flag) {
     std::lock_guard lock(mutex_);
-    // Full screen flips at each frame's end (UpdateFrame): there is nothing to copy here.
+    // Full screen shows the back buffer as each frame ends (UpdateFrame): there is nothing to copy here.
     if (!display_.IsWindowed() || deviceLost_) return {-1, 0};
     if (frameUnderWay_) {
         copyAtFrameEnd_ = true;
@@ -267,10 +267,12 @@ void TDXContext::CopyQueue() {
 
 void TDXContext::ShowFrontBuffer() {
     std::lock_guard lock(mutex_);
-    const auto& front = display_.GetFrontBuffer();
+    const auto& front = display_.GetShownBuffer();
+    // Full screen, the picture shown is the back buffer's: none while a frame is drawn into it.
+    if (!display_.IsWindowed() && frameUnderWay_) return;
     if (!frontChanged_ || !front || !window_ || front->IsLost() != platform::video::kOk) return;
     frontChanged_ = false;
-    // The window compares and scales only the part the copies to the front reached since it was last shown.
+    // The window compares and scales only the part that changed since it was last shown.
     platform::video::Rect copied = std::exchange(frontPart_, {});
     platform::Box part{copied.left, copied.top, copied.Width(), copied.Height()};
     const platform::Box* changed = std::exchange(frontPartKnown_, true) ? &part : nullptr;

@@ -1,6 +1,6 @@
 // TDXContext: the display surfaces and the drawing device of one display mode. Finds a device good enough
 // for the game, logs what the hardware is, copies the changed parts of the back buffer to the front buffer
-// for the present thread, shows the front buffer in the window and keeps the mouse cursor.
+// for the present thread (in a window), shows the finished picture in the window and keeps the mouse cursor.
 #pragma once
 
 #include <cstdint>
@@ -35,10 +35,11 @@ public:
     // The main thread is about to draw into the back buffer: a copy under way ends first, and no copy starts
     // until UpdateFrame hands the finished frame over.
     void ClaimBackBuffer();
-    // The end of a frame: full screen flips; windowed queues the frame's dirty rectangles for Present, and
-    // copies them at once when a present came while the frame was being drawn.
+    // The end of a frame: full screen, the back buffer's picture is the one shown from now on; windowed queues
+    // the frame's dirty rectangles for Present, and copies them at once when a present came while the frame was
+    // being drawn.
     platform::video::Result UpdateFrame();
-    // Shows the front buffer in the window when it changed since the last call (main thread).
+    // Shows the picture shown (GetFrontSurface) in the window when it changed since the last call (main thread).
     void ShowFrontBuffer();
 
     // Desktop facts the display handler reads (RefreshDesktopMode writes them).
@@ -50,7 +51,8 @@ public:
 
     platform::video::DisplayObject* GetDirectDraw() const { return display_.GetDirectDraw(); }
     const std::shared_ptr<platform::video::Surface>& GetBackSurface() const { return display_.GetBackBuffer(); }
-    const std::shared_ptr<platform::video::Surface>& GetFrontSurface() const { return display_.GetFrontBuffer(); }
+    // The picture the screen shows (CDisplay::GetShownBuffer).
+    const std::shared_ptr<platform::video::Surface>& GetFrontSurface() const { return display_.GetShownBuffer(); }
     platform::video::Device* GetDevice() const { return device_.get(); }
     const platform::video::DeviceDescription& GetDeviceDescription() const { return description_; }
     bool IsWindowed() const { return display_.IsWindowed(); }
@@ -89,8 +91,8 @@ private:
     platform::Window* window_ = nullptr;
     std::vector<platform::video::Rect> presentQueue_;
     bool frontChanged_ = false;
-    // The bounds of the copies to the front since the window was last shown it; unknown on a display made or
-    // restored anew.
+    // The bounds of what changed in the picture shown since the window was last shown it (full screen, the parts
+    // drawn; in a window, the copies to the front); unknown on a display made or restored anew.
     platform::video::Rect frontPart_;
     bool frontPartKnown_ = false;
     bool frameUnderWay_ = false;  // the back buffer holds a frame not yet finished

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_manager.h"
@@ -30,10 +31,23 @@ int32_t StreamVolumeToDevice(float volume) {
 
 bool TStreamSpooler::Fill(uint32_t size, void* buffer, uint32_t* written, bool loop) {
     std::memset(buffer, 0, size);
+    return Advance(size, static_cast<uint8_t*>(buffer), written, loop);
+}
+
+bool TStreamSpooler::Skip(uint32_t size, bool loop) {
+    uint32_t passed = 0;
+    if (source_ && source_->GetLength() > UINT32_MAX) {
+        // No length to count with: only decoding finds the end.
+        std::vector<uint8_t> scratch(size);
+        return Fill(size, scratch.data(), &passed, loop);
+    }
+    return Advance(size, nullptr, &passed, loop);
+}
+
+bool TStreamSpooler::Advance(uint32_t size, uint8_t* out, uint32_t* written, bool loop) {
     *written = 0;
     if (!source_ || size == 0)
         return true;
-    auto* out = static_cast<uint8_t*>(buffer);
     uint32_t remaining = size;
     bool end = false;
     while (remaining > 0) {
@@ -45,7 +59,7 @@ bool TStreamSpooler::Fill(uint32_t size, void* buffer, uint32_t* written, bool l
             end = true;
             count = position_ < length ? static_cast<uint32_t>(length - position_) : 0;
         }
-        uint32_t got = source_->Read(out + *written, position_, count);
+        uint32_t got = out ? source_->Read(out + *written, position_, count) : count;
         if (got < count) {
             end = true;
             count = got;
@@ -155,6 +169,13 @@ bool TSoundStream::Service(bool initial) {
 }
 
 bool TSoundStream::FillHalf(uint32_t offset, uint32_t bytes) {
+    TSoundManager* manager = TSoundManager::Get();
+    platform::AudioDevice* device = manager ? manager->GetDevice() : nullptr;
+    if (spooler_ && device && !device->Heard()) {
+        // Sound no one can hear is not decoded: the stream moves on through its data, ending or looping as it would.
+        ended_ = !spooler_->Skip(bytes, loop_);
+        return true;
+    }
     void* region1 = nullptr;
     void* region2 = nullptr;
     uint32_t bytes1 = 0, bytes2 = 0;

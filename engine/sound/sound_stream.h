@@ -29,12 +29,17 @@ public:
     // Fills size bytes of buffer (zeroed first) from the current position, starting again at 0
     // when looping; false once the end of the data was met without looping.
     virtual bool Fill(uint32_t size, void* buffer, uint32_t* written, bool loop);
+    // Moves on size bytes as Fill does, without decoding them where the data's length is known.
+    bool Skip(uint32_t size, bool loop);
     virtual void SetPosition(float seconds);
     virtual float GetDuration();
     void Rewind() { SetPosition(0.0f); }
     uint32_t GetPosition() const { return position_; }
 
 private:
+    // Fill's walk through the data; out null takes the source's length for where its data ends.
+    bool Advance(uint32_t size, uint8_t* out, uint32_t* written, bool loop);
+
     std::shared_ptr<TSoundDataSource> source_;
     uint32_t position_ = 0;
 };

@@ -68,6 +68,9 @@ public:
     // A silent, stopped buffer of bytes in format (bytes past the last whole frame are not played).
     virtual uint32_t CreateBuffer(const AudioFormat& format, uint32_t bytes,
                                   std::unique_ptr<AudioBuffer>* buffer) = 0;
+    // False once nothing written to the buffers can be heard (an output that could not open); their cursors
+    // move on all the same.
+    virtual bool Heard() const { return true; }
 };
 
 enum class AudioBackend { Real, Headless, None };

@@ -40,8 +40,13 @@ private:
         wanted.userdata = &mixer;
         SDL_AudioSpec obtained{};
         id_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-        if (id_ == 0)
+        if (id_ == 0) {
+            // SDL's audio goes at once, with what its driver keeps running meanwhile (ALSA's watch for new cards
+            // wakes ten times a second): nothing opens it again.
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            started_ = false;
             return false;
+        }
         SDL_PauseAudioDevice(id_, 0);
         return true;
     }

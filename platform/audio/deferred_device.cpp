@@ -15,6 +15,11 @@ public:
         pace_.emplace();
     }
 
+    bool MixesIntoNothing() {
+        std::lock_guard<std::recursive_mutex> hold(Mutex());
+        return pace_.has_value();
+    }
+
     void CatchUpLocked() override {
         if (!pace_)
             return;
@@ -40,6 +45,10 @@ DeferredMixerDevice::DeferredMixerDevice(std::unique_ptr<MixerOutput> output)
 DeferredMixerDevice::~DeferredMixerDevice() {
     opener_.join();
     output_.reset();
+}
+
+bool DeferredMixerDevice::Heard() const {
+    return !static_cast<DeferredMixer&>(*mixer_).MixesIntoNothing();
 }
 
 void DeferredMixerDevice::OpenOutput() {

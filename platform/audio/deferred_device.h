@@ -25,6 +25,7 @@ public:
     explicit DeferredMixerDevice(std::unique_ptr<MixerOutput> output);
     // Waits for the opening to end, then closes the output while the mixer is still alive.
     ~DeferredMixerDevice() override;
+    bool Heard() const override;
 
 private:
     void OpenOutput();

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
+#include "platform/audio/deferred_device.h"
 #include "tests/engine/sound/sound_fixture.h"
 #include "tests/engine/sound/sound_test_util.h"
 
@@ -163,6 +166,43 @@ TEST_F(SoundStreamTest, SpoolerWrapsWhenLoopingAndPadsWithSilence) {
     EXPECT_EQ(once.GetPosition(), 8u);  // 4.41 frames of 2 bytes, truncated
 }
 
+// A ramp that counts its reads, and may claim a length it does not know.
+class CountedSource : public TRampSource {
+public:
+    CountedSource(uint32_t frames, bool lengthKnown) : TRampSource(44100, 1, frames), lengthKnown_(lengthKnown) {}
+    uint32_t Read(void* buffer, uint32_t position, uint32_t count) override {
+        ++reads;
+        return TRampSource::Read(buffer, position, count);
+    }
+    uint64_t GetLength() override { return lengthKnown_ ? TRampSource::GetLength() : uint64_t{1} << 40; }
+    int reads = 0;
+
+private:
+    bool lengthKnown_;
+};
+
+// Skipping moves through the data as filling does, ending and looping at the same places; with the length known
+// it reads nothing, without it the reads find the end.
+TEST_F(SoundStreamTest, SkipMovesAsFillDoes) {
+    for (bool lengthKnown : {true, false}) {
+        for (bool loop : {false, true}) {
+            for (uint32_t size : {6u, 20u, 28u, 50u}) {
+                SCOPED_TRACE(testing::Message() << lengthKnown << " " << loop << " " << size);
+                auto filled = std::make_shared<CountedSource>(10, lengthKnown);  // 20 bytes
+                auto skipped = std::make_shared<CountedSource>(10, lengthKnown);
+                TStreamSpooler filling(filled), skipping(skipped);
+                uint8_t bytes[50];
+                uint32_t written = 0;
+                for (int pass = 0; pass < 4; ++pass) {
+                    EXPECT_EQ(skipping.Skip(size, loop), filling.Fill(size, bytes, &written, loop));
+                    EXPECT_EQ(skipping.GetPosition(), filling.GetPosition());
+                }
+                EXPECT_EQ(skipped->reads > 0, !lengthKnown);
+            }
+        }
+    }
+}
+
 TEST_F(SoundStreamTest, VolumeMapsToHundredthsOfADecibel) {
     struct Case {
         float volume;
@@ -255,6 +295,47 @@ TEST_F(SoundStreamTest, StopRemovesOnceAndRetireWaitsForTheMainThread) {
     EXPECT_EQ(manager_->FinishedStreamCount(), 1u);
     manager_->NotifyStreams();
     EXPECT_TRUE(retired.unique());
+}
+
+// A device whose output could not open: it plays into nothing as the clock moves.
+class UnheardDeviceTest : public soundtest::ManagerTest {
+protected:
+    class Unopened : public platform::MixerOutput {
+    public:
+        bool Open(platform::Mixer&) override { return false; }
+    };
+
+    static std::unique_ptr<platform::AudioDevice> OpenUnheard(uint32_t* result) {
+        *result = platform::kAudioOk;
+        return std::make_unique<platform::DeferredMixerDevice>(std::make_unique<Unopened>());
+    }
+
+    void SetUp() override {
+        platform::InstallRealAudioDevice(OpenUnheard);
+        StartManager(platform::AudioBackend::Real);
+        // The output opens on a thread of its own; a busy machine may take seconds.
+        for (int i = 0; i < 30000 && manager_->GetDevice()->Heard(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void TearDown() override {
+        soundtest::ManagerTest::TearDown();
+        platform::InstallRealAudioDevice(nullptr);
+    }
+};
+
+// Music no one hears is not decoded, and its stream ends when a heard one would.
+TEST_F(UnheardDeviceTest, StreamsReadNothingAndEndOnTime) {
+    ASSERT_TRUE(initResult_);
+    ASSERT_FALSE(manager_->GetDevice()->Heard());
+    auto source = std::make_shared<CountedSource>(44100 * 5, true);
+    auto stream = Start(source, false);
+    for (int i = 0; i < 9; ++i)
+        Step(600);
+    EXPECT_EQ(manager_->ActiveStreamCount(), 1u) << "5.4 s";
+    Step(600);
+    EXPECT_EQ(manager_->ActiveStreamCount(), 0u);
+    EXPECT_EQ(source->reads, 0);
+    manager_->NotifyStreams();
 }
 
 class NoDeviceTest : public soundtest::ManagerTest {

@@ -1,5 +1,6 @@
 #include "platform/audio/audio.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -330,16 +331,22 @@ TEST(AudioBackendTest, VolumeToGainFollowsDecibels) {
     EXPECT_EQ(VolumeToGain(-10000), 0.0f);
 }
 
-// The SDL device under SDL's dummy driver consumes sound in real time.
-TEST(AudioBackendTest, SdlDeviceAdvancesInRealTime) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+// The SDL device on the real clock, under the SDL driver the environment names.
+std::unique_ptr<AudioDevice> OpenSdlDevice() {
     UseClockBackend(ClockBackend::Real);
     UseAudioBackend(AudioBackend::Real);
     InstallRealAudioDevice(OpenSdlAudioDevice);
     uint32_t result = 1;
     auto device = OpenAudioDevice(&result);
-    ASSERT_NE(device, nullptr);
     EXPECT_EQ(result, kAudioOk);
+    return device;
+}
+
+// The SDL device under SDL's dummy driver consumes sound in real time.
+TEST(AudioBackendTest, SdlDeviceAdvancesInRealTime) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto device = OpenSdlDevice();
+    ASSERT_NE(device, nullptr);
     std::unique_ptr<AudioBuffer> buffer;
     ASSERT_EQ(device->CreateBuffer({22050, 1, 16}, 22050 * 2, &buffer), kAudioOk);
     buffer->Play(true);
@@ -350,6 +357,29 @@ TEST(AudioBackendTest, SdlDeviceAdvancesInRealTime) {
     }
     EXPECT_GT(play, 0u);
     buffer.reset();
+}
+
+// An output that cannot open (SDL's file driver, its file in no folder) leaves SDL's audio closed, and the device
+// plays into nothing: a sound played once still ends.
+TEST(AudioBackendTest, SdlDeviceThatCannotOpenClosesSdlAudio) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/sound.raw", 1);
+    auto device = OpenSdlDevice();
+    ASSERT_NE(device, nullptr);
+    std::unique_ptr<AudioBuffer> buffer;
+    ASSERT_EQ(device->CreateBuffer({22050, 1, 16}, 2205 * 2, &buffer), kAudioOk);
+    buffer->Play(false);
+    uint32_t status = kAudioStatusPlaying;
+    for (int i = 0; i < 3000 && (status & kAudioStatusPlaying); ++i) {  // a busy machine may take seconds
+        SleepMs(10);
+        buffer->GetStatus(&status);
+    }
+    EXPECT_EQ(status & kAudioStatusPlaying, 0u);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    buffer.reset();
+    device.reset();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
 }
 
 }  // namespace
