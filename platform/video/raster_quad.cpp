@@ -23,6 +23,7 @@ struct AxisTaps {
   // One weight for all, before[k] = before[0] + k and, where that weight is not 0, after[k] = before[k] + 1: the
   // taps read consecutive texels.
   bool contiguous = true;
+  bool ascending = true;  // neither before nor after ever goes back
 
   void Set(TexelStep t, int n, int size, uint32_t mode, bool linear) {
     before.resize(n), after.resize(n), weight.assign(n, 0);
@@ -57,11 +58,12 @@ struct AxisTaps {
   // Finds first, last and contiguous from taps counted from texel 0, then counts them from first.
   void Settle() {
     int n = static_cast<int>(before.size());
-    first = before[0], last = before[0], contiguous = true;
+    first = before[0], last = before[0], contiguous = true, ascending = true;
     for (int k = 0; k < n; ++k) {
       first = std::min({first, before[k], after[k]}), last = std::max({last, before[k], after[k]});
       contiguous = contiguous && weight[k] == weight[0] && before[k] == before[0] + k &&
                    (weight[k] == 0 || after[k] == before[k] + 1);
+      ascending = ascending && (k == 0 || (before[k] >= before[k - 1] && after[k] >= after[k - 1]));
     }
     for (int k = 0; k < n; ++k) before[k] -= first, after[k] -= first;
   }
@@ -195,9 +197,16 @@ class LitPixels {
       return (before >= from && before < to) || (after >= from && after < to);
     };
     int first = 0, last = n;
+    if (columns_.ascending) {
+      // Before the first pixel whose after reaches from, and from the first whose before reaches to, none reads one.
+      first = static_cast<int>(std::lower_bound(columns_.after.begin(), columns_.after.end(), from) -
+                               columns_.after.begin());
+      last = static_cast<int>(std::lower_bound(columns_.before.begin(), columns_.before.end(), to) -
+                              columns_.before.begin());
+    }
     while (first < last && !lit(first)) ++first;
     while (last > first && !lit(last - 1)) --last;
-    return {first, last};
+    return {first, std::max(first, last)};
   }
 
  private:
