@@ -44,7 +44,6 @@ Result Surface::Lock(const Rect* rect, uint8_t** bits, int* pitch) {
 
 Result Surface::Unlock() {
   locked_ = false;
-  NoteChange();  // the pixels were written through the lock's pointer
   return kOk;
 }
 
@@ -158,7 +157,8 @@ Result Surface::Restore() {
 }
 
 std::shared_ptr<const LineSummary> Surface::Lines() const {
-  if (format_.bits != 32 || (caps_ & caps::kZBuffer)) return nullptr;
+  // A locked surface's pixels may be changing as they are read.
+  if (format_.bits != 32 || (caps_ & caps::kZBuffer) || locked_) return nullptr;
   std::lock_guard lock(linesMutex_);
   uint64_t now = changes_.load(std::memory_order_relaxed);
   if (lines_ && linesChanges_ == now) return lines_;

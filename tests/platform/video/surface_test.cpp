@@ -213,7 +213,8 @@ TEST(SurfaceTest, LineSummaryFollowEveryChangeOfThePixels) {
          uint8_t* bits = nullptr;
          int pitch = 0;
          ASSERT_EQ(s.Lock(&corner, &bits, &pitch), kOk);
-         s.Lines(), s.Lines();  // taken while locked, before the write
+         EXPECT_FALSE(s.Lines());
+         EXPECT_FALSE(s.Lines()) << "a locked surface is summed up";
          const uint32_t value = 0xFF000001;
          std::memcpy(bits, &value, 4);
          s.Unlock();
