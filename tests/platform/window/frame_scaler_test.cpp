@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,15 @@ const ScaleCase kScales[] = {
     {"1.8 times (800 x 600 on 1920 x 1080)", 100, 60, 200, 110, {10, 1, 180, 108}},
     {"1.28 times (on 1366 x 768)", 75, 50, 100, 64, {2, 0, 96, 64}},
     {"down to 0.7", 60, 40, 50, 30, {4, 1, 42, 28}},
+};
+
+// Magnified, reduced and one to one.
+const ScaleCase kEveryScale[] = {
+    {"1.8 times", 100, 60, 200, 110, {10, 1, 180, 108}},
+    {"1.28 times", 75, 50, 100, 64, {2, 0, 96, 64}},
+    {"2.4 times", 50, 40, 130, 100, {5, 2, 120, 96}},
+    {"down to 0.7", 60, 40, 50, 30, {4, 1, 42, 28}},
+    {"1 time", 40, 30, 44, 30, {2, 0, 40, 30}},
 };
 
 // Each window pixel is the one the whole frame's scaling gives there, whichever part it was drawn in: parts of odd
@@ -104,14 +114,7 @@ TEST(FrameScaler, AChangeShowsOnlyWithinThePartDrawnAgainForIt) {
 // the window then shows what scaling the whole new frame shows, at every scale, with changes at the frame's edges,
 // rows with two changes apart and rows without any.
 TEST(FrameScaler, ChangedRowsRedrawTheirPixelsOnly) {
-    const ScaleCase scales[] = {
-        {"1.8 times", 100, 60, 200, 110, {10, 1, 180, 108}},
-        {"1.28 times", 75, 50, 100, 64, {2, 0, 96, 64}},
-        {"2.4 times", 50, 40, 130, 100, {5, 2, 120, 96}},
-        {"down to 0.7", 60, 40, 50, 30, {4, 1, 42, 28}},
-        {"1 time", 40, 30, 44, 30, {2, 0, 40, 30}},
-    };
-    for (const ScaleCase& c : scales) {
+    for (const ScaleCase& c : kEveryScale) {
         SCOPED_TRACE(c.name);
         std::vector<uint32_t> pixels = NoisyFrame(c.frameWidth, c.frameHeight);
         platform::FramePixels frame{pixels.data(), c.frameWidth, c.frameHeight, c.frameWidth * 4};
@@ -190,14 +193,8 @@ TEST(FrameScaler, ScalesSmoothlyAndHoldsTheFramesEdges) {
 // of any size and start, at magnifications and reductions alike, have the whole frame's pixels. The widest case is
 // the full screen's 1440 pixels, where a step rounded once would have drifted by its end.
 TEST(FrameScaler, PartsAnywhereHaveTheWholeFramesPixelsAtEveryScale) {
-    const ScaleCase scales[] = {
-        {"1.8 times", 100, 60, 200, 110, {10, 1, 180, 108}},
-        {"1.28 times", 75, 50, 100, 64, {2, 0, 96, 64}},
-        {"2.4 times", 50, 40, 130, 100, {5, 2, 120, 96}},
-        {"down to 0.7", 60, 40, 50, 30, {4, 1, 42, 28}},
-        {"1 time", 40, 30, 44, 30, {2, 0, 40, 30}},
-        {"1.8 times over 1440 pixels", 800, 3, 1440, 6, {0, 0, 1440, 6}},
-    };
+    std::vector<ScaleCase> scales(std::begin(kEveryScale), std::end(kEveryScale));
+    scales.push_back({"1.8 times over 1440 pixels", 800, 3, 1440, 6, {0, 0, 1440, 6}});
     struct PartShape {
         int width, height, strideX, strideY;
     } const shapes[] = {{1, 1, 5, 3}, {3, 2, 7, 5}, {13, 5, 17, 9}, {1, 200, 3, 200}, {2000, 1, 2000, 1}};
