@@ -1,7 +1,6 @@
 // Times the window's compare and copy of the title card's part of a frame over the frame before (the main menu at
-// rest hands one over each frame): the row span found with DifferingSpan, its ends inside the part changed so far
-// taken at that part's edge, against the window's way before it, a memcmp of each row and then a scan pixel by pixel
-// from both ends. The part told is the card's drawing, 300 x 170 pixels of the 800 x 600 frame; what changes in it
+// rest hands one over each frame): the row span found with DifferingSpan, from the first to the last pixel that
+// differs, against the window's way before it, a memcmp of each row and then a scan pixel by pixel from both ends. The part told is the card's drawing, 300 x 170 pixels of the 800 x 600 frame; what changes in it
 // is an ellipse of about 172 x 120 (the glow breathing, as the game's frames at rest change). One core; each case
 // keeps its best pass.
 //
@@ -31,7 +30,7 @@ platform::RowSpan ScannedSpan(const uint32_t* now, const uint32_t* before, int w
     return {left, right};
 }
 
-using SpanFinder = std::function<platform::RowSpan(const uint32_t*, const uint32_t*, int, platform::RowSpan)>;
+using SpanFinder = std::function<platform::RowSpan(const uint32_t*, const uint32_t*, int)>;
 
 // Copies the part of `frame` over `shown` row by row as the window does; the box of what changed, in the part.
 platform::RowSpan CopyPart(const std::vector<uint32_t>& frame, std::vector<uint32_t>& shown, const SpanFinder& find) {
@@ -39,7 +38,7 @@ platform::RowSpan CopyPart(const std::vector<uint32_t>& frame, std::vector<uint3
     for (int row = kPart.y; row < kPart.y + kPart.height; ++row) {
         const uint32_t* from = &frame[row * kFrameWidth + kPart.x];
         uint32_t* to = &shown[row * kFrameWidth + kPart.x];
-        platform::RowSpan span = find(from, to, kPart.width, changed);
+        platform::RowSpan span = find(from, to, kPart.width);
         if (span.Empty()) continue;
         std::memcpy(to + span.first, from + span.first, static_cast<size_t>(span.last - span.first) * 4);
         changed = changed.Empty() ? span : platform::RowSpan{std::min(changed.first, span.first),
@@ -64,11 +63,8 @@ int main(int argc, char** argv) {
         const char* name;
         SpanFinder find;
     } const cases[] = {
-        {"memcmp, then scans from both ends",
-         [](const uint32_t* now, const uint32_t* before, int width, platform::RowSpan) {
-             return ScannedSpan(now, before, width);
-         }},
-        {"DifferingSpan within the known part", platform::DifferingSpan},
+        {"memcmp, then scans from both ends", ScannedSpan},
+        {"DifferingSpan", platform::DifferingSpan},
     };
     std::printf("| compare and copy of the card's part, %d x %d | us a frame | changed columns |\n", kPart.width,
                 kPart.height);

@@ -133,6 +133,7 @@ Result Surface::Flip() {
   if (backBuffer_->pitch_ != pitch_ || backBuffer_->height_ != height_) return kInvalidParams;
   pixels_ = backBuffer_->pixels_;  // a back buffer not yet made leaves this one unmade: both read as zero
   if (!backBuffer_->Fresh()) MarkWritten();
+  NoteChange();
   return kOk;
 }
 
@@ -151,7 +152,52 @@ Result Surface::Restore() {
   if (!lost_) return kOk;
   lost_ = false;
   std::fill(Pixels(), Pixels() + pixels_.size(), 0);
+  NoteChange();
   return kOk;
+}
+
+std::shared_ptr<const LineSummary> Surface::Lines() const {
+  // A locked surface's pixels may be changing as they are read.
+  if (format_.bits != 32 || (caps_ & caps::kZBuffer) || locked_) return nullptr;
+  std::lock_guard lock(linesMutex_);
+  uint64_t now = changes_.load(std::memory_order_relaxed);
+  if (lines_ && linesChanges_ == now) return lines_;
+  if (lines_ && askedChanges_ != now) {
+    askedChanges_ = now;
+    return nullptr;
+  }
+  lines_ = SumUpLines();
+  linesChanges_ = askedChanges_ = now;
+  return lines_;
+}
+
+std::shared_ptr<const LineSummary> Surface::SumUpLines() const {
+  auto lines = std::make_shared<LineSummary>();
+  lines->rowMaxima.assign(height_, 0);
+  lines->columnMaxima.assign(width_, 0);
+  lines->alphaSpans.assign(height_, format_.HasAlpha() ? LineSummary::Span{} : LineSummary::Span{0, width_});
+  if (Fresh()) return lines;
+  // Byte by byte, so that the channels stay apart: a column's bytes lie at the same offsets in every row.
+  std::vector<uint8_t> columnBytes(static_cast<size_t>(width_) * 4, 0);
+  for (int y = 0; y < height_; ++y) {
+    const uint8_t* row = Row(y);
+    uint8_t most[4] = {};
+    for (int i = 0; i < width_ * 4; ++i) {
+      columnBytes[i] = std::max(columnBytes[i], row[i]);
+      most[i & 3] = std::max(most[i & 3], row[i]);
+    }
+    std::memcpy(&lines->rowMaxima[y], most, 4);
+    if (format_.HasAlpha()) lines->alphaSpans[y] = AlphaSpan(reinterpret_cast<const uint32_t*>(row));
+  }
+  std::memcpy(lines->columnMaxima.data(), columnBytes.data(), columnBytes.size());
+  return lines;
+}
+
+LineSummary::Span Surface::AlphaSpan(const uint32_t* row) const {
+  int first = 0, last = width_;
+  while (first < last && !(row[first] & format_.alpha)) ++first;
+  while (last > first && !(row[last - 1] & format_.alpha)) --last;
+  return first < last ? LineSummary::Span{first, last} : LineSummary::Span{};
 }
 
 void Surface::AddDirty(const Rect& rect) {

@@ -27,6 +27,18 @@ constexpr uint32_t kZBuffer = 0x20000;
 constexpr uint32_t kMipMap = 0x400000;
 }  // namespace caps
 
+// What each row and each column of a surface's 32-bit pixels holds, as drawing reads it: the largest value of each
+// channel along them, and along each row the pixels [first, last) from the first to the last whose alpha is not 0
+// ({0, 0} where none is, and the whole row in a format without alpha).
+struct LineSummary {
+  struct Span {
+    int first = 0, last = 0;
+    bool operator==(const Span&) const = default;
+  };
+  std::vector<uint32_t> rowMaxima, columnMaxima;
+  std::vector<Span> alphaSpans;
+};
+
 class Surface {
  public:
   // A z-buffer (caps::kZBuffer) keeps one float depth per pixel whatever its format's bit count says.
@@ -80,6 +92,11 @@ class Surface {
   // surface still reads zero (a z-buffer depth 1), and a writer may skip the zeros without reading them.
   bool Fresh() const { return !written_.load(std::memory_order_relaxed); }
 
+  // The line summary of the pixels as they are now, or null: for 32-bit pixels only, none while locked, and once
+  // pixels summed up changed, not before the same pixels are asked for twice, so that a picture rewritten at each
+  // frame does not pay a pass over it at each draw.
+  std::shared_ptr<const LineSummary> Lines() const;
+
   // Bounding boxes of what was drawn into the surface since the list was last taken.
   void AddDirty(const Rect& rect);
   std::vector<Rect> TakeDirty();
@@ -98,15 +115,23 @@ class Surface {
     return pixels_.data();
   }
   void MakePixels() const;
+  std::shared_ptr<const LineSummary> SumUpLines() const;
+  LineSummary::Span AlphaSpan(const uint32_t* row) const;
   void MarkWritten() {
     if (!written_.load(std::memory_order_relaxed)) written_.store(true, std::memory_order_relaxed);
+    NoteChange();
   }
+  void NoteChange() { changes_.store(changes_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 
   int width_, height_, pitch_;
   PixelFormat format_;
   uint32_t caps_;
   mutable std::vector<uint8_t, PixelAllocator<uint8_t>> pixels_;  // empty until made
   std::atomic<bool> written_{false};
+  std::atomic<uint64_t> changes_{0};  // each handing out of pixels for writing, each change made here
+  mutable std::mutex linesMutex_;
+  mutable std::shared_ptr<const LineSummary> lines_;
+  mutable uint64_t linesChanges_ = 0, askedChanges_ = 0;  // changes_ when lines_ were taken, when last asked
   bool lost_ = false;
   bool locked_ = false;
   int stillDrawingPolls_ = 0;

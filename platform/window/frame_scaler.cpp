@@ -117,24 +117,32 @@ const uint32_t* FrameRow(const FramePixels& frame, int y, int first) {
            first;
 }
 
-// One window row: each pixel blends two neighbouring columns across (one past the last is there, weighed 0),
-// straight into the target when it takes the kernels' pixels as they are.
+// Window pixels [from, to) of a row: each blends two neighbouring columns across (one past the last is there, weighed
+// 0), straight into the target when it takes the kernels' pixels as they are.
 void WriteRow(const raster::SpanKernels& kernels, const Taps& columns, const uint64_t* blended, const Layout& layout,
-              uint8_t* to) {
+              int from, int to, uint8_t* row) {
     uint32_t scaled[raster::kSpanChunk];
-    const int n = static_cast<int>(columns.before.size());
-    for (int done = 0; done < n; done += raster::kSpanChunk) {
-        int m = std::min(raster::kSpanChunk, n - done);
-        uint8_t* at = to + static_cast<std::ptrdiff_t>(done) * layout.bytes;
+    for (int done = from; done < to; done += raster::kSpanChunk) {
+        int m = std::min(raster::kSpanChunk, to - done);
+        uint8_t* at = row + static_cast<std::ptrdiff_t>(done) * layout.bytes;
         uint32_t* out = layout.native ? reinterpret_cast<uint32_t*>(at) : scaled;
         kernels.blendAcrossNext(blended, &columns.before[done], &columns.weight[done], m, kWhite, out);
         if (!layout.native) StorePacked(scaled, m, layout, at);
     }
 }
 
+// The window pixels of a row, [first, last), that sample a frame column of `changed` (counted as the taps count);
+// the taps never go back along the axis.
+RowSpan SamplingPixels(const Taps& columns, RowSpan changed) {
+    auto first = std::lower_bound(columns.after.begin(), columns.after.end(), changed.first);
+    auto last = std::lower_bound(columns.before.begin(), columns.before.end(), changed.last);
+    return {static_cast<int>(first - columns.after.begin()), static_cast<int>(last - columns.before.begin())};
+}
+
 }  // namespace
 
-bool ScaleFramePart(const FramePixels& frame, const Box& place, const TargetPixels& target, const Box& part) {
+bool ScaleFramePart(const FramePixels& frame, const Box& place, const TargetPixels& target, const Box& part,
+                    const RowSpan* changedRows) {
     Layout layout;
     if (!LayoutOf(target, layout)) return false;
     Box drawn = Within(Within(part, place), {0, 0, target.width, target.height});
@@ -143,21 +151,35 @@ bool ScaleFramePart(const FramePixels& frame, const Box& place, const TargetPixe
     Taps columns(drawn.x - place.x, drawn.width, place.width, frame.width);
     Taps rows(drawn.y - place.y, drawn.height, place.height, frame.height);
     // The two frame rows a window row samples, blended down once over the columns read; kept for the next window
-    // row while it samples the same rows with the same weight.
+    // row while it samples the same rows with the same weight. A pixel may read the column after its last one read,
+    // weighed 0: one more is there.
     std::vector<uint64_t> blended(columns.count + 1);
     int blendedUpper = -1, blendedLower = -1;
     uint32_t blendedWeight = 0;
     for (int j = 0; j < drawn.height; ++j) {
         uint32_t wy = rows.weight[j] & 0xFF;
         int upper = rows.first + rows.before[j], lower = wy ? rows.first + rows.after[j] : upper;
+        RowSpan written{0, drawn.width};
+        if (changedRows) {
+            RowSpan above = changedRows[upper], below = changedRows[lower];
+            if (above.Empty()) above = below;
+            if (below.Empty()) below = above;
+            if (above.Empty()) continue;
+            written = SamplingPixels(columns, {std::min(above.first, below.first) - columns.first,
+                                               std::max(above.last, below.last) - columns.first});
+            if (written.Empty()) continue;
+        }
+        // The same two rows give the same pixels to write, and read the same columns.
         if (upper != blendedUpper || lower != blendedLower || wy != blendedWeight) {
-            kernels.blendColumns(FrameRow(frame, upper, columns.first), FrameRow(frame, lower, columns.first),
-                                 columns.count, wy, kOpaque, blended.data());
+            int read = columns.before[written.first], end = columns.after[written.last - 1] + 1;
+            kernels.blendColumns(FrameRow(frame, upper, columns.first + read),
+                                 FrameRow(frame, lower, columns.first + read), end - read, wy, kOpaque,
+                                 blended.data() + read);
             blendedUpper = upper, blendedLower = lower, blendedWeight = wy;
         }
         uint8_t* to = static_cast<uint8_t*>(target.pixels) + static_cast<std::ptrdiff_t>(drawn.y + j) * target.pitchBytes +
                       static_cast<std::ptrdiff_t>(drawn.x) * layout.bytes;
-        WriteRow(kernels, columns, blended.data(), layout, to);
+        WriteRow(kernels, columns, blended.data(), layout, written.first, written.last, to);
     }
     return true;
 }

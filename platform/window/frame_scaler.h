@@ -24,7 +24,10 @@ struct TargetPixels {
 };
 
 // Shows the frame stretched over `place` of the target, writing only the target's pixels in `part` (within place
-// and the target). False when the target's pixel layout is one the scaler cannot write.
-bool ScaleFramePart(const FramePixels& frame, const Box& place, const TargetPixels& target, const Box& part);
+// and the target). Where changedRows is given (one span of columns per frame row: those that changed since the
+// target last showed the frame), only the target's pixels that sample a changed pixel are written. False when the
+// target's pixel layout is one the scaler cannot write.
+bool ScaleFramePart(const FramePixels& frame, const Box& place, const TargetPixels& target, const Box& part,
+                    const RowSpan* changedRows = nullptr);
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include "platform/window/row_difference.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -39,19 +38,9 @@ int LastDiffering(const uint32_t* a, const uint32_t* b, int from, int to) {
 
 }  // namespace
 
-RowSpan DifferingSpan(const uint32_t* now, const uint32_t* before, int width, RowSpan known) {
-    known = {std::clamp(known.first, 0, width), std::clamp(known.last, 0, width)};
-    if (known.Empty()) {
-        int first = FirstDiffering(now, before, 0, width);
-        return first == width ? RowSpan{} : RowSpan{first, LastDiffering(now, before, first + 1, width)};
-    }
-    int first = FirstDiffering(now, before, 0, known.first);
-    if (first < known.first) return {first, LastDiffering(now, before, known.last, width)};
-    // Nothing differs left of what is known.
-    int last = LastDiffering(now, before, known.last, width);
-    if (last > known.last) return {known.first, last};
-    bool inside = std::memcmp(now + known.first, before + known.first, (known.last - known.first) * 4u) != 0;
-    return inside ? known : RowSpan{};
+RowSpan DifferingSpan(const uint32_t* now, const uint32_t* before, int width) {
+    int first = FirstDiffering(now, before, 0, width);
+    return first == width ? RowSpan{} : RowSpan{first, LastDiffering(now, before, first + 1, width)};
 }
 
 }  // namespace platform

@@ -68,6 +68,7 @@ struct PendingFrame {
     // pixel lit are let go until one has something in it, and the last picture stays in its place meanwhile.
     bool holdingBlack = false;
     Box changed;  // what changed since the window last took the frame
+    std::vector<RowSpan> changedRows;  // and in each row, the columns from the first to the last that changed
 };
 
 const uint32_t* RowOf(const uint32_t* pixels, int row, int pitchBytes) {
@@ -75,15 +76,17 @@ const uint32_t* RowOf(const uint32_t* pixels, int row, int pitchBytes) {
                                              static_cast<size_t>(row) * pitchBytes);
 }
 
-// Copies the pixels [x, x + width) of a row of the frame over the frame before's; widens changed by what differs.
-bool CopyRow(const uint32_t* from, uint32_t* to, int x, int width, int row, Box& changed) {
+// Copies the pixels [x, x + width) of a row of the frame over the frame before's; widens changed, and the row's own
+// changed span, by what differs.
+bool CopyRow(const uint32_t* from, uint32_t* to, int x, int width, int row, Box& changed, RowSpan& rowChanged) {
     from += x;
     to += x;
-    RowSpan known = changed.width > 0 ? RowSpan{changed.x - x, changed.x + changed.width - x} : RowSpan{};
-    RowSpan copied = DifferingSpan(from, to, width, known);
+    RowSpan copied = DifferingSpan(from, to, width);
     if (copied.Empty()) return false;
     std::memcpy(to + copied.first, from + copied.first, static_cast<size_t>(copied.last - copied.first) * 4);
     int left = x + copied.first, right = x + copied.last;
+    rowChanged = rowChanged.Empty() ? RowSpan{left, right}
+                                    : RowSpan{std::min(rowChanged.first, left), std::max(rowChanged.last, right)};
     if (changed.width == 0) {
         changed = {left, row, right - left, 1};
         return true;
@@ -179,7 +182,8 @@ private:
     // Both scale the frame handed over into the window's surface (frame_.lock held); the part answers where it drew.
     void DrawFrame(const PictureFit& fit, SDL_Surface& surface);
     Box DrawPart(const PictureFit& fit, SDL_Surface& surface, const Box& changed);
-    void Scale(const PictureFit& fit, SDL_Surface& surface, const Box& part);
+    // Only the columns of changedRows, one span per frame row, where given.
+    void Scale(const PictureFit& fit, SDL_Surface& surface, const Box& part, const RowSpan* changedRows = nullptr);
     // Where the picture shows in the window now.
     PictureFit Fit() const;
     // The part of SDL's drawing surface the window shows.
@@ -228,6 +232,7 @@ private:
     // The window's size as the display server has it, and the waits for a switch's answer and for SDL to learn it.
     ShapeWait shape_;
     Box shownFit_;  // where the picture was shown last
+    std::vector<RowSpan> takenRows_;  // the changed columns of each row of the frame last taken
     SDL_Cursor* cursor_ = nullptr;
     std::vector<uint32_t> cursorPicture_;
     int cursorWidth_ = 0, cursorHeight_ = 0, cursorHotX_ = 0, cursorHotY_ = 0;
@@ -714,12 +719,13 @@ void SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int 
     if (resized) {
         frame_.pixels.assign(static_cast<size_t>(width) * height, 0);
         frame_.changed = {0, 0, width, height};
+        frame_.changedRows.assign(height, RowSpan{0, width});
     }
     Box compared = ComparedPart(resized ? nullptr : changed, width, height);
     bool lit = false;  // a row differs from the frame before (black in a fresh buffer)
     for (int row = compared.y; row < compared.y + compared.height; ++row)
         lit |= CopyRow(RowOf(pixels, row, pitchBytes), &frame_.pixels[static_cast<size_t>(row) * width], compared.x,
-                       compared.width, row, frame_.changed);
+                       compared.width, row, frame_.changed, frame_.changedRows[row]);
     frame_.black = (resized || frame_.black) && !lit;
     frame_.width = width;
     frame_.height = height;
@@ -783,6 +789,8 @@ Box SdlWindow::TakeFrame() {
     pictureTaken_ = true;
     pictureWidth_ = frame_.width;
     pictureHeight_ = frame_.height;
+    takenRows_.swap(frame_.changedRows);
+    frame_.changedRows.assign(frame_.height, RowSpan{});
     return std::exchange(frame_.changed, Box{});
 }
 
@@ -810,13 +818,15 @@ void SdlWindow::DrawFrame(const PictureFit& fit, SDL_Surface& surface) {
 // A menu at rest changes a few small parts of its frame: only they are scaled again.
 Box SdlWindow::DrawPart(const PictureFit& fit, SDL_Surface& surface, const Box& changed) {
     Box shown = fit.ShownPart(changed);
-    Scale(fit, surface, shown);
+    Scale(fit, surface, shown, takenRows_.data());
     return shown;
 }
 
-void SdlWindow::Scale(const PictureFit& fit, SDL_Surface& surface, const Box& part) {
+void SdlWindow::Scale(const PictureFit& fit, SDL_Surface& surface, const Box& part, const RowSpan* changedRows) {
     FramePixels frame{frame_.pixels.data(), frame_.width, frame_.height, frame_.width * 4};
-    if (ScaleFramePart(frame, fit.Place(), TargetOf(surface), part) || std::exchange(scaleRefusedNoted_, true)) return;
+    if (ScaleFramePart(frame, fit.Place(), TargetOf(surface), part, changedRows) ||
+        std::exchange(scaleRefusedNoted_, true))
+        return;
     std::fprintf(stderr, "alembria: the window's pixels (%s) cannot be drawn; the picture does not show\n",
                  SDL_GetPixelFormatName(surface.format->format));
 }

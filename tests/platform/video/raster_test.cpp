@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -429,6 +430,111 @@ TEST(RasterTest, RectanglesMagnifiedBothWaysMatchTheGeneralSampler) {
     Rect drawn = canvases[0]->Changed(0xFF336699);
     EXPECT_GT(drawn.Width(), c.x1 - c.x0 - 2);
     EXPECT_GT(drawn.Height(), c.y1 - c.y0 - 2);
+  }
+}
+
+// Added under a dim tint, a soft glow's faint rim adds nothing to the target: the rectangle path leaves those rows
+// and columns out of its drawing and of the dirty rectangle. Every pixel must still be what the pixel-at-a-time way
+// gives (GREATER with reference 0 takes it, and draws the whole rectangle), and the dirty rectangle must still hold
+// every pixel that changed. A bright tint, a bright specular colour or alpha blending keeps the whole rectangle; a
+// tint of alpha 0 leaves nothing. A picture without alpha reads as opaque: its dark rim goes only under a tint whose
+// alpha, added to itself, rounds to 0.
+TEST(RasterTest, AddedOrBlendedRectanglesLeaveOutEdgesThatChangeNothing) {
+  // White, alpha falling from 255 in the middle to 1 at the middle of each edge and 0 in the corners; the same fall
+  // in grey without alpha, which reads as opaque; and an opaque picture in a clear margin of 8 texels.
+  constexpr int kSize = 64;
+  std::vector<uint32_t> white, grey, framed;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      double fall = std::max(0.0, 1 - std::hypot(x - 31.5, y - 31.5) / 34);
+      uint32_t level = static_cast<uint32_t>(std::lround(255 * fall * fall));
+      white.push_back(level << 24 | 0xFFFFFF), grey.push_back(level * 0x01010101u);
+      bool inside = x >= 8 && x < kSize - 8 && y >= 8 && y < kSize - 8;
+      framed.push_back(inside ? 0xFF000000u | (x * 4) << 16 | (y * 4) << 8 | 0x80 : 0x00FFFFFFu);
+    }
+  auto glow = MakeTexture(kSize, kSize, white), greyGlow = MakeTexture(kSize, kSize, grey, kX8R8G8B8);
+  auto picture = MakeTexture(kSize, kSize, framed);
+  enum Edges { kWhole, kTrimmed, kNothing };
+  struct Case {
+    const char* what;
+    uint32_t color, specular;  // specular 0: off
+    bool added;
+    float x0, y0, width, height;
+    uint32_t filterMode;
+    enum Picture { kGlow, kGrey, kFramed } picture;
+    Edges edges;
+  };
+  const Case cases[] = {
+      {"bright", 0xFFFFFFFF, 0, true, 3.3f, 2.7f, 211.2f, 170.4f, filter::kLinear, Case::kGlow, kWhole},
+      {"dim", 0xFF284842, 0, true, 3.3f, 2.7f, 211.2f, 170.4f, filter::kLinear, Case::kGlow, kTrimmed},
+      {"dim, faded", 0x60284842, 0, true, 5.9f, 1.2f, 300.8f, 176.1f, filter::kLinear, Case::kGlow, kTrimmed},
+      {"dim, one to one", 0xFF284842, 0, true, 10, 10, 64, 64, filter::kLinear, Case::kGlow, kTrimmed},
+      {"faded, point sampled", 0x30FFFFFF, 0, true, 4.6f, 3.1f, 150.3f, 120.7f, filter::kPoint, Case::kGlow,
+       kTrimmed},
+      {"dim, faint specular", 0xFF284842, 0x00101010, true, 3.3f, 2.7f, 211.2f, 170.4f, filter::kLinear,
+       Case::kGlow, kTrimmed},
+      {"dim, bright specular", 0xFF284842, 0x00FFFFFF, true, 3.3f, 2.7f, 211.2f, 170.4f, filter::kLinear,
+       Case::kGlow, kWhole},
+      {"alpha 0", 0x00FFFFFF, 0, true, 3.3f, 2.7f, 211.2f, 170.4f, filter::kLinear, Case::kGlow, kNothing},
+      {"grey, faded", 0x0BFFFFFF, 0, true, 3.3f, 2.7f, 211.2f, 170.4f, filter::kLinear, Case::kGrey, kTrimmed},
+      {"grey, bright", 0xFFFFFFFF, 0, true, 3.3f, 2.7f, 211.2f, 170.4f, filter::kLinear, Case::kGrey, kWhole},
+      {"alpha blended, the rim's alpha 1", 0xFF284842, 0, false, 3.3f, 2.7f, 211.2f, 170.4f, filter::kLinear,
+       Case::kGlow, kWhole},
+      {"alpha blended, faded", 0x60FFFFFF, 0, false, 3.3f, 2.7f, 211.2f, 170.4f, filter::kLinear, Case::kGlow,
+       kTrimmed},
+      {"alpha blended, clear margin, one to one", 0xFFFFFFFF, 0x00FFFFFF, false, 10.5f, 10, 64, 64,
+       filter::kLinear, Case::kFramed, kTrimmed},
+      {"alpha blended, clear margin, one to one between texels", 0xFFFFFFFF, 0, false, 10.25f, 9.75f, 64, 64,
+       filter::kLinear, Case::kFramed, kTrimmed},
+      {"alpha blended, clear margin, magnified", 0xFFFFFFFF, 0, false, 3.3f, 2.7f, 211.2f, 170.4f,
+       filter::kLinear, Case::kFramed, kTrimmed},
+      {"alpha blended, grey", 0x40FFFFFF, 0, false, 3.3f, 2.7f, 211.2f, 170.4f, filter::kLinear, Case::kGrey,
+       kWhole},
+      {"alpha blended, alpha 0", 0x00FFFFFF, 0, false, 3.3f, 2.7f, 211.2f, 170.4f, filter::kLinear, Case::kGlow,
+       kNothing},
+  };
+  const uint32_t kBackground = 0x40102030;  // alpha below 255, so that an alpha added shows
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::unique_ptr<Canvas>> canvases;
+    for (bool perPixel : {false, true}) {
+      auto canvas = std::make_unique<Canvas>(310, 180, kBackground);
+      Device& d = canvas->device;
+      canvas->Blending(blend::kSrcAlpha, c.added ? blend::kOne : blend::kInvSrcAlpha);
+      if (perPixel) {
+        d.SetRenderState(rs::kAlphaTestEnable, 1);
+        d.SetRenderState(rs::kAlphaFunc, cmp::kGreater);
+        d.SetRenderState(rs::kAlphaRef, 0);
+      }
+      d.SetRenderState(rs::kSpecularEnable, c.specular != 0);
+      d.SetTexture(0, c.picture == Case::kGlow ? glow : c.picture == Case::kGrey ? greyGlow : picture);
+      for (uint32_t state : {tss::kMagFilter, tss::kMinFilter}) d.SetTextureStageState(0, state, c.filterMode);
+      d.SetTextureStageState(0, tss::kAddressU, address::kClamp);
+      d.SetTextureStageState(0, tss::kAddressV, address::kClamp);
+      std::vector<TLVertex> corners = Canvas::Corners(c.x0, c.y0, c.x0 + c.width, c.y0 + c.height, c.color);
+      for (TLVertex& v : corners) v.specular = c.specular;
+      canvas->Quad(corners);
+      canvases.push_back(std::move(canvas));
+    }
+    for (int y = 0; y < 180; ++y)
+      for (int x = 0; x < 310; ++x) ASSERT_EQ(canvases[0]->At(x, y), canvases[1]->At(x, y)) << "at " << x << "," << y;
+    std::vector<Rect> dirty = canvases[0]->target->TakeDirty(), whole = canvases[1]->target->TakeDirty();
+    ASSERT_EQ(whole.size(), 1u);
+    Rect changed = canvases[0]->Changed(kBackground);
+    if (c.edges == kNothing) {
+      EXPECT_TRUE(changed.Empty());
+      EXPECT_TRUE(dirty.empty());
+      continue;
+    }
+    ASSERT_EQ(dirty.size(), 1u);
+    EXPECT_EQ(Intersect(dirty[0], changed), changed);
+    EXPECT_EQ(Intersect(whole[0], dirty[0]), dirty[0]);
+    if (c.edges == kWhole) {
+      EXPECT_EQ(dirty[0], whole[0]);
+    } else {
+      EXPECT_LT(dirty[0].Width(), whole[0].Width());
+      EXPECT_LT(dirty[0].Height(), whole[0].Height());
+    }
   }
 }
 

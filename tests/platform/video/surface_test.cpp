@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
 
 #include "platform/video/pixel_memory.h"
 #include "platform/video/surface.h"
@@ -173,6 +176,83 @@ TEST(SurfaceTest, SurfacesReadZeroBeforeAnyDraw) {
   ASSERT_EQ(front->Flip(), kOk);
   EXPECT_EQ(front->Pixel(3, 3), 0xFF405060u);
   EXPECT_EQ(front->Pixel(0, 0), 0u);
+}
+
+// Line maxima are taken channel by channel; once the pixels change, by whatever way, the old maxima are never
+// answered again: the first ask after a change answers none, the next the new maxima.
+TEST(SurfaceTest, LineSummaryFollowEveryChangeOfThePixels) {
+  auto make = [] {
+    auto s = std::make_shared<Surface>(4, 3, kA8R8G8B8, caps::kTexture);
+    s->SetRawPixel(1, 0, 0x10FF0000);
+    s->SetRawPixel(2, 2, 0x800000FF);
+    s->SetRawPixel(2, 1, 0x0000FF00);
+    return s;
+  };
+  {
+    auto s = make();
+    std::shared_ptr<const LineSummary> lines = s->Lines();
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->rowMaxima, (std::vector<uint32_t>{0x10FF0000, 0x0000FF00, 0x800000FF}));
+    EXPECT_EQ(lines->columnMaxima, (std::vector<uint32_t>{0, 0x10FF0000, 0x8000FFFF, 0}));
+    using Span = LineSummary::Span;
+    EXPECT_EQ(lines->alphaSpans, (std::vector<Span>{{1, 2}, {0, 0}, {2, 3}}));
+    EXPECT_EQ(s->Lines(), lines) << "unchanged pixels keep theirs";
+    Surface opaque(4, 2, kX8R8G8B8, caps::kTexture);
+    opaque.SetRawPixel(0, 0, 0x00000000);
+    EXPECT_EQ(opaque.Lines()->alphaSpans, (std::vector<Span>{{0, 4}, {0, 4}}));
+    EXPECT_FALSE(Surface(4, 4, kR5G6B5, caps::kTexture).Lines());
+  }
+  const Rect corner{3, 2, 4, 3};
+  struct Case {
+    const char* what;
+    std::function<void(Surface&)> write;
+  };
+  const Case cases[] = {
+      {"a pixel set", [](Surface& s) { s.SetRawPixel(3, 2, 0xFF000001); }},
+      {"a lock", [&](Surface& s) {
+         uint8_t* bits = nullptr;
+         int pitch = 0;
+         ASSERT_EQ(s.Lock(&corner, &bits, &pitch), kOk);
+         EXPECT_FALSE(s.Lines());
+         EXPECT_FALSE(s.Lines()) << "a locked surface is summed up";
+         const uint32_t value = 0xFF000001;
+         std::memcpy(bits, &value, 4);
+         s.Unlock();
+       }},
+      {"a copy", [&](Surface& s) {
+         Surface from(1, 1, kA8R8G8B8, caps::kTexture);
+         from.SetRawPixel(0, 0, 0xFF000001);
+         ASSERT_EQ(s.Blt(&corner, from, nullptr), kOk);
+       }},
+      {"a fill", [&](Surface& s) { ASSERT_EQ(s.ColorFill(&corner, 0xFF000001), kOk); }},
+      {"a row written", [](Surface& s) { reinterpret_cast<uint32_t*>(s.Row(2))[3] = 0xFF000001; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto s = make();
+    ASSERT_TRUE(s->Lines());
+    c.write(*s);
+    EXPECT_FALSE(s->Lines());
+    std::shared_ptr<const LineSummary> lines = s->Lines();
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->rowMaxima[2], 0xFF0000FFu);
+    EXPECT_EQ(lines->columnMaxima[3], 0xFF000001u);
+    EXPECT_EQ(lines->alphaSpans[2], (LineSummary::Span{2, 4}));
+  }
+  // A surface lost and restored reads zero again; a flip gives the front the back buffer's pixels.
+  auto lost = make();
+  ASSERT_TRUE(lost->Lines());
+  lost->MarkLost();
+  ASSERT_EQ(lost->Restore(), kOk);
+  EXPECT_FALSE(lost->Lines());
+  EXPECT_EQ(lost->Lines()->columnMaxima, (std::vector<uint32_t>{0, 0, 0, 0}));
+  auto front = std::make_shared<Surface>(4, 3, kA8R8G8B8, caps::kPrimarySurface | caps::kFlip);
+  front->AttachBackBuffer(make());
+  front->ColorFill(nullptr, 0xFF101010);
+  ASSERT_TRUE(front->Lines());
+  ASSERT_EQ(front->Flip(), kOk);
+  EXPECT_FALSE(front->Lines());
+  EXPECT_EQ(front->Lines()->rowMaxima[0], 0x10FF0000u);
 }
 
 }  // namespace

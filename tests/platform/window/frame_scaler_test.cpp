@@ -2,7 +2,10 @@
 // its edges, and the pixel layouts written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "platform/window/frame_scaler.h"
@@ -39,6 +42,15 @@ const ScaleCase kScales[] = {
     {"1.8 times (800 x 600 on 1920 x 1080)", 100, 60, 200, 110, {10, 1, 180, 108}},
     {"1.28 times (on 1366 x 768)", 75, 50, 100, 64, {2, 0, 96, 64}},
     {"down to 0.7", 60, 40, 50, 30, {4, 1, 42, 28}},
+};
+
+// Magnified, reduced and one to one.
+const ScaleCase kEveryScale[] = {
+    {"1.8 times", 100, 60, 200, 110, {10, 1, 180, 108}},
+    {"1.28 times", 75, 50, 100, 64, {2, 0, 96, 64}},
+    {"2.4 times", 50, 40, 130, 100, {5, 2, 120, 96}},
+    {"down to 0.7", 60, 40, 50, 30, {4, 1, 42, 28}},
+    {"1 time", 40, 30, 44, 30, {2, 0, 40, 30}},
 };
 
 // Each window pixel is the one the whole frame's scaling gives there, whichever part it was drawn in: parts of odd
@@ -98,6 +110,46 @@ TEST(FrameScaler, AChangeShowsOnlyWithinThePartDrawnAgainForIt) {
     }
 }
 
+// Told the columns that changed in each frame row, the scaler writes only the window pixels that sample one of them:
+// the window then shows what scaling the whole new frame shows, at every scale, with changes at the frame's edges,
+// rows with two changes apart and rows without any.
+TEST(FrameScaler, ChangedRowsRedrawTheirPixelsOnly) {
+    for (const ScaleCase& c : kEveryScale) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> pixels = NoisyFrame(c.frameWidth, c.frameHeight);
+        platform::FramePixels frame{pixels.data(), c.frameWidth, c.frameHeight, c.frameWidth * 4};
+        Target shown(c.targetWidth, c.targetHeight), before(c.targetWidth, c.targetHeight);
+        ASSERT_TRUE(platform::ScaleFramePart(frame, c.place, shown.View(), c.place));
+        ASSERT_TRUE(platform::ScaleFramePart(frame, c.place, before.View(), c.place));
+        std::vector<platform::RowSpan> rows(c.frameHeight);
+        auto change = [&](int x, int y) {
+            pixels[static_cast<size_t>(y) * c.frameWidth + x] ^= 0x804020u;
+            platform::RowSpan& row = rows[y];
+            row = row.Empty() ? platform::RowSpan{x, x + 1}
+                              : platform::RowSpan{std::min(row.first, x), std::max(row.last, x + 1)};
+        };
+        const int right = c.frameWidth - 1, bottom = c.frameHeight - 1, middle = c.frameWidth / 2;
+        for (auto [x, y] : {std::pair{0, 0}, {right, 0}, {middle, 7}, {middle + 1, 7}, {3, 12}, {right - 2, 12},
+                            {middle, 13}, {0, bottom}, {right, bottom}, {middle, bottom - 1}})
+            change(x, y);
+        ASSERT_TRUE(platform::ScaleFramePart(frame, c.place, shown.View(), c.place, rows.data()));
+        Target whole(c.targetWidth, c.targetHeight), written(c.targetWidth, c.targetHeight);
+        ASSERT_TRUE(platform::ScaleFramePart(frame, c.place, whole.View(), c.place));
+        ASSERT_TRUE(platform::ScaleFramePart(frame, c.place, written.View(), c.place, rows.data()));
+        int stale = 0, unwritten = 0, writtenCount = 0;
+        for (int y = 0; y < c.targetHeight; ++y)
+            for (int x = 0; x < c.targetWidth; ++x) {
+                stale += shown.At(x, y) != whole.At(x, y);
+                bool wasWritten = written.pixels[static_cast<size_t>(y) * c.targetWidth + x] != kUntouched;
+                writtenCount += wasWritten;
+                unwritten += before.At(x, y) != whole.At(x, y) && !wasWritten;
+            }
+        EXPECT_EQ(stale, 0);
+        EXPECT_EQ(unwritten, 0);
+        EXPECT_LT(writtenCount, c.place.width * c.place.height / 3) << "pixels sampling no change written";
+    }
+}
+
 TEST(FrameScaler, WritesOnlyThePartAsked) {
     std::vector<uint32_t> pixels = NoisyFrame(100, 60);
     Target target(200, 110);
@@ -141,14 +193,8 @@ TEST(FrameScaler, ScalesSmoothlyAndHoldsTheFramesEdges) {
 // of any size and start, at magnifications and reductions alike, have the whole frame's pixels. The widest case is
 // the full screen's 1440 pixels, where a step rounded once would have drifted by its end.
 TEST(FrameScaler, PartsAnywhereHaveTheWholeFramesPixelsAtEveryScale) {
-    const ScaleCase scales[] = {
-        {"1.8 times", 100, 60, 200, 110, {10, 1, 180, 108}},
-        {"1.28 times", 75, 50, 100, 64, {2, 0, 96, 64}},
-        {"2.4 times", 50, 40, 130, 100, {5, 2, 120, 96}},
-        {"down to 0.7", 60, 40, 50, 30, {4, 1, 42, 28}},
-        {"1 time", 40, 30, 44, 30, {2, 0, 40, 30}},
-        {"1.8 times over 1440 pixels", 800, 3, 1440, 6, {0, 0, 1440, 6}},
-    };
+    std::vector<ScaleCase> scales(std::begin(kEveryScale), std::end(kEveryScale));
+    scales.push_back({"1.8 times over 1440 pixels", 800, 3, 1440, 6, {0, 0, 1440, 6}});
     struct PartShape {
         int width, height, strideX, strideY;
     } const shapes[] = {{1, 1, 5, 3}, {3, 2, 7, 5}, {13, 5, 17, 9}, {1, 200, 3, 200}, {2000, 1, 2000, 1}};
