@@ -157,8 +157,8 @@ Result Surface::Restore() {
 }
 
 std::shared_ptr<const LineSummary> Surface::Lines() const {
-  // A locked surface's pixels may be changing as they are read.
-  if (format_.bits != 32 || (caps_ & caps::kZBuffer) || locked_) return nullptr;
+  // A locked surface's pixels may be changing as they are read; a render target's change at each frame.
+  if (format_.bits != 32 || (caps_ & (caps::kZBuffer | caps::k3DDevice)) || locked_) return nullptr;
   std::lock_guard lock(linesMutex_);
   uint64_t now = changes_.load(std::memory_order_relaxed);
   if (lines_ && linesChanges_ == now) return lines_;

@@ -92,9 +92,9 @@ class Surface {
   // surface still reads zero (a z-buffer depth 1), and a writer may skip the zeros without reading them.
   bool Fresh() const { return !written_.load(std::memory_order_relaxed); }
 
-  // The line summary of the pixels as they are now, or null: for 32-bit pixels only, none while locked, and once
-  // pixels summed up changed, not before the same pixels are asked for twice, so that a picture rewritten at each
-  // frame does not pay a pass over it at each draw.
+  // The line summary of the pixels as they are now, or null: for 32-bit pixels only, none while locked nor for a
+  // render target, and once pixels summed up changed, not before the same pixels are asked for twice, so that a
+  // picture rewritten at each frame does not pay a pass over it at each draw.
   std::shared_ptr<const LineSummary> Lines() const;
 
   // Bounding boxes of what was drawn into the surface since the list was last taken.

@@ -201,6 +201,7 @@ TEST(SurfaceTest, LineSummaryFollowEveryChangeOfThePixels) {
     opaque.SetRawPixel(0, 0, 0x00000000);
     EXPECT_EQ(opaque.Lines()->alphaSpans, (std::vector<Span>{{0, 4}, {0, 4}}));
     EXPECT_FALSE(Surface(4, 4, kR5G6B5, caps::kTexture).Lines());
+    EXPECT_FALSE(Surface(4, 4, kA8R8G8B8, caps::kTexture | caps::k3DDevice).Lines()) << "a render target";
   }
   const Rect corner{3, 2, 4, 3};
   struct Case {
