@@ -415,20 +415,41 @@ inline Heap::Large* Heap::HeaderOf(void* block) {
   idleBytes_ += large->mapped;
 }
 
-// The idle block closest above `mapped` bytes, cut to that size (its tail goes back to the system); null when
-// none is as large.
+// The idle block closest above `mapped` bytes, cut to that size (its tail goes back to the system). When none is
+// as large, the largest grows to it: the pages it has made move with it, and only the rest are made afresh (a
+// table's hash part doubling each time it grows would otherwise fault every size in anew). A block past the
+// idle bound grows none, as it goes back to the system when freed. Null when no idle block serves, or when the
+// system refuses the growth.
 Heap::Large* Heap::TakeIdle(size_t mapped) {
   Large* best = nullptr;
+  Large* largest = nullptr;
   for (Large* large = idle_; large; large = large->next) {
     if (large->mapped >= mapped && (best == nullptr || large->mapped < best->mapped)) best = large;
+    if (largest == nullptr || large->mapped > largest->mapped) largest = large;
   }
-  if (best == nullptr) return nullptr;
-  Unlink(idle_, best);
-  idleBytes_ -= best->mapped;
-  Unpoison(best, best->mapped);
-  if (best->mapped > mapped) munmap(reinterpret_cast<char*>(best) + mapped, best->mapped - mapped);
-  best->mapped = mapped;
-  return best;
+  Large* taken = best != nullptr ? best : mapped <= kIdleLargeLimit ? largest : nullptr;
+  if (taken == nullptr) return nullptr;
+  Unlink(idle_, taken);
+  idleBytes_ -= taken->mapped;
+  Unpoison(taken, taken->mapped);
+  if (taken->mapped < mapped) {
+    Large* grown = Remap(taken, mapped);
+    if (grown == nullptr) Unmap(taken);
+    return grown;
+  }
+  if (taken->mapped > mapped) munmap(reinterpret_cast<char*>(taken) + mapped, taken->mapped - mapped);
+  taken->mapped = mapped;
+  return taken;
+}
+
+// The block's mapping moved to `mapped` bytes, its pages going with it; null when the system refuses.
+Heap::Large* Heap::Remap(Large* large, size_t mapped) {
+  void* region = mremap(large, large->mapped, mapped, MREMAP_MAYMOVE);
+  if (region == MAP_FAILED) return nullptr;
+  AskForHugePages(region, mapped);
+  large = static_cast<Large*>(region);
+  large->mapped = mapped;
+  return large;
 }
 
 Heap::Large* Heap::OldestIdle() const {
@@ -459,17 +480,14 @@ void* Heap::ResizeLarge(void* block, size_t size) {
   // The header may move with the mapping: it leaves the list first, as its neighbours point at its place.
   Unlink(large_, large);
   StopWatching(large, large->mapped);
-  void* region = mremap(large, large->mapped, mapped, MREMAP_MAYMOVE);
-  if (region == MAP_FAILED) {
+  Large* moved = Remap(large, mapped);
+  if (moved == nullptr) {
     Link(large_, large);
     WatchForPointers(large, large->mapped);
     return nullptr;
   }
-  large = static_cast<Large*>(region);
-  large->mapped = mapped;
-  Link(large_, large);
-  AskForHugePages(region, mapped);
-  MakePages(region, kLargeHeader + size);
-  WatchForPointers(region, mapped);
-  return Body(large);
+  Link(large_, moved);
+  MakePages(moved, kLargeHeader + size);
+  WatchForPointers(moved, mapped);
+  return Body(moved);
 }

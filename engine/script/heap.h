@@ -13,8 +13,9 @@
 //
 // Blocks of 1 MB and more are mapped on their own, also on 2 MB pages, their pages made at once, and moved by
 // the system when they grow. A freed one stays mapped, idle, for the next large block it can hold (a table
-// rebuilt each round would otherwise fault its memory in afresh each time), up to kIdleLargeLimit bytes of idle
-// blocks; past that the longest idle go back to the system. The sizes between come from malloc.
+// rebuilt each round would otherwise fault its memory in afresh each time), or grows to the next one when no
+// idle block is as large, keeping the pages it has; up to kIdleLargeLimit bytes of idle blocks, past that the
+// longest idle go back to the system. The sizes between come from malloc.
 #pragma once
 
 #include <cstddef>
@@ -65,6 +66,7 @@ class Heap {
   void FreeLarge(void* block);
   void* ResizeLarge(void* block, size_t size);
   Large* TakeIdle(size_t mapped);
+  static Large* Remap(Large* large, size_t mapped);
   Large* OldestIdle() const;
   void DropIdle(Large* large);
   static void Unmap(Large* large);

@@ -226,16 +226,16 @@ TEST(ScriptHeapSegments, FreeSegmentsPastTheBoundGoBack) {
   EXPECT_EQ(leftMapped, 0u) << "the heap's end gives idle segments back";
 }
 
-TEST(ScriptHeapLarge, AFreedLargeBlockServesTheNextOneItCanHoldWithoutFaultingItInAgain) {
+TEST(ScriptHeapLarge, AFreedLargeBlockServesTheNextOneWithoutFaultingItInAgain) {
   struct Case {
     size_t freed, next;
-    bool reused;
+    bool reused;  // in place; otherwise grown, its pages moved to the front of the next block
   };
   const Case cases[] = {
       {kMB + kMB / 3, kMB + kMB / 3, true},  // a table rebuilt to its size
       {kMB, kMB + kMB / 2, true},            // another size within the same mapping
       {5 * kMB, 3 * kMB / 2, true},          // a larger one, cut to the size asked
-      {3 * kMB / 2, 3 * kMB, false},         // too small: fresh memory
+      {3 * kMB / 2, 3 * kMB, false},         // too small: grown, as a table's part doubling
   };
   for (const Case& c : cases) {
     Heap heap;
@@ -251,6 +251,7 @@ TEST(ScriptHeapLarge, AFreedLargeBlockServesTheNextOneItCanHoldWithoutFaultingIt
     Pages cutTail = PagesOf(static_cast<char*>(freed) + 4 * kMB, kMB);
     EXPECT_EQ(next == freed, c.reused) << c.freed << " then " << c.next;
     if (c.reused) EXPECT_TRUE(nextPages.resident) << c.next << ": nothing to fault in";
+    if (!c.reused) EXPECT_TRUE(Holds(next, c.freed, 1)) << c.next << ": the freed block's pages kept";
     if (c.freed == 5 * kMB) EXPECT_FALSE(cutTail.mapped) << "what the next block leaves goes back to the system";
     Fill(next, c.next, 2);
     EXPECT_TRUE(Holds(next, c.next, 2)) << c.next;
