@@ -1,8 +1,8 @@
 // Times the window's compare and copy of the title card's part of a frame over the frame before (the main menu at
 // rest hands one over each frame): the row span found with DifferingSpan, from the first to the last pixel that
-// differs, against the window's way before it, a memcmp of each row and then a scan pixel by pixel from both ends. The part told is the card's drawing, 300 x 170 pixels of the 800 x 600 frame; what changes in it
-// is an ellipse of about 172 x 120 (the glow breathing, as the game's frames at rest change). One core; each case
-// keeps its best pass.
+// differs, against the window's way before it, a memcmp of each row and then a scan pixel by pixel from both ends.
+// The part told is the card's drawing, 300 x 170 pixels of the 800 x 600 frame; what changes in it is an ellipse of
+// about 172 x 120 (the glow breathing, as the game's frames at rest change). One core; each case keeps its best pass.
 //
 //   bench_frame_compare [passes, default 20]
 #include <algorithm>
@@ -41,8 +41,7 @@ platform::RowSpan CopyPart(const std::vector<uint32_t>& frame, std::vector<uint3
         platform::RowSpan span = find(from, to, kPart.width);
         if (span.Empty()) continue;
         std::memcpy(to + span.first, from + span.first, static_cast<size_t>(span.last - span.first) * 4);
-        changed = changed.Empty() ? span : platform::RowSpan{std::min(changed.first, span.first),
-                                                             std::max(changed.last, span.last)};
+        changed = platform::Joined(changed, span);
     }
     return changed;
 }

@@ -161,12 +161,9 @@ bool ScaleFramePart(const FramePixels& frame, const Box& place, const TargetPixe
         int upper = rows.first + rows.before[j], lower = wy ? rows.first + rows.after[j] : upper;
         RowSpan written{0, drawn.width};
         if (changedRows) {
-            RowSpan above = changedRows[upper], below = changedRows[lower];
-            if (above.Empty()) above = below;
-            if (below.Empty()) below = above;
-            if (above.Empty()) continue;
-            written = SamplingPixels(columns, {std::min(above.first, below.first) - columns.first,
-                                               std::max(above.last, below.last) - columns.first});
+            RowSpan read = Joined(changedRows[upper], changedRows[lower]);
+            if (read.Empty()) continue;
+            written = SamplingPixels(columns, {read.first - columns.first, read.last - columns.first});
             if (written.Empty()) continue;
         }
         // The same two rows give the same pixels to write, and read the same columns.

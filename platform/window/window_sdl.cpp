@@ -85,8 +85,7 @@ bool CopyRow(const uint32_t* from, uint32_t* to, int x, int width, int row, Box&
     if (copied.Empty()) return false;
     std::memcpy(to + copied.first, from + copied.first, static_cast<size_t>(copied.last - copied.first) * 4);
     int left = x + copied.first, right = x + copied.last;
-    rowChanged = rowChanged.Empty() ? RowSpan{left, right}
-                                    : RowSpan{std::min(rowChanged.first, left), std::max(rowChanged.last, right)};
+    rowChanged = Joined(rowChanged, {left, right});
     if (changed.width == 0) {
         changed = {left, row, right - left, 1};
         return true;
