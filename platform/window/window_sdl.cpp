@@ -559,6 +559,9 @@ bool SdlWindow::SetFullScreen(bool on) {
     } else if (!on && coveringDesktop_) {
         LeaveDesktop();
     } else {
+        // A window manager may give its frame the new shape before the window its own, which would show the old
+        // picture cut to the new frame: the window shows black until it is drawn whole again.
+        if (serverShowsBlack_) ShowBlackUntilDrawn(window_);
         askedManager_ = AskFullScreen(window_, on, windowedWidth_, windowedHeight_);
         if (askedManager_)
             askedFullScreen_ = on;

@@ -269,6 +269,11 @@ public:
         return PixelOnScreen(display_, area.x + area.width / 2, area.y + area.height / 2);
     }
 
+    // Waits until the screen shows the colour in the middle of the window.
+    bool ShowsAtMiddle(::Window window, unsigned long colour) {
+        return Await([&] { return ColourAtMiddle(window) == colour; });
+    }
+
     // The window's shapes on the screen, one for each notice of a change, since the last call.
     std::vector<ScreenArea> Shapes(::Window window) {
         XSync(display_, False);
@@ -528,6 +533,33 @@ bool ShowWindow(DesktopLook& look, std::unique_ptr<platform::Window>& window, ::
     xwindow = XWindowOf(*window);
     PresentColour(*window, colour);
     return look.Sized(xwindow, 800, 600);
+}
+
+// A desktop of a laptop's size whose window manager takes no request to change a window's shape.
+class RefusingManagerLaptopTest : public SdlWindowTest {
+protected:
+    RefusingManagerLaptopTest() : SdlWindowTest(1366, 768, WindowManager::RefusesFullScreen) {}
+};
+
+// A window manager may shape its frame before the window (openbox, now and then): asked to switch, the window shows
+// black rather than its old picture cut to the frame, until a frame is drawn whole in the shape it is given; here the
+// manager never answers, so that frame comes in the shape the window had.
+TEST_F(RefusingManagerLaptopTest, AWindowAskedToSwitchShowsBlackUntilItIsDrawnWholeAgain) {
+    constexpr uint32_t kColour = 0x00C03020u;
+    DesktopLook look(display_);
+    std::unique_ptr<platform::Window> window;
+    ::Window xwindow = 0;
+    ASSERT_TRUE(ShowWindow(look, window, xwindow, kColour)) << SDL_GetError();
+    ASSERT_TRUE(look.ShowsAtMiddle(xwindow, kColour));
+    window->SetFullScreen(true);
+    EXPECT_TRUE(look.ShowsAtMiddle(xwindow, 0));
+    bool shownAgain = false;
+    for (int pass = 0; pass < kHangGuardMs / 5 && !shownAgain; ++pass) {
+        PresentColour(*window, kColour);
+        shownAgain = look.ColourAtMiddle(xwindow) == kColour;
+        if (!shownAgain) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(shownAgain);
 }
 
 // A desktop of a laptop's size without a window manager.
