@@ -10,6 +10,10 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
 if(ALEMBRIA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1)
+  # Debug info of lines alone: a sanitizer's report still names file:line:column of each frame (inlined ones
+  # too), and the objects and programs take half the room, so the tree compiles and links in less time.
+  # (The flag comes after the build type's -g, and the last one given counts.)
+  add_compile_options(-gline-tables-only)
   add_link_options(-fsanitize=address,undefined)
   # The sanitizer tree links well over a hundred programs: lld links each in half the time of ld.
   find_program(LLD_PROGRAM ld.lld)
