@@ -38,6 +38,9 @@ build_sanitizer_tree() {
   if [ -f "$cache" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=$cxx\$" "$cache"; then
     rm -rf "$cache" "$root/$folder/CMakeFiles"
   fi
+  # CI runs no benchmark, and one built with the sanitizers measures nothing: its tree leaves them out.
+  local ci_only=()
+  if [ "${CI:-}" = "true" ]; then ci_only+=(-DALEMBRIA_BENCH=OFF); fi
   build_tree "$folder" -DCMAKE_C_COMPILER="$(command -v clang)" -DCMAKE_CXX_COMPILER="$cxx" \
-    -DCMAKE_BUILD_TYPE=Debug -DALEMBRIA_SANITIZE=ON -DALEMBRIA_TESTS=ON -DALEMBRIA_FUZZ=ON
+    -DCMAKE_BUILD_TYPE=Debug -DALEMBRIA_SANITIZE=ON -DALEMBRIA_TESTS=ON -DALEMBRIA_FUZZ=ON "${ci_only[@]}"
 }
