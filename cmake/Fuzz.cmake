@@ -61,12 +61,16 @@ endfunction()
 
 # alembria_coverage_copy(lib): lib_coverage, objects of lib's own sources built as lib builds them, with
 # libFuzzer's coverage added; it links, and passes on, what lib does (so the imported libraries lib links
-# are global ones: pkg_check_modules(... GLOBAL)).
+# are global ones: pkg_check_modules(... GLOBAL)). The copy's files are compiled a few at a time as one, as
+# the headers they share then are read and their code generated once; a file with a file-local name that
+# another file of its library defines too is marked SKIP_UNITY_BUILD_INCLUSION in this folder's scope
+# (set_source_files_properties(... DIRECTORY ${PROJECT_SOURCE_DIR} ...) beside its library).
 function(alembria_coverage_copy library)
   get_target_property(folder ${library} SOURCE_DIR)
   get_target_property(sources ${library} SOURCES)
   list(TRANSFORM sources PREPEND ${folder}/ REGEX "^[^/]")
   add_library(${library}_coverage OBJECT EXCLUDE_FROM_ALL ${sources})
+  set_target_properties(${library}_coverage PROPERTIES UNITY_BUILD ON)
   foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS INCLUDE_DIRECTORIES LINK_LIBRARIES
                    INTERFACE_COMPILE_DEFINITIONS INTERFACE_INCLUDE_DIRECTORIES INTERFACE_LINK_LIBRARIES)
     get_target_property(value ${library} ${property})
