@@ -71,6 +71,12 @@ function(alembria_coverage_copy library)
   list(TRANSFORM sources PREPEND ${folder}/ REGEX "^[^/]")
   add_library(${library}_coverage OBJECT EXCLUDE_FROM_ALL ${sources})
   set_target_properties(${library}_coverage PROPERTIES UNITY_BUILD ON)
+  # A generated source stays a compile of its own: ninja knows its rule only as a direct input.
+  set(generated ${sources})
+  list(FILTER generated INCLUDE REGEX "^${CMAKE_BINARY_DIR}/")
+  if(generated)
+    set_source_files_properties(${generated} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS INCLUDE_DIRECTORIES LINK_LIBRARIES
                    INTERFACE_COMPILE_DEFINITIONS INTERFACE_INCLUDE_DIRECTORIES INTERFACE_LINK_LIBRARIES)
     get_target_property(value ${library} ${property})
