@@ -1,5 +1,7 @@
 #include "engine/ui/modal_window.h"
 
+#include <utility>
+
 #include "engine/core/base/log.h"
 #include "engine/ui/dialog_button.h"
 #include "engine/ui/hot_key.h"
@@ -30,17 +32,19 @@ public:
     IDialogButton* cancelButton = nullptr;
 };
 
-// Whether a window shown in a dialog is still coming in.
-class FindComingIn : public TWindowSpider {
+// Whether a window shown in a dialog is still coming in, and whether one takes the dialog away.
+class FindSettling : public TWindowSpider {
 public:
     bool Visit(TWindow* window) override {
         if (!window->IsVisibleToModal()) return true;
         comingIn = comingIn || !window->StandsWhole();
-        if (!comingIn) window->WalkChildren(*this);
-        return !comingIn;
+        leaving = leaving || window->IsLeaving();
+        window->WalkChildren(*this);
+        return !leaving;
     }
 
     bool comingIn = false;
+    bool leaving = false;
 };
 
 }  // namespace
@@ -133,16 +137,41 @@ void TModalWindow::ActivateHotKeyButton(const TString& buttonName) {
 bool TModalWindow::OnChar(uint8_t character) {
     int8_t key = static_cast<int8_t>(character);
     if (key != kEnterKey && key != kEscapeKey) return false;
-    // A key pressed while the dialog still comes in is no answer to what the player has not yet seen.
-    FindComingIn comingIn;
-    WalkChildren(comingIn);
-    if (comingIn.comingIn) return true;
+    keptKey_ = 0;
+    FindSettling settling;
+    WalkChildren(settling);
+    if (settling.leaving) return true;
+    // A key pressed while the dialog still comes in answers what the player is seeing come, once it stands.
+    if (settling.comingIn) {
+        TWindowManager* manager = TWindowManager::Get();
+        keptKey_ = key;
+        keptAtModalChanges_ = manager ? manager->GetModalChanges() : 0;
+        return true;
+    }
+    Answer(key);
+    return true;
+}
+
+void TModalWindow::AnswerKeptKey() {
+    if (!keptKey_) return;
+    FindSettling settling;
+    WalkChildren(settling);
+    TWindowManager* manager = TWindowManager::Get();
+    // A window taking the dialog away, or a dialog pushed or popped since, leaves the key no answer to give.
+    bool stillMeant = manager && manager->GetModalChanges() == keptAtModalChanges_ && !settling.leaving;
+    if (stillMeant && settling.comingIn) return;
+    int8_t key = std::exchange(keptKey_, 0);
+    if (!stillMeant) return;
+    manager->NoteAnswer();
+    Answer(key);
+}
+
+void TModalWindow::Answer(int8_t key) {
     FindDefault find;
     WalkChildren(find);
     IDialogButton* button = key == kEnterKey ? find.defaultButton : find.cancelButton;
-    if (button && button->PostPress()) return true;
+    if (button && button->PostPress()) return;
     TWindowManager* manager = TWindowManager::Get();
     TWindow* focus = manager && manager->GetFocus() ? manager->GetFocus() : this;
     focus->SendMessage(new TMessage(kDefaultAction, TString()));
-    return true;
 }

@@ -26,8 +26,13 @@ public:
     void PostCreate(TWindowStyle& style) override;
     // kCloseWindow pops down to the modal window the message names.
     bool OnMessage(TMessage* message) override;
-    // Enter and Escape, once every window shown in the dialog stands whole.
+    // Enter and Escape, once every window shown in the dialog stands whole: pressed while one still
+    // comes in, the key is kept and answers when it stands (AnswerKeptKey); pressed while one
+    // leaves (a screen closing), it answers nothing.
     bool OnChar(uint8_t character) override;
+    // Answers with the Enter or Escape kept while a window came in, once every window shown stands
+    // whole; forgets it when a window leaves or the modal stack has changed since the press.
+    void AnswerKeptKey();
     // Hot keys.
     bool OnKeyDown(uint8_t key, int modifiers) override;
     // Passes the focus on to the focus child.
@@ -53,9 +58,14 @@ public:
     void ActivateHotKeyButton(const TString& buttonName);
 
 private:
+    // Presses the default (Enter) or cancel (Escape) button, else asks the focus for its default action.
+    void Answer(int8_t key);
+
     TTaskList tasks_;
     TWindow* focusChild_ = nullptr;
     std::set<TWindow*> covering_;
     TClock clock_;
     std::map<TString, TString> hotKeys_;
+    int8_t keptKey_ = 0;              // Enter or Escape pressed while a window came in; 0: none
+    uint32_t keptAtModalChanges_ = 0;  // the manager's count of modal pushes and pops then
 };

@@ -91,9 +91,12 @@ public:
     virtual void OnFocus(TWindow* previous) {}
     // Opaque over its whole rectangle: the covers flag, which a class may narrow.
     virtual bool CoversRect() const { return (flags_ & kWindowCovers) != 0; }
-    // False while the window is still coming in (a panel sliding, a screen opening): its dialog takes
-    // Enter and Escape only once every window shown in it stands whole.
+    // False while the window is still coming in (a panel sliding, a screen opening): its dialog answers
+    // Enter and Escape only once every window shown in it stands whole, a press made before then too.
     virtual bool StandsWhole() const { return true; }
+    // True while the window takes its dialog away (a screen's transition closing it): a key pressed
+    // then answers nothing, now or once the window stands.
+    virtual bool IsLeaving() const { return false; }
 
     // Identity and geometry.
     uint32_t GetId() const { return id_; }

@@ -68,6 +68,8 @@ void TWindowManager::DispatchEvent(const TAppEvent& event) {
         }
         ProcessMessages();
         RenderFrame();
+        // What the frame's steps brought to a stand answers the key pressed while it came in.
+        if (TModalWindow* top = dynamic_cast<TModalWindow*>(GetTopModal())) top->AnswerKeptKey();
     } else if (event.type == kEventMouseLost) {
         WalkCaptures([](TWindow* window) { window->OnMouseLeave(); });
     } else if (IsKeyEvent(event.type)) {
@@ -134,12 +136,15 @@ bool TWindowManager::IsDoublePressedAnswer(const TAppEvent& event) {
     uint32_t now = host_->GetTimer();
     bool newQuestion = topId > answerTopId_ || questionsReplaced_ != answerQuestions_;
     bool doubled = answerTopId_ != 0 && newQuestion && now - answerMs_ < kDoublePressMs;
-    if (!doubled) {
-        answerMs_ = now;
-        answerTopId_ = topId;
-        answerQuestions_ = questionsReplaced_;
-    }
+    if (!doubled) NoteAnswer();
     return doubled;
+}
+
+void TWindowManager::NoteAnswer() {
+    TWindow* top = GetTopModal();
+    answerMs_ = host_->GetTimer();
+    answerTopId_ = top ? top->GetId() : 0;
+    answerQuestions_ = questionsReplaced_;
 }
 
 bool TWindowManager::NeedsHoverTest(TPoint point) const {

@@ -71,6 +71,11 @@ public:
     // A dialog that asks something new in place (a new text over the same button) says so: a second
     // quick Return or Escape then no more answers it than a newer dialog.
     void NoteQuestionReplaced() { ++questionsReplaced_; }
+    // Counts the pushes and pops of modal windows.
+    uint32_t GetModalChanges() const { return modalChanges_; }
+    // Return or Escape answers now (a key kept while the dialog came in): a second quick press is
+    // measured from here.
+    void NoteAnswer();
 
     TWindow* GetFocus() const { return focus_; }
     void SetFocus(TWindow* window);

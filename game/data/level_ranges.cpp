@@ -113,15 +113,51 @@ TString FindGameValueOutOfRange(const dtGame& store) {
 }
 
 // The customers of a day ask for what its plan holds (and for the plant's fruit): a potion of the level planned
-// for its number of ingredients, or an artifact. A day that can plan none of them sees no customer.
-bool PlansARequest(const LevelRecord& level, const std::vector<PotionRecord>& potions) {
+// for its number of ingredients, or an artifact. Only an artifact on the shelf (the first artifactsEnabled)
+// can be handed over, and only a plant that grows (from levelOfPlant on) bears fruit.
+struct Requests {
+    bool potion = false;          // a potion planned
+    bool artifact = false;        // an artifact planned
+    bool shelfArtifact = false;   // an artifact planned that the shelf holds
+    bool fruit = false;           // fruit asked for
+    bool plantGrows = false;      // the level has the plant
+};
+
+Requests RequestsOf(const LevelRecord& level, int levelIndex, const GameTables& tables) {
     auto planned = [&](int potion) {
-        size_t type = static_cast<size_t>(potions[static_cast<size_t>(potion)].ingredientCount) - 1;
+        size_t type = static_cast<size_t>(tables.potions[static_cast<size_t>(potion)].ingredientCount) - 1;
         return type < level.potionsTypes.size() && level.potionsTypes[type] > 0;
     };
-    auto positive = [](int count) { return count > 0; };
-    return std::any_of(level.potions.begin(), level.potions.end(), planned) ||
-           std::any_of(level.artifacts.begin(), level.artifacts.end(), positive) || level.plantPetitions > 0;
+    Requests requests;
+    requests.potion = std::any_of(level.potions.begin(), level.potions.end(), planned);
+    for (size_t artifact = 0; artifact < level.artifacts.size(); ++artifact) {
+        if (level.artifacts[artifact] <= 0) continue;
+        requests.artifact = true;
+        requests.shelfArtifact = requests.shelfArtifact || static_cast<int>(artifact) < level.artifactsEnabled;
+    }
+    requests.fruit = level.plantPetitions > 0;
+    requests.plantGrows = levelIndex + 1 >= tables.levelOfPlant;
+    return requests;
+}
+
+// Why no customer of the level can be served: "" when one can. Every customer asking for an artifact the shelf
+// does not hold, a day that cannot be won, names the artifacts; fruit asked for where no plant grows, and no
+// potion planned, name what the level asks for.
+TString FindUnservedLevel(const dtGame& store, const GameTables& tables, int level) {
+    Requests requests = RequestsOf(tables.levels.At(level), level, tables);
+    if (requests.potion || requests.shelfArtifact || (requests.fruit && requests.plantGrows)) return TString();
+    auto value = [&](const char* key) { return store.GetRecordString("levels", level, key); };
+    if (requests.artifact)
+        return TString::Format("level %d artifacts %s (counts above 0 only for the artifacts on the shelf, the first "
+                               "%d (artifactsEnabled), as no potion is planned)",
+                               level + 1, value("artifacts").CStr(), tables.levels.At(level).artifactsEnabled);
+    if (requests.fruit)
+        return TString::Format("level %d plantPetitions %s (0 before level %d, where the plant grows (levelOfPlant), "
+                               "as nothing else is planned)",
+                               level + 1, value("plantPetitions").CStr(), tables.levelOfPlant);
+    return TString::Format("level %d potionsTypes %s (a count above 0 for the ingredients of one of its potions, "
+                           "or an artifact)",
+                           level + 1, value("potionsTypes").CStr());
 }
 
 TString FindLevelValueOutOfRange(const dtGame& store, const GameTables& tables, int level) {
@@ -134,11 +170,7 @@ TString FindLevelValueOutOfRange(const dtGame& store, const GameTables& tables, 
                     checker.CheckList("potions", {0, lastPotion}) &&
                     checker.CheckList("potionsTypes", {0, kMaxPlannedPotions}) &&
                     checker.CheckLetters("customersSequence") && checker.CheckArrivals();
-    if (!playable) return checker.Problem();
-    if (PlansARequest(tables.levels.At(level), tables.potions)) return TString();
-    return TString::Format("level %d potionsTypes %s (a count above 0 for the ingredients of one of its potions, "
-                           "or an artifact)",
-                           level + 1, store.GetRecordString("levels", level, "potionsTypes").CStr());
+    return playable ? FindUnservedLevel(store, tables, level) : checker.Problem();
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ constexpr int kCounterPlaces = 4;
 // the file holds it ("level 1 goal -5 (0 to 999999999)", "game maxSecsElapsed -1 (0.001 to 3600)");
 // empty when there is none. A value that is no number ("lots") is outside, and so is one the game
 // would read as another number ("2.5" where it reads 2); a key left out reads as 0 (and a list as
-// empty), as the game reads it. A level whose potionsTypes plan none of its potions (and that has no
-// artifact nor fruit to ask for) is outside too: no customer would come. Reads the game's section and
-// the levels the tables loaded from the store play, with their potions.
+// empty), as the game reads it. A level whose customers can be served nothing is outside too: its
+// potionsTypes plan none of its potions and it asks for no artifact on the shelf (the first
+// artifactsEnabled) nor for fruit where the plant grows (from levelOfPlant on); every customer would
+// ask for what the shop cannot hold, or none would come. Reads the game's section and the levels the
+// tables loaded from the store play, with their potions.
 TString FindValueOutOfRange(const dtGame& store, const GameTables& tables);

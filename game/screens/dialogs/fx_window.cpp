@@ -88,6 +88,12 @@ std::string NewestPanel() {
     return std::string(newest->GetClassName()) + (resting ? ":rest" : ":moving");
 }
 
+// The probe's field "entryms": how long ago the newest dialog's transition started, in ms of its clock.
+std::string NewestEntryMs() {
+    const FxWindowState& state = GetFxWindowState();
+    return state.open.empty() ? "none" : std::to_string(state.open.back()->GetTransitionMs());
+}
+
 void Forget(std::vector<const clsFxWindow*>& windows, const clsFxWindow* window) {
     windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
 }
@@ -102,7 +108,10 @@ uint32_t WindowAnimTimeMs(TWindow& window) {
 clsFxWindow::clsFxWindow() : driver_(this) {
     driver_.Hook(clsTimeDriver::kStep | clsTimeDriver::kEnd);
     FxWindowState& state = GetFxWindowState();
-    if (state.open.empty()) GameProbe::Get().Add(&state, "panel", &NewestPanel);
+    if (state.open.empty()) {
+        GameProbe::Get().Add(&state, "panel", &NewestPanel);
+        GameProbe::Get().Add(&state, "entryms", &NewestEntryMs);
+    }
     state.open.push_back(this);
 }
 
@@ -127,6 +136,7 @@ bool clsFxWindow::OnAnimate() {
     OnFxUpdate(elapsedMs);
     driver_.Update(elapsedMs);
     lastTimeMs_ = now;
+    if (target_) transitionMs_ += static_cast<uint32_t>(elapsedMs);
     TWindowManager* manager = TWindowManager::Get();
     if (manager && (moved || IsMoving())) manager->Invalidate();
     return true;
@@ -169,6 +179,7 @@ void clsFxWindow::StartSlideTransition(TWindow* target, int code, float elastici
     TransitionLegs legs = LegsFor(code_, target->GetGlobalRect(), static_cast<float>(static_cast<uint32_t>(own.Width())),
                                   static_cast<float>(static_cast<uint32_t>(own.Height())), elasticity);
     restValue_ = legs.rest;
+    transitionMs_ = 0;
     OnMoveStep(&driver_, legs.start, 0);
     driver_.Set(legs.start, legs.firstEnd, legMs_);
     driver_.Start();

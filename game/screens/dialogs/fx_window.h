@@ -51,7 +51,8 @@ public:
     // OnFxUpdate and the transition, by the clock's time since the last frame; a redraw when
     // either moved, before or after the step (a frame where nothing moved is not drawn again).
     bool OnAnimate() override;
-    // Not while a transition moves its target: a panel still sliding in takes no Enter or Escape.
+    // Not while a transition moves its target: Enter or Escape pressed while a panel slides in answers
+    // it once it rests.
     bool StandsWhole() const override { return driver_.IsFinished(); }
 
     // Starts a transition of target (a child window; null does nothing): the first leg lasts
@@ -71,6 +72,8 @@ public:
     float GetElasticity() const { return elasticity_; }
     int GetLegDurationMs() const { return legMs_; }
     TWindow* GetTransitionTarget() const { return target_; }
+    // The ms of the window clock since the latest transition started (0 before any).
+    uint32_t GetTransitionMs() const { return transitionMs_; }
 
 protected:
     virtual void OnFxCreate() {}
@@ -90,6 +93,7 @@ private:
 
     clsTimeDriver driver_;
     uint32_t lastTimeMs_ = 0;
+    uint32_t transitionMs_ = 0;
     TWindow* target_ = nullptr;  // a child; not owned
     int targetWidth_ = 0;        // the target's size when the transition started
     int targetHeight_ = 0;

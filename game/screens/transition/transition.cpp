@@ -137,6 +137,10 @@ bool clsTransition::StandsWhole() const {
     return phase_ != Phase::kClosing && phase_ != Phase::kClosed && phase_ != Phase::kOpening;
 }
 
+bool clsTransition::IsLeaving() const {
+    return closing_ && phase_ != Phase::kIdle;
+}
+
 // Once the panels have gone (and until they come again) the transition draws nothing: no redraw.
 bool clsTransition::OnAnimate() {
     bool shown = ShowsPanels();

@@ -44,8 +44,11 @@ public:
     void Draw() override;
     // One frame; false once a closing transition has run its end action.
     bool OnAnimate() override;
-    // Not while its panels move or stand closed: a screen closing or opening takes no Enter or Escape.
+    // Not while its panels move or stand closed: Enter or Escape pressed as a screen opens answers it once
+    // open.
     bool StandsWhole() const override;
+    // From the closing's start until the screen goes: a key pressed then is no answer to the screen.
+    bool IsLeaving() const override;
 
     // A closing transition when code or functionName is given (the code wins at the end), else
     // an opening one.

@@ -181,6 +181,94 @@ TEST_F(ModalWindowTest, OnlyAFreshPressAnswersADialogThatStandsWhole) {
     }
 }
 
+// A window taking its dialog away (a screen closing) while the test lets it.
+class LeavingWindow : public TWindow {
+public:
+    bool IsLeaving() const override { return leaving; }
+    bool leaving = true;
+};
+
+// Enter or Escape pressed while a window of the dialog comes in is kept, and answers the dialog once it stands
+// whole (at the next idle pass), the latest press of several; it answers nothing when the dialog is covered, or
+// closed and opened anew, before that, nor when a window of the dialog takes it away (pressed then, or before it
+// stands).
+TEST_F(ModalWindowTest, AKeyPressedWhileTheDialogComesInAnswersItOnceItStands) {
+    enum Between { kNothing, kCovered, kLeaves, kPressedAgain };
+    struct Case {
+        const char* what;
+        int key;
+        bool leavingAtPress;
+        Between between;
+        Lines log;
+    };
+    const Case cases[] = {
+        {"enter", 13, false, kNothing, {"ok:press"}},
+        {"escape", 27, false, kNothing, {"cancel:press"}},
+        {"enter, then escape", 13, false, kPressedAgain, {"cancel:press"}},
+        {"a newer dialog opened and closed meanwhile", 13, false, kCovered, {}},
+        {"the dialog taken away meanwhile", 27, false, kLeaves, {}},
+        {"pressed as the dialog is taken away", 13, true, kNothing, {}},
+    };
+    for (const Case& c : cases) {
+        Advance(1000);  // a press apart from the one before: two at once make a double press
+        TModalWindow* dialog = PushDialog("dialog");
+        auto* panel = new ComingInWindow();
+        dialog->AddChild(panel, true);
+        auto* screenClose = new LeavingWindow();
+        screenClose->leaving = c.leavingAtPress;
+        dialog->AddChild(screenClose, true);
+        AddButton(dialog, "ok", true, false);
+        AddButton(dialog, "cancel", false, true);
+        log.clear();
+
+        Char(c.key);
+        Idle();
+        EXPECT_EQ(log, Lines{}) << c.what << ": nothing while the window comes in";
+        if (c.between == kPressedAgain) Char(27);
+        if (c.between == kCovered) {
+            PushDialog("newer");
+            manager->PopModal();
+        }
+        screenClose->leaving = c.leavingAtPress || c.between == kLeaves;
+        panel->standing = true;
+        Idle();
+        Idle();
+        EXPECT_EQ(log, c.log) << c.what;
+        manager->PopModal();
+        Idle();
+    }
+}
+
+// A held key kept while the dialog comes in answers once, and a second quick press after that answer does not
+// answer the newer dialog it brought.
+TEST_F(ModalWindowTest, AKeptKeyAnswersOnceAndCountsAsTheFirstOfADoublePress) {
+    TModalWindow* dialog = PushDialog("first");
+    auto* panel = new ComingInWindow();
+    dialog->AddChild(panel, true);
+    AddButton(dialog, "first", true, false);
+    KeyDown(13);
+    Char(13);
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        Advance(300);
+        Dispatch(kEventKeyDown, 0, 0, 13, kKeyRepeat);
+        Dispatch(kEventChar, 0, 0, 13, kKeyRepeat);
+    }
+    panel->standing = true;
+    Idle();
+    EXPECT_EQ(log, Lines{"first:press"}) << "the kept press, once";
+    Dispatch(kEventKeyDown, 0, 0, 13, kKeyRepeat);
+    Dispatch(kEventChar, 0, 0, 13, kKeyRepeat);
+    Dispatch(kEventKeyUp, 0, 0, 13);
+    AddButton(PushDialog("second"), "second", true, false);  // as the answer's command opens it
+    Advance(100);
+    KeyDown(13);
+    Char(13);
+    EXPECT_EQ(log, Lines{"first:press"}) << "a second press soon after the kept one answered";
+    Advance(300);
+    Char(13);
+    EXPECT_EQ(log, (Lines{"first:press", "second:press"})) << "a press a moment later";
+}
+
 // Return pressed twice: when a newer dialog came on top after the first press, a second one soon after answers
 // nothing, as the player has not seen that dialog; a moment later it answers, and so does a quick press on the
 // dialog the first one went back to.

@@ -123,6 +123,12 @@ TEST_F(ShippedConfig, SetsEveryKey) {
     }
 }
 
+// The game's own check takes the shipped file, every level of it.
+TEST_F(ShippedConfig, EveryLevelPassesTheGamesCheck) {
+    EXPECT_EQ(tables.levelCount, game_->GetRecordCount("levels"));
+    EXPECT_EQ(game_->Unplayable(), TString());
+}
+
 TEST_F(ShippedConfig, GameValuesKeepTheShopRunning) {
     EXPECT_GT(tables.playerSpeed, 0.0f);
     EXPECT_GT(tables.maxSecsElapsed, 0.0f);  // zero would freeze the shop

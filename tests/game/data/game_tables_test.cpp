@@ -271,7 +271,7 @@ TEST_F(Tables, LevelValuesOutOfRangeAreRefusedWithTheValue) {
         {"<potionsTypes>0</potionsTypes>", "level 2 potionsTypes 0 " + kNothingPlanned},
         {"<potionsTypes>0,0,0</potionsTypes>", "level 2 potionsTypes 0,0,0 " + kNothingPlanned},
         {"<potions>1</potions><potionsTypes>3</potionsTypes>", "level 2 potionsTypes 3 " + kNothingPlanned},
-        {"<potionsTypes>0</potionsTypes><artifacts>0,1</artifacts>", ""},
+        {"<potionsTypes>0</potionsTypes><artifacts>0,1</artifacts><artifactsEnabled>2</artifactsEnabled>", ""},
         {"<potionsTypes>0</potionsTypes><plantPetitions>2</plantPetitions>", ""},
         {"<potions>0,1</potions><potionsTypes>0,1</potionsTypes>", ""},
         {"<customersSequence></customersSequence>", "level 2 customersSequence none (one letter or more)"},
@@ -283,6 +283,43 @@ TEST_F(Tables, LevelValuesOutOfRangeAreRefusedWithTheValue) {
         dtMagicGame game(file.Path());
         game.LoadTables();
         EXPECT_EQ(game.Unplayable(), reason.empty() ? TString() : file.Path() + " has a value out of range: " + reason.c_str());
+    }
+}
+
+// A level with no potion planned whose customers could be served nothing refuses the file, naming the value that
+// asks for it: every one asking for an artifact the shelf does not hold (past the first artifactsEnabled), or for
+// the plant's fruit on a level before the plant grows (levelOfPlant), where none would come.
+TEST_F(Tables, ALevelWhoseCustomersCanBeServedNothingIsRefused) {
+    const std::string kOffShelf = "(counts above 0 only for the artifacts on the shelf, the first ";
+    const std::string kNoPlant = "(0 before level 3, where the plant grows (levelOfPlant), as nothing else is planned)";
+    struct Case {
+        std::string values;
+        int levelOfPlant;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"<artifacts>0,1</artifacts>", 0, "level 2 artifacts 0,1 " + kOffShelf + "0 (artifactsEnabled), as no potion is planned)"},
+        {"<artifacts>0,0,2</artifacts><artifactsEnabled>2</artifactsEnabled>", 0,
+         "level 2 artifacts 0,0,2 " + kOffShelf + "2 (artifactsEnabled), as no potion is planned)"},
+        {"<artifacts>0,1</artifacts><artifactsEnabled>2</artifactsEnabled>", 0, ""},
+        {"<artifacts>1,0</artifacts><artifactsEnabled>1</artifactsEnabled>", 0, ""},
+        {"<artifacts>0,1</artifacts><potions>0</potions><potionsTypes>1</potionsTypes>", 0, ""},  // potions served
+        {"<plantPetitions>2</plantPetitions>", 3, "level 2 plantPetitions 2 " + kNoPlant},
+        {"<plantPetitions>2</plantPetitions>", 2, ""},
+        {"<plantPetitions>2</plantPetitions>", 0, ""},
+        {"<artifacts>0,1</artifacts><plantPetitions>2</plantPetitions>", 2, ""},  // the fruit is served
+        {"<artifacts>0,1</artifacts><plantPetitions>2</plantPetitions>", 3,
+         "level 2 artifacts 0,1 " + kOffShelf + "0 (artifactsEnabled), as no potion is planned)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values + " levelOfPlant " + std::to_string(c.levelOfPlant));
+        std::string section = "<maxSecsElapsed>0.05</maxSecsElapsed><levelOfPlant>" +
+                              std::to_string(c.levelOfPlant) + "</levelOfPlant>";
+        TempConfig file(PlayableLevels("<potionsTypes>0</potionsTypes>" + c.values, section));
+        dtMagicGame game(file.Path());
+        game.LoadTables();
+        EXPECT_EQ(game.Unplayable(),
+                  c.reason.empty() ? TString() : file.Path() + " has a value out of range: " + c.reason.c_str());
     }
 }
 
