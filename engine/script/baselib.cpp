@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/script/auxlib.h"
+#include "engine/script/debug.h"
 #include "engine/script/lualib.h"
 #include "engine/script/object.h"
 
@@ -210,7 +211,7 @@ int luaB_error(lua_State* L) {
     lua_pushvalue(L, 1);
     lua_concat(L, 2);
   }
-  return lua_error(L);
+  luaG_plainerrormsg(L);  // this frame holds nothing to destroy
 }
 
 int luaB_getmetatable(lua_State* L) {

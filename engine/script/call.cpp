@@ -1,5 +1,6 @@
 #include "engine/script/call.h"
 
+#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -12,29 +13,18 @@
 #include "engine/script/table.h"
 #include "engine/script/vm.h"
 
-// An active protected call; errors unwind to it as a C++ exception.
+// An active protected call; errors unwind to it as a C++ exception, or jump to it (see luaD_throwplain).
 struct LuaJmp {
   LuaJmp* previous;
   int status;
+  int opaqueFrames;  // opaque frames on the C stack when it began
+  jmp_buf jump;
 };
 
 namespace {
 
 struct LuaThrow {
   int status;
-};
-
-// Counts one nested C call for the lifetime of a luaD_call, also while an error unwinds it.
-struct NestedCCall {
-  lua_State* L;
-  explicit NestedCCall(lua_State* state) : L(state) {
-    L->nCcalls++;
-    G(L)->cCallDepth++;
-  }
-  ~NestedCCall() {
-    L->nCcalls--;
-    G(L)->cCallDepth--;
-  }
 };
 
 }  // namespace
@@ -46,20 +36,48 @@ struct NestedCCall {
   std::exit(EXIT_FAILURE);
 }
 
+[[noreturn]] void luaD_throwplain(lua_State* L, int errcode) {
+  LuaJmp* lj = L->errorJmp;
+  // The C function raising it is the one opaque frame allowed: its own.
+  if (lj != nullptr && G(L)->opaqueFrames == lj->opaqueFrames + 1) {
+    lj->status = errcode;
+    _longjmp(lj->jump, 1);
+  }
+  luaD_throw(L, errcode);
+}
+
 int luaD_rawrunprotected(lua_State* L, Pfunc f, void* ud) {
-  LuaJmp lj{L->errorJmp, 0};
+  LuaJmp lj;
+  lj.previous = L->errorJmp;
+  lj.status = 0;
   L->errorJmp = &lj;
+  // The counts of nested calls and opaque frames go back to what they were here however the call ends: the
+  // calls an error leaves are not there to count themselves out.
   struct Active {
-    global_State* g;
-    explicit Active(global_State* gs) : g(gs) { g->nprotected++; }
-    ~Active() { g->nprotected--; }
-  } active(G(L));
-  try {
-    f(L, ud);
-  } catch (const LuaThrow& e) {
-    lj.status = e.status;
-  } catch (const std::bad_alloc&) {
-    lj.status = LUA_ERRMEM;
+    lua_State* L;
+    unsigned short nCcalls;
+    int cCallDepth, opaqueFrames;
+    explicit Active(lua_State* state)
+        : L(state), nCcalls(L->nCcalls), cCallDepth(G(L)->cCallDepth), opaqueFrames(G(L)->opaqueFrames) {
+      G(L)->nprotected++;
+    }
+    ~Active() {
+      global_State* g = G(L);
+      g->nprotected--;
+      L->nCcalls = nCcalls;
+      g->cCallDepth = cCallDepth;
+      g->opaqueFrames = opaqueFrames;
+    }
+  } active(L);
+  lj.opaqueFrames = active.opaqueFrames;
+  if (_setjmp(lj.jump) == 0) {
+    try {
+      f(L, ud);
+    } catch (const LuaThrow& e) {
+      lj.status = e.status;
+    } catch (const std::bad_alloc&) {
+      lj.status = LUA_ERRMEM;
+    }
   }
   L->errorJmp = lj.previous;
   return lj.status;
@@ -192,15 +210,22 @@ PrecallResult luaD_precall(lua_State* L, StkId func, int nresults) {
   ci->savedpc = nullptr;
   ci->tailcalls = 0;
   ci->nresults = nresults;
-  int n = cl->c.f(L);
+  int n;
+  {
+    OpaqueFrame opaque(G(L));
+    n = cl->c.f(L);
+  }
   if (n < 0) return PCR_YIELD;
   luaD_poscall(L, nresults, L->top - n);
   return PCR_C;
 }
 
+// Counted as a nested C call while it runs; an error that leaves it leaves the count to the protected call
+// that catches it (luaD_rawrunprotected), so that the frame holds nothing to destroy.
 void luaD_call(lua_State* L, StkId func, int nResults) {
-  NestedCCall nested(L);
-  int depth = G(L)->cCallDepth;
+  global_State* g = G(L);
+  L->nCcalls++;
+  int depth = ++g->cCallDepth;
   if (depth >= LUA_MAXCCALLS) {
     if (depth == LUA_MAXCCALLS) luaG_runerror(L, "C stack overflow");
     if (depth >= LUA_MAXCCALLS + (LUA_MAXCCALLS >> 3)) luaD_throw(L, LUA_ERRERR);
@@ -210,6 +235,8 @@ void luaD_call(lua_State* L, StkId func, int nResults) {
     luaD_poscall(L, nResults, firstResult);
   }
   luaC_checkGC(L);
+  L->nCcalls--;
+  g->cCallDepth--;
 }
 
 // Coroutines.

@@ -65,6 +65,25 @@ int luaD_rawrunprotected(lua_State* L, Pfunc f, void* ud);
 int luaD_protectedparser(lua_State* L, ZIO* z, int bin);
 
 [[noreturn]] void luaD_throw(lua_State* L, int errcode);
+// Raises an error from a C function whose own frame holds nothing to destroy, as `error` is. When every frame
+// between it and the protected call that catches the error is the interpreter's own (none opaque), the error
+// jumps straight there: a C++ exception costs microseconds of unwinding, many times what the rest of a caught
+// error costs. Otherwise it is thrown as any error.
+[[noreturn]] void luaD_throwplain(lua_State* L, int errcode);
+
+// For as long as it lives, marks a frame on the C stack that an error must unwind as an exception: one that
+// holds something to destroy, or restores state when it is left, and calls Lua code meanwhile. Every C function
+// runs as such a frame, as the interpreter cannot tell what it holds.
+class OpaqueFrame {
+ public:
+  explicit OpaqueFrame(global_State* g) : g_(g) { g_->opaqueFrames++; }
+  ~OpaqueFrame() { g_->opaqueFrames--; }
+  OpaqueFrame(const OpaqueFrame&) = delete;
+  OpaqueFrame& operator=(const OpaqueFrame&) = delete;
+
+ private:
+  global_State* g_;
+};
 // Whether an error raised now is caught (by a protected call of any thread of the state), not ending the program.
 inline bool luaD_iscaught(lua_State* L) { return L->errorJmp != nullptr || G(L)->nprotected > 0; }
 // Puts the error object of `errcode` at oldtop.

@@ -138,17 +138,26 @@ static void addinfo(lua_State* L, CallInfo* ci, const char* msg) {
   luaO_pushfstring(L, "%s:%d: %s", buff, luaG_currentline(L, ci), msg);
 }
 
+// The error handler of the protected call, if it has one, replaces the error value on the top with its own.
+static void callerrorhandler(lua_State* L) {
+  if (L->errfunc == 0) return;
+  StkId errfunc = restorestack(L, L->errfunc);
+  if (!ttisfunction(errfunc)) luaD_throw(L, LUA_ERRERR);
+  setobj(L->top, L->top - 1);
+  setobj(L->top - 1, errfunc);
+  L->top++;
+  luaD_checkpush(L);
+  luaD_call(L, L->top - 2, 1);
+}
+
 [[noreturn]] void luaG_errormsg(lua_State* L) {
-  if (L->errfunc != 0) {
-    StkId errfunc = restorestack(L, L->errfunc);
-    if (!ttisfunction(errfunc)) luaD_throw(L, LUA_ERRERR);
-    setobj(L->top, L->top - 1);
-    setobj(L->top - 1, errfunc);
-    L->top++;
-    luaD_checkpush(L);
-    luaD_call(L, L->top - 2, 1);
-  }
+  callerrorhandler(L);
   luaD_throw(L, LUA_ERRRUN);
+}
+
+[[noreturn]] void luaG_plainerrormsg(lua_State* L) {
+  callerrorhandler(L);
+  luaD_throwplain(L, LUA_ERRRUN);
 }
 
 [[noreturn]] void luaG_runerror(lua_State* L, const char* fmt, ...) {

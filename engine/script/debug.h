@@ -11,6 +11,8 @@
 // Raises a formatted error with the "%s:%d: " position of the running Lua function.
 [[noreturn]] void luaG_runerror(lua_State* L, const char* fmt, ...);
 [[noreturn]] void luaG_errormsg(lua_State* L);
+// As luaG_errormsg, from a C function whose own frame holds nothing to destroy (see luaD_throwplain).
+[[noreturn]] void luaG_plainerrormsg(lua_State* L);
 // As luaG_runerror, with the position of the nearest Lua function: a failure of the engine's own work (the heap
 // limit) that C functions meet too is the script's line's.
 [[noreturn]] void luaG_scripterror(lua_State* L, const char* msg);

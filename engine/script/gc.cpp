@@ -302,6 +302,7 @@ void luaC_callGCTM(lua_State* L) {
     explicit Running(global_State* gs) : g(gs) { g->inFinalisers = true; }
     ~Running() { g->inFinalisers = false; }
   } running(g);
+  OpaqueFrame opaque(g);
   while (g->tmudata) {
     GCObject* o = g->tmudata;
     Udata* udata = static_cast<Udata*>(o);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -30,7 +30,8 @@ constexpr int kPagesPerSegment = static_cast<int>(kSegmentSize / kPageSize);
 constexpr size_t kSmallLimit = 16384;           // largest small block
 constexpr size_t kLargeLimit = size_t(1) << 20;  // smallest large block
 constexpr size_t kHugePage = size_t(2) << 20;
-constexpr size_t kLargeHeader = 64;              // before a large block; keeps it aligned as a small one
+constexpr size_t kMappedHeader = 64;             // before a mapped block; keeps it aligned as a small one
+constexpr size_t kSystemPage = 4096;
 
 // Block sizes: steps of 16 bytes up to 256, then four steps per doubling.
 constexpr std::array<uint32_t, 40> kClassSize = {
@@ -59,7 +60,24 @@ inline Tier TierOf(size_t size) {
 inline size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 
 // The bytes mapped for a large block of `size` bytes, its header included.
-inline size_t LargeMapping(size_t size) { return RoundUp(size + kLargeHeader, kHugePage); }
+inline size_t LargeMapping(size_t size) { return RoundUp(size + kMappedHeader, kHugePage); }
+
+// Middle block sizes: four steps per doubling from 20 kB to 1 MB, each mapped with a page more for its header.
+constexpr int kMiddleStepsPerDoubling = 4;
+constexpr int kSmallLimitLog2 = 14;
+static_assert(size_t(1) << kSmallLimitLog2 == kSmallLimit);
+
+inline int MiddleClassOf(size_t size) {
+  size_t last = size - 1;
+  int log2 = std::bit_width(last) - 1;
+  int step = static_cast<int>(last >> (log2 - 2)) & 3;
+  return (log2 - kSmallLimitLog2) * kMiddleStepsPerDoubling + step;
+}
+inline size_t MiddleMapping(int sizeClass) {
+  int log2 = sizeClass / kMiddleStepsPerDoubling + kSmallLimitLog2;
+  size_t classSize = size_t(kMiddleStepsPerDoubling + 1 + sizeClass % kMiddleStepsPerDoubling) << (log2 - 2);
+  return classSize + kSystemPage;
+}
 
 #ifdef HEAP_SANITIZED
 void Poison(void* block, size_t size) { ASAN_POISON_MEMORY_REGION(block, size); }
@@ -131,10 +149,10 @@ struct Heap::Segment {
   char* PageEnd(int index) { return reinterpret_cast<char*>(this) + (index + 1) * kPageSize; }
 };
 
-// A large block's mapping starts with this header; the block follows it.
-struct Heap::Large {
-  Large* next;
-  Large* prev;
+// A middle or large block's mapping starts with this header; the block follows it.
+struct Heap::Mapped {
+  Mapped* next;
+  Mapped* prev;
   size_t mapped;
 };
 
@@ -162,8 +180,52 @@ void Unlink(Node*& head, Node* node) {
 
 Heap::~Heap() {
   while (segments_) ReleaseSegment(segments_);
-  while (large_) FreeLarge(Body(large_));
-  while (idle_) DropIdle(idle_);
+  for (Mapped* mapping = mapped_; mapping; mapping = mapping->next) StopWatching(mapping, mapping->mapped);
+  Mapped* all = nullptr;  // every mapped block, handed out or idle
+  size_t count = 0;
+  auto gather = [&](Mapped*& list) {
+    while (Mapped* mapping = list) {
+      Unlink(list, mapping);
+      Unpoison(mapping, mapping->mapped);
+      Link(all, mapping);
+      count++;
+    }
+  };
+  gather(mapped_);
+  gather(idle_);
+  for (Mapped*& idle : idleMiddle_) gather(idle);
+  UnmapTogether(all, count);
+}
+
+// Gives the blocks back, those that lie one after another in one call: a state's end gives back hundreds of
+// middle blocks, mostly mapped one after another, and each call costs the system a flush of its address
+// translations (at the end of strings.lua, 0.07 s of system time with a call for each block).
+void Heap::UnmapTogether(Mapped* all, size_t count) {
+  struct Range {
+    char* start;
+    size_t size;
+  };
+  size_t bytes = RoundUp(count * sizeof(Range) + 1, kSystemPage);
+  auto* ranges = static_cast<Range*>(Map(bytes));
+  if (ranges == nullptr) {  // one call each
+    while (Mapped* mapping = all) {
+      all = mapping->next;
+      munmap(mapping, mapping->mapped);
+    }
+    return;
+  }
+  size_t n = 0;
+  for (Mapped* mapping = all; mapping; mapping = mapping->next) {
+    ranges[n++] = {reinterpret_cast<char*>(mapping), mapping->mapped};
+  }
+  std::sort(ranges, ranges + n, [](const Range& a, const Range& b) { return a.start < b.start; });
+  for (size_t i = 0; i < n;) {
+    char* start = ranges[i].start;
+    char* end = start + ranges[i].size;
+    for (i++; i < n && ranges[i].start == end; i++) end += ranges[i].size;
+    munmap(start, static_cast<size_t>(end - start));
+  }
+  munmap(ranges, bytes);
 }
 
 void* Heap::Realloc(void* block, size_t oldsize, size_t size) {
@@ -178,10 +240,10 @@ void* Heap::Realloc(void* block, size_t oldsize, size_t size) {
 void* Heap::Resize(void* block, size_t oldsize, size_t size) {
   Tier from = TierOf(oldsize), to = TierOf(size);
   if (from == to) {
-    if (to == Tier::kMiddle) return std::realloc(block, size);
-    if (to == Tier::kLarge) return ResizeLarge(block, size);
-    if (ClassOf(oldsize) == ClassOf(size)) {
-      Poison(block, kClassSize[ClassOf(size)]);
+    if (to == Tier::kLarge) return ResizeLarge(block, oldsize, size);
+    bool small = to == Tier::kSmall;
+    if (small ? ClassOf(oldsize) == ClassOf(size) : MiddleClassOf(oldsize) == MiddleClassOf(size)) {
+      Poison(block, small ? kClassSize[ClassOf(size)] : HeaderOf(block)->mapped - kMappedHeader);
       Unpoison(block, size);
       return block;
     }
@@ -205,7 +267,7 @@ void* Heap::Allocate(size_t size) {
       }
       return block;
     }
-    case Tier::kMiddle: return std::malloc(size);
+    case Tier::kMiddle: return AllocateMiddle(size);
     case Tier::kLarge: return AllocateLarge(size);
   }
   return nullptr;
@@ -214,7 +276,7 @@ void* Heap::Allocate(size_t size) {
 void Heap::Free(void* block, size_t size) {
   switch (TierOf(size)) {
     case Tier::kSmall: FreeSmall(block, size); break;
-    case Tier::kMiddle: std::free(block); break;
+    case Tier::kMiddle: FreeMiddle(block, size); break;
     case Tier::kLarge: FreeLarge(block); break;
   }
 }
@@ -371,48 +433,115 @@ bool Heap::Holds(const void* block) const {
   for (Segment* segment = segments_; segment; segment = segment->next) {
     if (Segment::Of(block) == segment) return true;
   }
-  for (Large* large = large_; large; large = large->next) {
-    if (Body(large) == block) return true;
+  for (Mapped* mapping = mapped_; mapping; mapping = mapping->next) {
+    if (Body(mapping) == block) return true;
   }
   return false;
 }
 
-// A large block's body: after its header.
-inline char* Heap::Body(Large* large) { return reinterpret_cast<char*>(large) + kLargeHeader; }
-inline Heap::Large* Heap::HeaderOf(void* block) {
-  return reinterpret_cast<Large*>(static_cast<char*>(block) - kLargeHeader);
+// A mapped block's body: after its header.
+inline char* Heap::Body(Mapped* mapping) { return reinterpret_cast<char*>(mapping) + kMappedHeader; }
+inline Heap::Mapped* Heap::HeaderOf(void* block) {
+  return reinterpret_cast<Mapped*>(static_cast<char*>(block) - kMappedHeader);
+}
+
+// A block handed out: in the list the heap frees at its end, searched for pointers by the leak checker, its
+// `size` bytes readable and the rest of its mapping not (a read past the size, or of what an earlier block left
+// there, is a fault).
+void Heap::HandOut(Mapped* mapping, size_t size) {
+  Link(mapped_, mapping);
+  WatchForPointers(mapping, mapping->mapped);
+  Poison(Body(mapping), mapping->mapped - kMappedHeader);
+  Unpoison(Body(mapping), size);
+}
+
+// Out of the list of blocks handed out, its whole mapping readable again for the heap's own use.
+void Heap::TakeBack(Mapped* mapping) {
+  Unlink(mapped_, mapping);
+  StopWatching(mapping, mapping->mapped);
+  Unpoison(mapping, mapping->mapped);
+}
+
+// A freed block waits in an idle list, unreadable.
+void Heap::Park(Mapped*& idle, Mapped* mapping) {
+  Poison(Body(mapping), mapping->mapped - kMappedHeader);
+  Link(idle, mapping);
+}
+
+// A block that no idle block serves: mapped afresh, its pages made as far as it reaches (it is written whole
+// soon after: a table clears its parts, a string is copied in).
+Heap::Mapped* Heap::MapBlock(size_t mapped, size_t size, bool hugePages) {
+  void* region = Map(mapped);
+  if (region == nullptr) return nullptr;
+  if (hugePages) AskForHugePages(region, mapped);
+  MakePages(region, kMappedHeader + size);
+  return new (region) Mapped{nullptr, nullptr, mapped};
+}
+
+[[gnu::noinline]] void* Heap::AllocateMiddle(size_t size) {
+  int sizeClass = MiddleClassOf(size);
+  Mapped* mapping = TakeIdleMiddle(sizeClass);
+  if (mapping == nullptr && (mapping = MapBlock(MiddleMapping(sizeClass), size, false)) == nullptr) return nullptr;
+  HandOut(mapping, size);
+  return Body(mapping);
+}
+
+// A freed middle block waits for the next one of its size, its pages still made, while the idle middle blocks
+// stay within kIdleMiddleLimit; past that it goes back to the system.
+[[gnu::noinline]] void Heap::FreeMiddle(void* block, size_t size) {
+  Mapped* mapping = HeaderOf(block);
+  TakeBack(mapping);
+  if (idleMiddleBytes_ + mapping->mapped > kIdleMiddleLimit) {
+    Unmap(mapping);
+    return;
+  }
+  Park(idleMiddle_[MiddleClassOf(size)], mapping);
+  idleMiddleBytes_ += mapping->mapped;
+}
+
+// An idle block of the size, or else the next larger one up to twice the size, cut to it (its tail goes back to
+// the system); null when none waits.
+Heap::Mapped* Heap::TakeIdleMiddle(int sizeClass) {
+  int last = std::min(sizeClass + kMiddleStepsPerDoubling, kMiddleClasses - 1);
+  for (int from = sizeClass; from <= last; from++) {
+    Mapped* mapping = idleMiddle_[from];
+    if (mapping == nullptr) continue;
+    Unlink(idleMiddle_[from], mapping);
+    idleMiddleBytes_ -= mapping->mapped;
+    Unpoison(mapping, mapping->mapped);
+    size_t mapped = MiddleMapping(sizeClass);
+    if (mapping->mapped > mapped) munmap(reinterpret_cast<char*>(mapping) + mapped, mapping->mapped - mapped);
+    mapping->mapped = mapped;
+    return mapping;
+  }
+  return nullptr;
 }
 
 [[gnu::noinline]] void* Heap::AllocateLarge(size_t size) {
-  static_assert(sizeof(Large) <= kLargeHeader);
+  static_assert(sizeof(Mapped) <= kMappedHeader);
   size_t mapped = LargeMapping(size);
-  Large* large = TakeIdle(mapped);
-  if (large == nullptr) {
-    void* region = Map(mapped);
-    if (region == nullptr) return nullptr;
-    AskForHugePages(region, mapped);
-    large = new (region) Large{nullptr, nullptr, mapped};
+  Mapped* mapping = TakeIdle(mapped);
+  if (mapping != nullptr) {
+    MakePages(mapping, kMappedHeader + size);
+  } else if ((mapping = MapBlock(mapped, size, true)) == nullptr) {
+    return nullptr;
   }
-  MakePages(large, kLargeHeader + size);  // a block is written whole soon after (a table clears its parts)
-  Link(large_, large);
-  WatchForPointers(large, mapped);
-  return Body(large);
+  HandOut(mapping, size);
+  return Body(mapping);
 }
 
 // A freed block waits for the next large blocks, its pages still made, unless it would take the idle blocks
 // past their bound: the longest idle go back to the system first, and a block larger than the bound at once.
 [[gnu::noinline]] void Heap::FreeLarge(void* block) {
-  Large* large = HeaderOf(block);
-  Unlink(large_, large);
-  StopWatching(large, large->mapped);
-  if (large->mapped > kIdleLargeLimit) {
-    Unmap(large);
+  Mapped* mapping = HeaderOf(block);
+  TakeBack(mapping);
+  if (mapping->mapped > kIdleLargeLimit) {
+    Unmap(mapping);
     return;
   }
-  while (idleBytes_ + large->mapped > kIdleLargeLimit) DropIdle(OldestIdle());
-  Poison(Body(large), large->mapped - kLargeHeader);
-  Link(idle_, large);
-  idleBytes_ += large->mapped;
+  while (idleBytes_ + mapping->mapped > kIdleLargeLimit) DropIdle(OldestIdle());
+  Park(idle_, mapping);
+  idleBytes_ += mapping->mapped;
 }
 
 // The idle block closest above `mapped` bytes, cut to that size (its tail goes back to the system). When none is
@@ -420,20 +549,20 @@ inline Heap::Large* Heap::HeaderOf(void* block) {
 // table's hash part doubling each time it grows would otherwise fault every size in anew). A block past the
 // idle bound grows none, as it goes back to the system when freed. Null when no idle block serves, or when the
 // system refuses the growth.
-Heap::Large* Heap::TakeIdle(size_t mapped) {
-  Large* best = nullptr;
-  Large* largest = nullptr;
-  for (Large* large = idle_; large; large = large->next) {
-    if (large->mapped >= mapped && (best == nullptr || large->mapped < best->mapped)) best = large;
-    if (largest == nullptr || large->mapped > largest->mapped) largest = large;
+Heap::Mapped* Heap::TakeIdle(size_t mapped) {
+  Mapped* best = nullptr;
+  Mapped* largest = nullptr;
+  for (Mapped* mapping = idle_; mapping; mapping = mapping->next) {
+    if (mapping->mapped >= mapped && (best == nullptr || mapping->mapped < best->mapped)) best = mapping;
+    if (largest == nullptr || mapping->mapped > largest->mapped) largest = mapping;
   }
-  Large* taken = best != nullptr ? best : mapped <= kIdleLargeLimit ? largest : nullptr;
+  Mapped* taken = best != nullptr ? best : mapped <= kIdleLargeLimit ? largest : nullptr;
   if (taken == nullptr) return nullptr;
   Unlink(idle_, taken);
   idleBytes_ -= taken->mapped;
   Unpoison(taken, taken->mapped);
   if (taken->mapped < mapped) {
-    Large* grown = Remap(taken, mapped);
+    Mapped* grown = Remap(taken, mapped);
     if (grown == nullptr) Unmap(taken);
     return grown;
   }
@@ -443,51 +572,48 @@ Heap::Large* Heap::TakeIdle(size_t mapped) {
 }
 
 // The block's mapping moved to `mapped` bytes, its pages going with it; null when the system refuses.
-Heap::Large* Heap::Remap(Large* large, size_t mapped) {
-  void* region = mremap(large, large->mapped, mapped, MREMAP_MAYMOVE);
+Heap::Mapped* Heap::Remap(Mapped* mapping, size_t mapped) {
+  void* region = mremap(mapping, mapping->mapped, mapped, MREMAP_MAYMOVE);
   if (region == MAP_FAILED) return nullptr;
   AskForHugePages(region, mapped);
-  large = static_cast<Large*>(region);
-  large->mapped = mapped;
-  return large;
+  mapping = static_cast<Mapped*>(region);
+  mapping->mapped = mapped;
+  return mapping;
 }
 
-Heap::Large* Heap::OldestIdle() const {
-  Large* oldest = idle_;
+Heap::Mapped* Heap::OldestIdle() const {
+  Mapped* oldest = idle_;
   while (oldest->next) oldest = oldest->next;
   return oldest;
 }
 
-void Heap::DropIdle(Large* large) {
-  Unlink(idle_, large);
-  idleBytes_ -= large->mapped;
-  Unmap(large);
+void Heap::DropIdle(Mapped* mapping) {
+  Unlink(idle_, mapping);
+  idleBytes_ -= mapping->mapped;
+  Unmap(mapping);
 }
 
 // Poisoned memory is cleared first: the system may hand the addresses out again.
-void Heap::Unmap(Large* large) {
-  Unpoison(large, large->mapped);
-  munmap(large, large->mapped);
+void Heap::Unmap(Mapped* mapping) {
+  Unpoison(mapping, mapping->mapped);
+  munmap(mapping, mapping->mapped);
 }
 
-void* Heap::ResizeLarge(void* block, size_t size) {
-  Large* large = HeaderOf(block);
+// The header may move with the mapping: it leaves the list of blocks handed out first, as its neighbours point
+// at its place.
+void* Heap::ResizeLarge(void* block, size_t oldsize, size_t size) {
+  Mapped* mapping = HeaderOf(block);
   size_t mapped = LargeMapping(size);
-  if (mapped == large->mapped) {
-    MakePages(large, kLargeHeader + size);
-    return block;
+  TakeBack(mapping);
+  if (mapped != mapping->mapped) {
+    Mapped* moved = Remap(mapping, mapped);
+    if (moved == nullptr) {
+      HandOut(mapping, oldsize);
+      return nullptr;
+    }
+    mapping = moved;
   }
-  // The header may move with the mapping: it leaves the list first, as its neighbours point at its place.
-  Unlink(large_, large);
-  StopWatching(large, large->mapped);
-  Large* moved = Remap(large, mapped);
-  if (moved == nullptr) {
-    Link(large_, large);
-    WatchForPointers(large, large->mapped);
-    return nullptr;
-  }
-  Link(large_, moved);
-  MakePages(moved, kLargeHeader + size);
-  WatchForPointers(moved, mapped);
-  return Body(moved);
+  MakePages(mapping, kMappedHeader + size);
+  HandOut(mapping, size);
+  return Body(mapping);
 }

@@ -15,7 +15,13 @@
 // the system when they grow. A freed one stays mapped, idle, for the next large block it can hold (a table
 // rebuilt each round would otherwise fault its memory in afresh each time), or grows to the next one when no
 // idle block is as large, keeping the pages it has; up to kIdleLargeLimit bytes of idle blocks, past that the
-// longest idle go back to the system. The sizes between come from malloc.
+// longest idle go back to the system.
+//
+// The sizes between, over 16 kB and under 1 MB, are mapped on their own too, rounded up to four sizes per
+// doubling, their pages made at once. A freed one stays mapped, idle, for the next block of its size (or of a
+// size up to half as large, cut to it) while the idle ones stay within kIdleMiddleLimit bytes; past that it goes
+// back to the system. From malloc they were left to its own rule for giving memory back, which gave back and
+// faulted in again the same few MB each round of a program that rebuilds its tables.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +30,7 @@
 class Heap {
  public:
   Heap() = default;
-  ~Heap();  // gives every segment and large block back
+  ~Heap();  // gives every segment and mapped block back
   Heap(const Heap&) = delete;
   Heap& operator=(const Heap&) = delete;
 
@@ -35,8 +41,7 @@ class Heap {
   void* Allocate(size_t size);
   // Frees a block of `size` bytes.
   void Free(void* block, size_t size);
-  // Whether `block` is one of this heap's small or large blocks, which only the heap can free (its middle
-  // sizes are malloc's own).
+  // Whether `block` is one of this heap's blocks, which only the heap can free.
   bool Holds(const void* block) const;
   // Gives wholly free segments back to the system while more than `keep` bytes of free pages remain, and more
   // than kIdleSegmentLimit.
@@ -48,11 +53,14 @@ class Heap {
   // The free small-block memory kept mapped for reuse whatever Trim is asked to keep: more than a program that
   // makes and drops a few MB of small tables each cycle swings by between collections.
   static constexpr size_t kIdleSegmentLimit = size_t(16) << 20;
+  // The most that freed middle blocks keep mapped for reuse: several rounds' worth of the arrays, hash parts and
+  // strings of 16 kB to 1 MB that a program building tables of some 20,000 entries frees each round.
+  static constexpr size_t kIdleMiddleLimit = size_t(16) << 20;
 
  private:
   struct Page;
   struct Segment;
-  struct Large;
+  struct Mapped;
 
   void* Resize(void* block, size_t oldsize, size_t size);
   void* AllocateSmall(int sizeClass);
@@ -62,27 +70,38 @@ class Heap {
   Page* NewPage(int sizeClass);
   bool AddSegment();
   void ReleaseSegment(Segment* segment);
+  void* AllocateMiddle(size_t size);
+  void FreeMiddle(void* block, size_t size);
+  Mapped* TakeIdleMiddle(int sizeClass);
   void* AllocateLarge(size_t size);
   void FreeLarge(void* block);
-  void* ResizeLarge(void* block, size_t size);
-  Large* TakeIdle(size_t mapped);
-  static Large* Remap(Large* large, size_t mapped);
-  Large* OldestIdle() const;
-  void DropIdle(Large* large);
-  static void Unmap(Large* large);
-  static char* Body(Large* large);
-  static Large* HeaderOf(void* block);
+  void* ResizeLarge(void* block, size_t oldsize, size_t size);
+  Mapped* TakeIdle(size_t mapped);
+  static Mapped* MapBlock(size_t mapped, size_t size, bool hugePages);
+  void HandOut(Mapped* mapping, size_t size);
+  void TakeBack(Mapped* mapping);
+  static void Park(Mapped*& idle, Mapped* mapping);
+  static Mapped* Remap(Mapped* mapping, size_t mapped);
+  Mapped* OldestIdle() const;
+  void DropIdle(Mapped* mapping);
+  static void Unmap(Mapped* mapping);
+  static void UnmapTogether(Mapped* all, size_t count);
+  static char* Body(Mapped* mapping);
+  static Mapped* HeaderOf(void* block);
 
   static constexpr int kClasses = 40;
+  static constexpr int kMiddleClasses = 24;  // four per doubling over 16 kB and under 1 MB
   Page* withRoom_[kClasses] = {};  // per size: pages with a block to hand out
   Page* freePages_ = nullptr;      // pages serving no size yet
   char* sharedNext_ = nullptr;     // the shared page's part never handed out
   char* sharedEnd_ = nullptr;
   void* spare_[kClasses] = {};     // per size: the shared page's freed blocks
   Segment* segments_ = nullptr;
-  Large* large_ = nullptr;         // large blocks handed out
-  Large* idle_ = nullptr;          // freed large blocks, the latest freed first
+  Mapped* mapped_ = nullptr;       // middle and large blocks handed out
+  Mapped* idle_ = nullptr;         // freed large blocks, the latest freed first
   size_t idleBytes_ = 0;           // their mappings' bytes
+  Mapped* idleMiddle_[kMiddleClasses] = {};  // per middle size: freed middle blocks
+  size_t idleMiddleBytes_ = 0;               // their mappings' bytes
   size_t freePageCount_ = 0;
   int segmentCount_ = 0;
 };

@@ -51,6 +51,7 @@ void* luaM_growaux(lua_State* L, void* block, int* size, size_t elemsize, int li
     explicit Raising(global_State* gs) : g(gs) { g->raisingHeapError = true; }
     ~Raising() { g->raisingHeapError = false; }
   } raising(g);
+  OpaqueFrame opaque(g);
   luaG_scripterror(L, "not enough memory");
 }
 

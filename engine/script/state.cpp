@@ -118,6 +118,7 @@ lua_State* lua_open() {
   g->rootgc = g->rootudata = g->tmudata = nullptr;
   g->deadmem = 0;
   g->cCallDepth = 0;
+  g->opaqueFrames = 0;
   g->gcStress = false;
   g->inFinalisers = false;
   g->nprotected = 0;

@@ -65,6 +65,7 @@ struct global_State {
   bool gcStress;          // collect at every check
   bool inFinalisers;      // finalisers are running: nested collections leave them to the running loop
   int nprotected;         // protected calls active on the C stack, of any thread of this state
+  int opaqueFrames;       // frames on the C stack that an error must unwind as an exception (see luaD_throwplain)
   lua_StepHook stephook;  // see lua_setstephook
   int basestepcount;
   int stepsleft;          // steps before luaD_stephook runs (also when no hook is set)

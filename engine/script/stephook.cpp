@@ -39,6 +39,7 @@ void luaD_stephook(lua_State* L) {
   L->ci->top = L->top + LUA_MINSTACK;
   {
     StepHookRun run(g);
+    OpaqueFrame opaque(g);
     g->stephook(L);
   }
   L->ci->top = restorestack(L, ciTop);

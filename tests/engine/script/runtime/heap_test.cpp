@@ -47,7 +47,7 @@ bool Holds(const void* block, size_t size, int owner) {
   return true;
 }
 
-// Sizes on both sides of every change of kind: small, middle (malloc's) and large blocks.
+// Sizes on both sides of every change of kind: small, middle and large blocks.
 const size_t kSizes[] = {1,     15,    16,    17,    72,    256,          257,     2047,   2048,
                          2049,  16384, 16385, 65536, (1 << 20) - 1, 1 << 20, 3 << 20};
 
@@ -138,19 +138,22 @@ TEST(ScriptHeap, TrimGivesBackOnlyWhollyFreeSegmentsBeyondWhatItKeeps) {
   heap.Realloc(keptBlock, kBlock, 0);
 }
 
-TEST(ScriptHeap, HoldsOnlyItsOwnSmallAndLargeBlocks) {
+TEST(ScriptHeap, HoldsOnlyItsOwnBlocks) {
   Heap heap;
   void* small = heap.Realloc(nullptr, 0, 40);
   void* large = heap.Realloc(nullptr, 0, 2 << 20);
   void* middle = heap.Realloc(nullptr, 0, 100000);
+  void* malloced = std::malloc(100000);
   int onTheStack = 0;
   EXPECT_TRUE(heap.Holds(small));
   EXPECT_TRUE(heap.Holds(large));
-  EXPECT_FALSE(heap.Holds(middle)) << "malloc's own block, which free takes";
+  EXPECT_TRUE(heap.Holds(middle));
+  EXPECT_FALSE(heap.Holds(malloced));
   EXPECT_FALSE(heap.Holds(&onTheStack));
   heap.Realloc(small, 40, 0);
   heap.Realloc(large, 2 << 20, 0);
-  std::free(middle);
+  heap.Realloc(middle, 100000, 0);
+  std::free(malloced);
 }
 
 TEST(ScriptHeap, BlocksUpTo16kBAreCutFromItsPagesAndHandedOutAgain) {
@@ -285,6 +288,49 @@ TEST(ScriptHeapLarge, IdleBlocksStayWithinTheirBoundAndGoBackPastIt) {
   for (char* block : blocks) EXPECT_FALSE(PagesOf(block, kBlock).mapped) << "the heap's end gives idle blocks back";
 }
 
+// Sizes over 16 kB and under 1 MB: a table's array part of 2,048 entries, an odd string, a hash part of
+// 16,384 nodes, the largest.
+const size_t kMiddleSizes[] = {16385, 32768, 50000, 655360, (1 << 20) - 1};
+
+TEST(ScriptHeapMiddle, AFreedMiddleBlockServesTheNextOfItsSizeWithItsPagesMade) {
+  Heap heap;
+  for (size_t size : kMiddleSizes) {
+    void* freed = heap.Realloc(nullptr, 0, size);
+    Fill(freed, size, 1);
+    heap.Realloc(freed, size, 0);
+    EXPECT_TRUE(PagesOf(freed, size).resident) << size << ": freed, its pages stay";
+    void* next = heap.Realloc(nullptr, 0, size);
+    EXPECT_EQ(next, freed) << size;
+    void* smaller = heap.Realloc(nullptr, 0, size * 3 / 4);
+    EXPECT_NE(smaller, next);
+    heap.Realloc(smaller, size * 3 / 4, 0);
+    heap.Realloc(next, size, 0);
+  }
+}
+
+TEST(ScriptHeapMiddle, IdleBlocksStayWithinTheirBoundAndGoBackPastIt) {
+  // Rounds that each take thrice the bound in middle blocks, then free them all.
+  std::vector<std::pair<void*, size_t>> blocks;
+  {
+    Heap heap;
+    for (int round = 0; round < 2; round++) {
+      size_t taken = 0;
+      for (size_t i = 0; taken < 3 * Heap::kIdleMiddleLimit; i++) {
+        size_t size = kMiddleSizes[i % std::size(kMiddleSizes)];
+        blocks.push_back({heap.Realloc(nullptr, 0, size), size});
+        taken += size;
+      }
+      for (auto [block, size] : blocks) heap.Realloc(block, size, 0);
+      size_t keptBytes = 0;
+      for (auto [block, size] : blocks) keptBytes += PagesOf(block, size).mapped ? size : 0;
+      EXPECT_LE(keptBytes, Heap::kIdleMiddleLimit) << round << ": the rest went back to the system";
+      EXPECT_GE(keptBytes, Heap::kIdleMiddleLimit * 3 / 4) << round << ": freed blocks are kept up to the bound";
+      if (round == 0) blocks.clear();
+    }
+  }
+  for (auto [block, size] : blocks) EXPECT_FALSE(PagesOf(block, size).mapped) << "the heap's end gives them back";
+}
+
 // With 2 MB pages off for the process, as on a system that has none, every page is a 4 kB page faulted in on
 // its own unless the heap makes it beforehand.
 class ScriptHeapPages : public ::testing::Test {
@@ -336,6 +382,40 @@ TEST_F(ScriptHeapPages, ALargeBlockIsMadeAsFarAsItReachesWhenItIsHandedOutOrGrow
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
+char ReadAt(const volatile char* at) { return *at; }
+
+// A read past a block's size, also where a block handed out before reached, as long as its pages are the heap's.
+TEST(ScriptHeapDeathTest, AReadPastAMiddleOrLargeBlockIsCaught) {
+  struct Case {
+    size_t earlier, size;  // the block before, freed, then the one read past
+  };
+  const Case cases[] = {{2 * kMB - 100, 3 * kMB / 2}, {kMB + 4000, kMB}, {24000, 20000}, {100000, 100000 - 5}};
+  for (const Case& c : cases) {
+    Heap heap;
+    auto* earlier = static_cast<char*>(heap.Realloc(nullptr, 0, c.earlier));
+    Fill(earlier, c.earlier, 1);
+    heap.Realloc(earlier, c.earlier, 0);
+    auto* block = static_cast<char*>(heap.Realloc(nullptr, 0, c.size));
+    ASSERT_EQ(block, earlier) << c.size << ": the earlier block handed out again";
+    Fill(block, c.size, 2);
+    EXPECT_DEATH(ReadAt(block + c.size), "AddressSanitizer") << c.size;
+    EXPECT_DEATH(ReadAt(block + c.earlier - 1), "AddressSanitizer") << c.size << ": what the earlier one left";
+    block = static_cast<char*>(heap.Realloc(block, c.size, c.size + 10));
+    Fill(block, c.size + 10, 3);
+    EXPECT_DEATH(ReadAt(block + c.size + 10), "AddressSanitizer") << c.size << " grown";
+    heap.Realloc(block, c.size + 10, 0);
+  }
+}
+
+TEST(ScriptHeapDeathTest, AReadOfAFreedMiddleBlockIsCaught) {
+  Heap heap;
+  auto* block = static_cast<char*>(heap.Realloc(nullptr, 0, 100000));
+  Fill(block, 100000, 1);
+  heap.Realloc(block, 100000, 0);
+  ASSERT_TRUE(PagesOf(block, 100000).mapped) << "kept idle";
+  EXPECT_DEATH(ReadAt(block + 50000), "AddressSanitizer");
+}
+
 TEST(ScriptHeapLargeDeathTest, AReadOfAFreedLargeBlockIsCaught) {
   Heap heap;
   auto* block = static_cast<volatile char*>(heap.Realloc(nullptr, 0, 2 * kMB));
