@@ -81,7 +81,7 @@ static TString* intern(lua_State* L, int tag, const void* text, size_t len, size
     }
   }
   luaD_spendsteps(g, vainsteps);
-  if (len >= MAX_BLOCK / unitsize) luaG_runerror(L, "memory allocation error: block too big");
+  if (len >= MAX_BLOCK / unitsize) luaG_scripterror(L, "memory allocation error: block too big");
   return newstring(L, tag, text, len, (len + 1) * unitsize, unitsize, h);
 }
 
@@ -96,7 +96,7 @@ TString* luaS_newlwstr(lua_State* L, const lua_WChar* units, size_t len) {
 TString* luaS_new(lua_State* L, const char* str) { return luaS_newlstr(L, str, std::strlen(str)); }
 
 Udata* luaS_newudata(lua_State* L, size_t size) {
-  if (size >= MAX_BLOCK - sizeudata(0)) luaG_runerror(L, "memory allocation error: block too big");
+  if (size >= MAX_BLOCK - sizeudata(0)) luaG_scripterror(L, "memory allocation error: block too big");
   Udata* u = static_cast<Udata*>(luaM_new(L, sizeudata(size)));
   u->marked = 1 << GC_NOTFINALISED;
   u->tt = LUA_TUSERDATA;

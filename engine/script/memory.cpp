@@ -38,7 +38,7 @@ void* luaM_growaux(lua_State* L, void* block, int* size, size_t elemsize, int li
 }
 
 [[noreturn, gnu::noinline]] static void toobig(lua_State* L) {
-  luaG_runerror(L, "memory allocation error: block too big");
+  luaG_scripterror(L, "memory allocation error: block too big");
 }
 
 // The error's message and its handler may take an eighth more than the limit; past that the plain memory error,
@@ -51,6 +51,7 @@ void* luaM_growaux(lua_State* L, void* block, int* size, size_t elemsize, int li
     explicit Raising(global_State* gs) : g(gs) { g->raisingHeapError = true; }
     ~Raising() { g->raisingHeapError = false; }
   } raising(g);
+  g->GCthreshold = 0;  // what the failed run leaves goes at the next collection point
   luaG_scripterror(L, "not enough memory");
 }
 

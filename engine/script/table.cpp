@@ -128,7 +128,7 @@ static void setarrayvector(lua_State* L, Table* t, int size) {
 
 // A node vector of 2^lsize nodes; the shared dummy node when lsize is negative (no hash part).
 static Node* newnodes(lua_State* L, int lsize) {
-  if (lsize > MAXBITS) luaG_runerror(L, "table overflow");
+  if (lsize > MAXBITS) luaG_scripterror(L, "table overflow");
   if (lsize < 0) return G(L)->dummynode;
   int size = 1 << lsize;
   Node* nodes = luaM_newvector<Node>(L, size);

@@ -265,7 +265,7 @@ static int widestep(lua_State* L, StkId top, int total) {
     tl += tsvalue(top - n - 1)->len;
     n++;
   }
-  if (tl > MAX_CONCAT_UNITS) luaG_runerror(L, "string size overflow");
+  if (tl > MAX_CONCAT_UNITS) luaG_scripterror(L, "string size overflow");
   lua_WChar* buffer = reinterpret_cast<lua_WChar*>(luaZ_openspace(L, &G(L)->buff, tl * 2));
   size_t pos = 0;
   for (int i = n; i > 0; i--) {
@@ -307,7 +307,7 @@ static int bytestep(lua_State* L, StkId top, int total) {
       tostring(L, top - j);
       room += tsvalue(top - j)->len;
     }
-    if (room >= MAX_BLOCK) luaG_runerror(L, "string size overflow");
+    if (room >= MAX_BLOCK) luaG_scripterror(L, "string size overflow");
   }
   char* buffer = luaZ_openspace(L, &G(L)->buff, room);
   size_t pos = 0;
