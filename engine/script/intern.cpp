@@ -67,7 +67,7 @@ static TString* intern(lua_State* L, int tag, const void* text, size_t len, size
   luaD_spendsteps(g, bytes / LUA_STEPBYTES);
   stringtable* tb = &g->strt;
   // So is every text compared in vain: long texts that differ only where the hash does not look share one
-  // hash, and one chain.
+  // hash, and one chain. The comparison reads two texts side by side at memory speed: a step per 256 bytes.
   size_t vainsteps = 0;
   for (GCObject* o = tb->hash[h & static_cast<lu_hash>(tb->size - 1)]; o != nullptr; o = o->next) {
     TString* ts = static_cast<TString*>(o);
@@ -77,7 +77,7 @@ static TString* intern(lua_State* L, int tag, const void* text, size_t len, size
         luaD_spendsteps(g, vainsteps);
         return ts;
       }
-      vainsteps += 1 + bytes / LUA_STEPBYTES;
+      vainsteps += 1 + bytes / (4 * LUA_STEPBYTES);
     }
   }
   luaD_spendsteps(g, vainsteps);
