@@ -147,7 +147,7 @@ int lua_iscfunction(lua_State* L, int idx) { return iscfunction(value(L, idx)); 
 
 int lua_isnumber(lua_State* L, int idx) {
   TObject n;
-  return luaV_tonumber(value(L, idx), &n) != nullptr;
+  return luaV_tonumber(L, value(L, idx), &n) != nullptr;
 }
 
 int lua_isstring(lua_State* L, int idx) {
@@ -184,7 +184,7 @@ int lua_lessthan(lua_State* L, int index1, int index2) {
 
 lua_Number lua_tonumber(lua_State* L, int idx) {
   TObject n;
-  const TObject* o = luaV_tonumber(value(L, idx), &n);
+  const TObject* o = luaV_tonumber(L, value(L, idx), &n);
   return o ? nvalue(o) : 0;
 }
 

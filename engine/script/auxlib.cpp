@@ -203,10 +203,10 @@ void luaL_openlib(lua_State* L, const char* libname, const luaL_reg* l, int nup)
 // through the stack: table.insert and table.remove take both on every call.
 
 // The size a value holds: the integer part of a number or numeral, at most INT_MAX; -1 when it holds none.
-static int heldsize(const TObject* o) {
+static int heldsize(lua_State* L, const TObject* o) {
   if (ttisnil(o)) return -1;  // the common case: no size held
   TObject converted;
-  const TObject* number = luaV_tonumber(o, &converted);
+  const TObject* number = luaV_tonumber(L, o, &converted);
   if (number == nullptr) return -1;
   lua_Number d = std::trunc(nvalue(number));
   if (!(d >= 0)) return -1;
@@ -233,7 +233,7 @@ static Table* newsizetable(lua_State* L) {
 void luaL_setn(lua_State* L, int t, int n) {
   Table* h = hvalue(luaA_value(L, t));
   TObject* field = const_cast<TObject*>(luaH_getstr(h, G(L)->sizename));
-  if (heldsize(field) >= 0) {  // a numeric field "n" holds the size
+  if (heldsize(L, field) >= 0) {  // a numeric field "n" holds the size
     h->flags = 0;
     setnvalue(field, n);
     return;
@@ -247,12 +247,12 @@ void luaL_setn(lua_State* L, int t, int n) {
 
 int luaL_getn(lua_State* L, int t) {
   Table* h = hvalue(luaA_value(L, t));
-  int n = heldsize(luaH_getstr(h, G(L)->sizename));
+  int n = heldsize(L, luaH_getstr(h, G(L)->sizename));
   if (n >= 0) return n;
   if (Table* sizes = sizetable(L)) {
     TObject key;
     sethvalue(&key, h);
-    n = heldsize(luaH_get(sizes, &key));
+    n = heldsize(L, luaH_get(sizes, &key));
     if (n >= 0) return n;
   }
   for (n = 1;; n++) {  // count the entries from 1

@@ -122,6 +122,7 @@ int luaB_tonumber(lua_State* L) {
     } else {
       size_t len;
       const char* s = luaL_checklstring(L, 1, &len);
+      lua_chargesteps(L, len / LUA_STEPSCANBYTES);  // read through, blanks and all
       text.assign(s, len);
     }
     luaL_argcheck(L, 2 <= base && base <= 36, 2, "base out of range");
@@ -304,7 +305,12 @@ int luaB_gcinfo(lua_State* L) {
 }
 
 int luaB_collectgarbage(lua_State* L) {
-  lua_setgcthreshold(L, optint(L, 1, 0));
+  int heldkb = lua_getgccount(L);
+  int thresholdkb = optint(L, 1, 0);
+  lua_setgcthreshold(L, thresholdkb);
+  // A collection the script asks for goes through all it holds: its work, unlike the collections that its
+  // allocations bring about, whose work follows what it allocates.
+  if (thresholdkb <= heldkb) lua_chargesteps(L, (static_cast<size_t>(heldkb) << 10) / LUA_STEPBYTES);
   return 0;
 }
 
@@ -390,9 +396,15 @@ int luaB_unpack(lua_State* L) {
   return n;
 }
 
+// After a protected call of the script's that failed: the step hook runs when the steps are spent, so that the
+// step limit's stop, caught, is raised again: a script cannot catch its way past the limit, not even when its
+// message handler is what ran on.
+void afterfailure(lua_State* L) { lua_chargesteps(L, 0); }
+
 int luaB_pcall(lua_State* L) {
   luaL_checkany(L, 1);
   int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
+  if (status != 0) afterfailure(L);
   lua_pushboolean(L, status == 0);
   lua_insert(L, 1);
   return lua_gettop(L);
@@ -403,6 +415,7 @@ int luaB_xpcall(lua_State* L) {
   lua_settop(L, 2);
   lua_insert(L, 1);  // the handler goes under the function
   int status = lua_pcall(L, 0, LUA_MULTRET, 1);
+  if (status != 0) afterfailure(L);
   lua_pushboolean(L, status == 0);
   lua_replace(L, 1);
   return lua_gettop(L);
@@ -557,6 +570,7 @@ int auxresume(lua_State* L, lua_State* co, int narg) {
     return nres;
   }
   lua_xmove(co, L, 1);  // the error message
+  afterfailure(L);
   return -1;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/script/gc.h"
 #include "engine/script/intern.h"
 #include "engine/script/memory.h"
+#include "engine/script/stephook.h"
 #include "engine/script/table.h"
 #include "engine/script/vm.h"
 
@@ -79,6 +80,7 @@ int luaD_rawrunprotected(lua_State* L, Pfunc f, void* ud) {
       lj.status = LUA_ERRMEM;
     }
   }
+  if (lj.status != 0) luaD_spendsteps(G(L), ERROR_STEPS);  // a loop of caught errors is work like any other
   L->errorJmp = lj.previous;
   return lj.status;
 }

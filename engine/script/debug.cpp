@@ -118,7 +118,7 @@ static bool isinstack(CallInfo* ci, const TObject* o) {
 
 [[noreturn]] void luaG_aritherror(lua_State* L, const TObject* p1, const TObject* p2, bool coerce) {
   TObject temp;
-  bool firstok = coerce ? luaV_tonumber(p1, &temp) != nullptr : ttisnumber(p1);
+  bool firstok = coerce ? luaV_tonumber(L, p1, &temp) != nullptr : ttisnumber(p1);
   if (!firstok) p2 = p1;
   luaG_typeerror(L, p2, "perform arithmetic on");
 }
@@ -143,6 +143,8 @@ static void callerrorhandler(lua_State* L) {
   if (L->errfunc == 0) return;
   StkId errfunc = restorestack(L, L->errfunc);
   if (!ttisfunction(errfunc)) luaD_throw(L, LUA_ERRERR);
+  // The handler is the script's code, also for the step hook's own error: its steps count (see stephook.cpp).
+  G(L)->inStepHook = false;
   setobj(L->top, L->top - 1);
   setobj(L->top - 1, errfunc);
   L->top++;

@@ -14,7 +14,7 @@
 // As luaG_errormsg, from a C function whose own frame holds nothing to destroy (see luaD_throwplain).
 [[noreturn]] void luaG_plainerrormsg(lua_State* L);
 // As luaG_runerror, with the position of the nearest Lua function: a failure of the engine's own work (the heap
-// limit) that C functions meet too is the script's line's.
+// limit, a table or string grown too large) that C functions meet too is the script's line's.
 [[noreturn]] void luaG_scripterror(lua_State* L, const char* msg);
 // Current line of a Lua frame, -1 without line information.
 int luaG_currentline(lua_State* L, CallInfo* ci);

@@ -7,7 +7,6 @@
 #include "engine/script/func.h"
 #include "engine/script/intern.h"
 #include "engine/script/memory.h"
-#include "engine/script/stephook.h"
 #include "engine/script/table.h"
 
 namespace {
@@ -318,6 +317,17 @@ void luaC_callGCTM(lua_State* L) {
   }
 }
 
+// Under a heap limit the next collection comes while growth still fits, so that garbage does not make the limit
+// fail: at 7/8 of the limit at the latest. A program that holds more than that is collected again once it has
+// taken half of the room left, not at every allocation: the collections it brings about stay few as it grows
+// into the limit's error.
+static size_t limitedthreshold(const global_State* g) {
+  size_t latest = g->heaplimit - g->heaplimit / 8;
+  if (g->GCthreshold <= latest) return g->GCthreshold;
+  if (g->nblocks <= latest) return latest;
+  return g->nblocks >= g->heaplimit ? g->nblocks : g->nblocks + (g->heaplimit - g->nblocks) / 2;
+}
+
 void luaC_collectgarbage(lua_State* L) {
   global_State* g = G(L);
   GCState st{g, nullptr, nullptr};
@@ -334,10 +344,7 @@ void luaC_collectgarbage(lua_State* L) {
   checksizes(L);
   g->deadmem = deadmem;
   g->GCthreshold = 2 * g->nblocks - deadmem;
-  // Under a heap limit the next collection comes while growth still fits: garbage must not make the limit fail.
-  if (g->heaplimit != 0) g->GCthreshold = std::min(g->GCthreshold, g->heaplimit - g->heaplimit / 8);
-  // The collection went through what the heap holds: the script's work, unless a test's stress mode forced it.
-  if (!g->gcStress) luaD_spendsteps(g, g->nblocks / LUA_STEPBYTES);
+  if (g->heaplimit != 0) g->GCthreshold = limitedthreshold(g);
   // The heap keeps what the program will allocate before the next collection.
   g->heap.Trim(g->GCthreshold > g->nblocks ? g->GCthreshold - g->nblocks : 0);
   luaC_callGCTM(L);

@@ -61,18 +61,27 @@ static TString* newstring(lua_State* L, int tag, const void* text, size_t len, s
 }
 
 static TString* intern(lua_State* L, int tag, const void* text, size_t len, size_t unitsize, lu_hash h) {
+  global_State* g = G(L);
   // The text was made to be interned, and is compared or copied: work, also when an equal string is found.
-  luaD_spendsteps(G(L), len * unitsize / LUA_STEPBYTES);
-  stringtable* tb = &G(L)->strt;
+  size_t bytes = len * unitsize;
+  luaD_spendsteps(g, bytes / LUA_STEPBYTES);
+  stringtable* tb = &g->strt;
+  // So is every text compared in vain: long texts that differ only where the hash does not look share one
+  // hash, and one chain. The comparison reads two texts side by side at memory speed: a step per 256 bytes.
+  size_t vainsteps = 0;
   for (GCObject* o = tb->hash[h & static_cast<lu_hash>(tb->size - 1)]; o != nullptr; o = o->next) {
     TString* ts = static_cast<TString*>(o);
     // The stored hash turns most strings of a bucket away before their text is read.
-    if (ts->hash == h && ts->tt == tag && ts->len == len &&
-        (len == 0 || std::memcmp(text, ts + 1, len * unitsize) == 0)) {
-      return ts;
+    if (ts->hash == h && ts->tt == tag && ts->len == len) {
+      if (len == 0 || std::memcmp(text, ts + 1, bytes) == 0) {
+        luaD_spendsteps(g, vainsteps);
+        return ts;
+      }
+      vainsteps += 1 + bytes / (4 * LUA_STEPBYTES);
     }
   }
-  if (len >= MAX_BLOCK / unitsize) luaG_runerror(L, "memory allocation error: block too big");
+  luaD_spendsteps(g, vainsteps);
+  if (len >= MAX_BLOCK / unitsize) luaG_scripterror(L, "memory allocation error: block too big");
   return newstring(L, tag, text, len, (len + 1) * unitsize, unitsize, h);
 }
 
@@ -87,7 +96,7 @@ TString* luaS_newlwstr(lua_State* L, const lua_WChar* units, size_t len) {
 TString* luaS_new(lua_State* L, const char* str) { return luaS_newlstr(L, str, std::strlen(str)); }
 
 Udata* luaS_newudata(lua_State* L, size_t size) {
-  if (size >= MAX_BLOCK - sizeudata(0)) luaG_runerror(L, "memory allocation error: block too big");
+  if (size >= MAX_BLOCK - sizeudata(0)) luaG_scripterror(L, "memory allocation error: block too big");
   Udata* u = static_cast<Udata*>(luaM_new(L, sizeudata(size)));
   u->marked = 1 << GC_NOTFINALISED;
   u->tt = LUA_TUSERDATA;

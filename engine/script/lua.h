@@ -154,8 +154,11 @@ void lua_setstephook(lua_State* L, lua_StepHook hook, int steps);
 int lua_getstephookcount(lua_State* L);  // the steps between two runs of the hook, 0 when off
 // Work that C code does in proportion to its input counts as steps too, so that the hook bounds the time a run
 // takes and not only its jumps and calls: an entry counted or moved, a comparison or a match tried is a step, and
-// so are LUA_STEPBYTES bytes scanned or allocated. Charging runs the hook (which may raise) once the count is spent.
+// so are LUA_STEPBYTES bytes scanned or allocated, or LUA_STEPSCANBYTES bytes read one by one and each tested (a
+// pattern's character set, blanks before a numeral). Charging runs the hook (which may raise) once the count is
+// spent.
 constexpr size_t LUA_STEPBYTES = 64;
+constexpr size_t LUA_STEPSCANBYTES = 16;
 void lua_chargesteps(lua_State* L, size_t steps);
 
 // Heap limit: growth that would take the bytes the state holds past `bytes` fails with the run error

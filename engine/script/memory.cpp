@@ -38,7 +38,7 @@ void* luaM_growaux(lua_State* L, void* block, int* size, size_t elemsize, int li
 }
 
 [[noreturn, gnu::noinline]] static void toobig(lua_State* L) {
-  luaG_runerror(L, "memory allocation error: block too big");
+  luaG_scripterror(L, "memory allocation error: block too big");
 }
 
 // The error's message and its handler may take an eighth more than the limit; past that the plain memory error,
@@ -52,13 +52,23 @@ void* luaM_growaux(lua_State* L, void* block, int* size, size_t elemsize, int li
     ~Raising() { g->raisingHeapError = false; }
   } raising(g);
   OpaqueFrame opaque(g);
+  g->GCthreshold = 0;  // what the failed run leaves goes at the next collection point
   luaG_scripterror(L, "not enough memory");
 }
 
-// Growth by `more` bytes: charged as work, and refused past the heap limit where an error can be caught.
-static void checkgrowth(lua_State* L, size_t more) {
+// Blocks between the heap's small and large ones come from malloc, which maps most of them afresh: their pages
+// are faulted in one by one as they are first written, dearer than the pages the heap keeps for its own blocks.
+// A step for every FRESH_STEPBYTES bytes of them, measured on a string grown a little in each round.
+constexpr size_t FRESH_BLOCK_MIN = 16384;
+constexpr size_t FRESH_BLOCK_END = size_t(1) << 20;
+constexpr size_t FRESH_STEPBYTES = 8;
+
+// Growth by `more` bytes to a block of `size`: charged as work, and refused past the heap limit where an error
+// can be caught.
+static void checkgrowth(lua_State* L, size_t more, size_t size) {
   global_State* g = G(L);
-  luaD_spendsteps(g, more / LUA_STEPBYTES);
+  bool fresh = size >= FRESH_BLOCK_MIN && size < FRESH_BLOCK_END;
+  luaD_spendsteps(g, more / (fresh ? FRESH_STEPBYTES : LUA_STEPBYTES));
   if (g->heaplimit == 0) return;
   size_t limit = g->raisingHeapError ? g->heaplimit + g->heaplimit / 8 : g->heaplimit;
   if (g->nblocks + more > limit && luaD_iscaught(L)) [[unlikely]] overlimit(L);
@@ -67,7 +77,7 @@ static void checkgrowth(lua_State* L, size_t more) {
 void* luaM_realloc(lua_State* L, void* block, size_t oldsize, size_t size) {
   global_State* g = G(L);
   if (size >= MAX_BLOCK) [[unlikely]] toobig(L);
-  if (size > oldsize) checkgrowth(L, size - oldsize);
+  if (size > oldsize) checkgrowth(L, size - oldsize, size);
   void* newblock = g->frealloc == nullptr ? g->heap.Realloc(block, oldsize, size)
                                           : outsiderealloc(L, block, oldsize, size);
   if (newblock == nullptr && size > 0) [[unlikely]] luaD_throw(L, LUA_ERRMEM);
@@ -79,7 +89,7 @@ void* luaM_new(lua_State* L, size_t size) {
   global_State* g = G(L);
   if (size == 0) return nullptr;
   if (size >= MAX_BLOCK) [[unlikely]] toobig(L);
-  checkgrowth(L, size);
+  checkgrowth(L, size, size);
   void* block = g->frealloc == nullptr ? g->heap.Allocate(size) : outsiderealloc(L, nullptr, 0, size);
   if (block == nullptr) [[unlikely]] luaD_throw(L, LUA_ERRMEM);
   g->nblocks += size;

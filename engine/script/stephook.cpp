@@ -6,7 +6,8 @@
 
 namespace {
 
-// Marks the hook as running for as long as it runs, also when it raises an error.
+// Marks the hook as running for as long as it runs, also when it raises an error (but not while that error's
+// message handler runs: the handler is the script's code, see luaG_errormsg).
 class StepHookRun {
 public:
   explicit StepHookRun(global_State* g) : g_(g) { g_->inStepHook = true; }

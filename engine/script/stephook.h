@@ -13,3 +13,6 @@ inline void luaD_spendsteps(global_State* g, size_t steps) {
   if (g->stepsleft <= 0) return;  // spent already: the hook is due
   g->stepsleft = steps >= static_cast<size_t>(g->stepsleft) ? 0 : g->stepsleft - static_cast<int>(steps);
 }
+
+// What raising and catching an error costs, in steps: the unwinding takes microseconds, a step nanoseconds.
+constexpr size_t ERROR_STEPS = 500;

@@ -290,9 +290,15 @@ long matchrun(const MatchState* ms, const char* s, const char* p, const char* ep
   return i;
 }
 
+// The steps of testing `count` bytes against the single-character item p..ep: a set is read through for each.
+size_t itemsteps(const char* p, const char* ep, size_t count) {
+  if (*p != '[') return count / LUA_STEPBYTES;
+  return count * static_cast<size_t>(ep - p) / LUA_STEPSCANBYTES;
+}
+
 const char* max_expand(MatchState* ms, const char* s, const char* p, const char* ep) {
   long i = matchrun(ms, s, p, ep);
-  lua_chargesteps(ms->L, static_cast<size_t>(i) / LUA_STEPBYTES);
+  lua_chargesteps(ms->L, itemsteps(p, ep, static_cast<size_t>(i)));
   while (i >= 0) {
     const char* res = match(ms, s + i, ep + 1);
     if (res) return res;
@@ -302,9 +308,11 @@ const char* max_expand(MatchState* ms, const char* s, const char* p, const char*
 }
 
 const char* min_expand(MatchState* ms, const char* s, const char* p, const char* ep) {
+  size_t teststeps = itemsteps(p, ep, 1);
   for (;;) {
     const char* res = match(ms, s, ep + 1);
     if (res != nullptr) return res;
+    if (teststeps > 0) lua_chargesteps(ms->L, teststeps);
     if (s < ms->src_end && luaI_singlematch(static_cast<unsigned char>(*s), p, ep)) {
       s++;
     } else {
@@ -367,6 +375,7 @@ const char* domatch(MatchState* ms, const char* s, const char* p) {
             p += 2;
             if (*p != '[') luaL_error(ms->L, "missing `[' after `%%f' in pattern");
             const char* ep = luaI_classend(ms, p);
+            lua_chargesteps(ms->L, itemsteps(p, ep, 3));  // its end found, then two bytes tested
             int previous = (s == ms->src_init) ? '\0' : static_cast<unsigned char>(*(s - 1));
             int current = s < ms->src_end ? static_cast<unsigned char>(*s) : '\0';
             if (matchbracketclass(previous, p, ep - 1) || !matchbracketclass(current, p, ep - 1)) return nullptr;
@@ -390,6 +399,7 @@ const char* domatch(MatchState* ms, const char* s, const char* p) {
       default: break;
     }
     const char* ep = luaI_classend(ms, p);
+    if (*p == '[') lua_chargesteps(ms->L, itemsteps(p, ep, 2));  // its end found, then a byte tested
     bool m = s < ms->src_end && luaI_singlematch(static_cast<unsigned char>(*s), p, ep);
     switch (*ep) {
       case '?': {

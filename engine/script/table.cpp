@@ -7,6 +7,7 @@
 #include "engine/script/gc.h"
 #include "engine/script/memory.h"
 #include "engine/script/state.h"
+#include "engine/script/stephook.h"
 
 constexpr int MAXASIZE = 1 << MAXBITS;
 
@@ -60,22 +61,35 @@ static int findindex(lua_State* L, Table* t, StkId key) {
   return static_cast<int>(n - t->node) + t->sizearray;
 }
 
+// The empty slots a traversal steps over are work: a table emptied but for its last slot makes each step of a
+// traversal a walk through all of it.
+static void chargewalk(lua_State* L, int arrayslots, int nodes) {
+  size_t bytes = static_cast<size_t>(arrayslots) * sizeof(TObject) + static_cast<size_t>(nodes) * sizeof(Node);
+  luaD_spendsteps(G(L), bytes / LUA_STEPBYTES);
+}
+
 int luaH_next(lua_State* L, Table* t, StkId key) {
-  int i = findindex(L, t, key);
-  for (i++; i < t->sizearray; i++) {
+  int first = findindex(L, t, key) + 1;
+  int i = first;
+  for (; i < t->sizearray; i++) {
     if (!ttisnil(&t->array[i])) {
+      chargewalk(L, i - first, 0);
       setnvalue(key, i + 1);
       setobj(key + 1, &t->array[i]);
       return 1;
     }
   }
-  for (i -= t->sizearray; i < sizenode(t); i++) {
+  int arrayslots = i - first;
+  int firstnode = i - t->sizearray;
+  for (i = firstnode; i < sizenode(t); i++) {
     if (!ttisnil(&t->node[i].i_val)) {
+      chargewalk(L, arrayslots, i - firstnode);
       setobj(key, &t->node[i].i_key);
       setobj(key + 1, &t->node[i].i_val);
       return 1;
     }
   }
+  chargewalk(L, arrayslots, sizenode(t) - firstnode);
   return 0;
 }
 
@@ -114,7 +128,7 @@ static void setarrayvector(lua_State* L, Table* t, int size) {
 
 // A node vector of 2^lsize nodes; the shared dummy node when lsize is negative (no hash part).
 static Node* newnodes(lua_State* L, int lsize) {
-  if (lsize > MAXBITS) luaG_runerror(L, "table overflow");
+  if (lsize > MAXBITS) luaG_scripterror(L, "table overflow");
   if (lsize < 0) return G(L)->dummynode;
   int size = 1 << lsize;
   Node* nodes = luaM_newvector<Node>(L, size);

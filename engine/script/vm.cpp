@@ -15,9 +15,13 @@
 
 constexpr size_t MAX_CONCAT_UNITS = 4294967293u;
 
-const TObject* luaV_tonumber(const TObject* obj, TObject* n) {
+const TObject* luaV_tonumber(lua_State* L, const TObject* obj, TObject* n) {
   lua_Number num;
   if (ttisnumber(obj)) return obj;
+  if (!ttisstring(obj) && !ttiswstring(obj)) return nullptr;
+  // The text is read through, blanks and all.
+  size_t bytes = tsvalue(obj)->len * (ttiswstring(obj) ? sizeof(lua_WChar) : 1);
+  luaD_spendsteps(G(L), bytes / LUA_STEPSCANBYTES);
   if (ttisstring(obj) && luaO_str2d(svalue(obj), tsvalue(obj)->len, &num)) {
     setnvalue(n, num);
     return n;
@@ -32,10 +36,10 @@ const TObject* luaV_tonumber(const TObject* obj, TObject* n) {
 }
 
 // In-place conversion of a slot to a number (for-loop limits and steps).
-static bool tonumberinplace(TObject* o) {
+static bool tonumberinplace(lua_State* L, TObject* o) {
   if (ttisnumber(o)) return true;
   TObject n;
-  if (luaV_tonumber(o, &n) == nullptr) return false;
+  if (luaV_tonumber(L, o, &n) == nullptr) return false;
   setobj(o, &n);
   return true;
 }
@@ -107,6 +111,7 @@ void luaV_gettable(lua_State* L, const TObject* t, TObject* key, StkId res) {
       return;
     }
     t = tm;
+    luaD_spendsteps(G(L), 1);  // a lookup more: a long chain of handler tables is work on every access
   }
   luaG_runerror(L, "loop in gettable");
 }
@@ -136,6 +141,7 @@ void luaV_settable(lua_State* L, const TObject* t, TObject* key, StkId val) {
       return;
     }
     t = tm;
+    luaD_spendsteps(G(L), 1);
   }
   luaG_runerror(L, "loop in settable");
 }
@@ -150,6 +156,7 @@ static inline const TObject* getmethod(lua_State* L, Table* h, TString* name) {
     if (tm == nullptr) return v;
     if (!ttistable(tm)) return nullptr;
     h = hvalue(tm);
+    luaD_spendsteps(G(L), 1);
   }
   return nullptr;
 }
@@ -258,7 +265,7 @@ static int widestep(lua_State* L, StkId top, int total) {
     tl += tsvalue(top - n - 1)->len;
     n++;
   }
-  if (tl > MAX_CONCAT_UNITS) luaG_runerror(L, "string size overflow");
+  if (tl > MAX_CONCAT_UNITS) luaG_scripterror(L, "string size overflow");
   lua_WChar* buffer = reinterpret_cast<lua_WChar*>(luaZ_openspace(L, &G(L)->buff, tl * 2));
   size_t pos = 0;
   for (int i = n; i > 0; i--) {
@@ -300,7 +307,7 @@ static int bytestep(lua_State* L, StkId top, int total) {
       tostring(L, top - j);
       room += tsvalue(top - j)->len;
     }
-    if (room >= MAX_BLOCK) luaG_runerror(L, "string size overflow");
+    if (room >= MAX_BLOCK) luaG_scripterror(L, "string size overflow");
   }
   char* buffer = luaZ_openspace(L, &G(L)->buff, room);
   size_t pos = 0;
@@ -341,7 +348,7 @@ void luaV_concat(lua_State* L, int total, int last) {
 static void Arith(lua_State* L, StkId ra, const TObject* rb, const TObject* rc, TMS op) {
   TObject tempb, tempc;
   const TObject *b, *c;
-  if ((b = luaV_tonumber(rb, &tempb)) != nullptr && (c = luaV_tonumber(rc, &tempc)) != nullptr) {
+  if ((b = luaV_tonumber(L, rb, &tempb)) != nullptr && (c = luaV_tonumber(L, rc, &tempc)) != nullptr) {
     switch (op) {
       case TM_ADD: setnvalue(ra, nvalue(b) + nvalue(c)); break;
       case TM_SUB: setnvalue(ra, nvalue(b) - nvalue(c)); break;
@@ -681,7 +688,7 @@ precall:
     TObject temp;
     if (ttisnumber(rb)) {
       setnvalue(ra, -nvalue(rb));
-    } else if ((rb = luaV_tonumber(rb, &temp)) != nullptr) {
+    } else if ((rb = luaV_tonumber(L, rb, &temp)) != nullptr) {
       setnvalue(ra, -nvalue(rb));
     } else {
       Protect({
@@ -830,8 +837,8 @@ precall:
     if (!ttisnumber(ra) || !ttisnumber(ra + 1) || !ttisnumber(ra + 2)) [[unlikely]] {
       Protect({
         if (!ttisnumber(ra)) luaG_runerror(L, "`for' initial value must be a number");
-        if (!tonumberinplace(ra + 1)) luaG_runerror(L, "`for' limit must be a number");
-        if (!tonumberinplace(ra + 2)) luaG_runerror(L, "`for' step must be a number");
+        if (!tonumberinplace(L, ra + 1)) luaG_runerror(L, "`for' limit must be a number");
+        if (!tonumberinplace(L, ra + 2)) luaG_runerror(L, "`for' step must be a number");
       });
     }
     lua_Number step = nvalue(ra + 2);

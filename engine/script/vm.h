@@ -3,8 +3,8 @@
 
 #include "engine/script/state.h"
 
-// A number, or a string / wide string converted into `n`; NULL otherwise.
-const TObject* luaV_tonumber(const TObject* obj, TObject* n);
+// A number, or a string / wide string converted into `n`; NULL otherwise. Reading the text counts as steps.
+const TObject* luaV_tonumber(lua_State* L, const TObject* obj, TObject* n);
 // Converts a number slot in place to a string; 0 when `obj` is not a number.
 int luaV_tostring(lua_State* L, TObject* obj);
 // Converts a number slot in place to a wide string; 0 when `obj` is not a number.

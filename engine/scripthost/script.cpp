@@ -17,13 +17,6 @@
 
 namespace {
 
-// Bounds of a script that runs away. Steps (see luaL_setsteplimit) between two pauses, a pause being the end of
-// a run the host began with no other under way (a coroutine's yield included): far past what a screen does
-// between two frames, yet an endless loop reaches it within seconds. The heap: far past what the scripts hold
-// (a few MB), far below what would starve the machine.
-constexpr int kStepsBetweenPauses = 100000000;
-constexpr size_t kHeapLimit = 256u << 20;
-
 void SetGlobal(lua_State* L, const char* name) {
     lua_pushstring(L, name);
     lua_insert(L, -2);
@@ -86,10 +79,16 @@ void TScript::SetSearchPath(const TString& path) {
     GetScriptHostState().searchPath = path;
 }
 
+void TScript::SetRunawayBounds(int stepsBetweenPauses, size_t heapLimit) {
+    ScriptHostState& state = GetScriptHostState();
+    state.stepsBetweenPauses = stepsBetweenPauses;
+    state.heapLimit = heapLimit;
+}
+
 TScript::TScript() : state_(lua_open()) {
     Unschedule();
-    lua_setheaplimit(state_, kHeapLimit);
-    luaL_setsteplimit(state_, kStepsBetweenPauses);
+    lua_setheaplimit(state_, GetScriptHostState().heapLimit);
+    luaL_setsteplimit(state_, GetScriptHostState().stepsBetweenPauses);
     lua_pushlightuserdata(state_, this);
     SetGlobal(state_, "_SCRIPT");
     InstallFileLayerReader(state_);
@@ -233,7 +232,7 @@ void TScript::RenewStepBudget() {
     unsigned run = GetScriptHostState().outermostRuns;
     if (owner->budgetRun_ == run) return;
     owner->budgetRun_ = run;
-    luaL_setsteplimit(state_, kStepsBetweenPauses);
+    luaL_setsteplimit(state_, GetScriptHostState().stepsBetweenPauses);
 }
 
 // Replaces the function and its arguments by a closure that makes the call.

@@ -12,6 +12,7 @@
 // steps its scripts take between two pauses (see luaL_setsteplimit and lua_setheaplimit).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -74,6 +75,14 @@ public:
     // The search path scripts get as "LUA_PATH" for require and dofile.
     static const TString& GetSearchPath();
     static void SetSearchPath(const TString& path);
+    // Bounds of a script that runs away. Steps (see luaL_setsteplimit) between two pauses, a pause being the end
+    // of a run the host began with no other under way (a coroutine's yield included): far past what a screen
+    // does between two frames, yet an endless loop reaches it within seconds. The heap of each state: far past
+    // what the scripts hold (a few MB), far below what would starve the machine.
+    static constexpr int kDefaultStepsBetweenPauses = 100000000;
+    static constexpr size_t kDefaultHeapLimit = size_t(256) << 20;
+    // Sets the bounds from now on (the heap: of the states opened from now on); 0 lifts either.
+    static void SetRunawayBounds(int stepsBetweenPauses, size_t heapLimit);
 
     // Deletes the script, or, while any script is being run or resumed (it may be that very one),
     // as soon as the outermost run has returned.

@@ -1,10 +1,12 @@
-// script_run [-e CODE] [--dump OUT] [--list] [--gc-stress] [--steps N] FILE [ARGS...]
+// script_run [-e CODE] [--dump OUT] [--list] [--gc-stress] [--steps N] [--heap MB] FILE [ARGS...]
 //
 // Test runner of the script engine: runs FILE (source or precompiled chunk; "-" reads the standard input)
 // on a fresh state with the base, string and table libraries and the global `arg` = {[0] = FILE, ARGS...,
-// n = count}. A run that takes N steps (jumps, calls and the libraries' work, see lua_chargesteps; default 100
-// million, which the engine's benchmark scripts stay far below; 0 for no limit) is stopped as endless, a run
-// error naming where it was. Exit status: 0 success, 1 run error, 2 load or syntax error, 3 usage.
+// n = count}. The bounds of the game's scripts hold: a run that takes N steps (jumps, calls and the libraries'
+// work, see lua_chargesteps; default 100 million, which the engine's benchmark scripts stay far below) is
+// stopped as endless, and one that holds more than MB megabytes (default 256) fails with "not enough memory",
+// each a run error naming where it was; 0 lifts either bound. Exit status: 0 success, 1 run error, 2 load or
+// syntax error, 3 usage.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -27,6 +29,7 @@ namespace {
 enum ExitStatus { kOk = 0, kRunError = 1, kLoadError = 2, kUsage = 3 };
 
 constexpr int kDefaultStepLimit = 100000000;
+constexpr int kDefaultHeapMegabytes = 256;
 
 struct Options {
   const char* code = nullptr;  // -e
@@ -34,17 +37,18 @@ struct Options {
   bool list = false;
   bool gcStress = false;
   int stepLimit = kDefaultStepLimit;
+  int heapMegabytes = kDefaultHeapMegabytes;
   const char* file = nullptr;
   std::vector<const char*> args;
 };
 
 // A whole number from 0 to INT_MAX.
-bool ParseStepLimit(const char* text, int* steps) {
+bool ParseCount(const char* text, int* count) {
   char* end = nullptr;
   errno = 0;
   long value = std::strtol(text, &end, 10);
   if (end == text || *end != '\0' || errno != 0 || value < 0 || value > INT_MAX) return false;
-  *steps = static_cast<int>(value);
+  *count = static_cast<int>(value);
   return true;
 }
 
@@ -61,7 +65,9 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     } else if (std::strcmp(a, "--gc-stress") == 0) {
       options->gcStress = true;
     } else if (std::strcmp(a, "--steps") == 0 && i + 1 < argc) {
-      if (!ParseStepLimit(argv[++i], &options->stepLimit)) return false;
+      if (!ParseCount(argv[++i], &options->stepLimit)) return false;
+    } else if (std::strcmp(a, "--heap") == 0 && i + 1 < argc) {
+      if (!ParseCount(argv[++i], &options->heapMegabytes)) return false;
     } else if (a[0] == '-' && a[1] != '\0') {
       return false;
     } else {
@@ -123,6 +129,7 @@ int Run(lua_State* L, const Options& options) {
   OpenLibraries(L);
   SetArg(L, options);
   luaL_setsteplimit(L, options.stepLimit);
+  lua_setheaplimit(L, static_cast<size_t>(options.heapMegabytes) << 20);
   if (options.code) {
     if (luaL_loadbuffer(L, options.code, std::strlen(options.code), "=(command line)") != 0)
       return Report(L, kLoadError);
@@ -142,9 +149,12 @@ int Run(lua_State* L, const Options& options) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
-    std::fprintf(stderr, "usage: script_run [-e CODE] [--dump OUT] [--list] [--gc-stress] [--steps N] FILE [ARGS...]\n"
-                         "  --steps N  stop a run after N steps without a pause (default %d; 0: no limit)\n",
-                 kDefaultStepLimit);
+    std::fprintf(stderr,
+                 "usage: script_run [-e CODE] [--dump OUT] [--list] [--gc-stress] [--steps N] [--heap MB] FILE "
+                 "[ARGS...]\n"
+                 "  --steps N  stop a run after N steps without a pause (default %d; 0: no limit)\n"
+                 "  --heap MB  fail a run that holds more than MB megabytes (default %d; 0: no limit)\n",
+                 kDefaultStepLimit, kDefaultHeapMegabytes);
     return kUsage;
   }
   lua_State* L = lua_open();

@@ -1,4 +1,4 @@
-// ui_run [--assets DIR] [--events FILE] [--frames N] [--shot OUT.png] [--log] SCRIPT
+// ui_run [--assets DIR] [--events FILE] [--frames N] [--steps N] [--heap MB] [--shot OUT.png] [--log] SCRIPT
 //
 // Runs a screen script on the window system without a display: the test clock, a headless window
 // drawn into memory at 800 x 600, the window script with its built-in layer, and DIR's settings
@@ -12,7 +12,11 @@
 // Exit status: 0 the script's function returned, 1 the script failed (an error it did not catch, on stderr; also
 // a script that runs on without pausing, stopped by a step limit), 2 usage or unreadable input, 3 N frames
 // (default 10000) passed first. --shot writes the last frame as PNG; --log copies the log to stderr.
+//
+// The game's bounds of a script that runs away hold, as in script_run: --steps the steps between two pauses
+// (default 100 million), --heap the megabytes the script's state may hold (default 256); 0 lifts either.
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +37,7 @@
 #include "engine/graphics/renderer.h"
 #include "engine/script/auxlib.h"
 #include "engine/script/lua.h"
+#include "engine/scripthost/script.h"
 #include "engine/ui/screen_init.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
@@ -54,8 +59,20 @@ struct Options {
     fs::path shot;
     fs::path script;
     long frames = 10000;
+    int steps = TScript::kDefaultStepsBetweenPauses;
+    int heapMegabytes = static_cast<int>(TScript::kDefaultHeapLimit >> 20);
     bool log = false;
 };
+
+// A whole number from 0 to INT_MAX.
+bool ParseCount(const char* text, int& count) {
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || value < 0 || value > INT_MAX) return false;
+    count = static_cast<int>(value);
+    return true;
+}
 
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -72,6 +89,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             errno = 0;
             options.frames = std::strtol(argv[++i], &end, 10);
             if (*end != '\0' || options.frames < 0 || errno == ERANGE) return false;
+        } else if (arg == "--steps" && hasValue) {
+            if (!ParseCount(argv[++i], options.steps)) return false;
+        } else if (arg == "--heap" && hasValue) {
+            if (!ParseCount(argv[++i], options.heapMegabytes)) return false;
         } else if (arg == "--log") {
             options.log = true;
         } else if (arg.rfind("--", 0) != 0 && options.script.empty() && i == argc - 1) {
@@ -240,7 +261,8 @@ int RunUi(const Options& options, const std::vector<TimedEvent>& events) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: ui_run [--assets DIR] [--events FILE] [--frames N] [--shot OUT.png] [--log] SCRIPT\n");
+        std::fprintf(stderr, "usage: ui_run [--assets DIR] [--events FILE] [--frames N] [--steps N] [--heap MB] "
+                             "[--shot OUT.png] [--log] SCRIPT\n");
         return kBadInput;
     }
     std::error_code error;
@@ -277,6 +299,7 @@ int main(int argc, char** argv) {
     InitFileSystem();
     platform::SetTestClock(0);
     platform::UseClockBackend(platform::ClockBackend::Test);
+    TScript::SetRunawayBounds(options.steps, static_cast<size_t>(options.heapMegabytes) << 20);
 
     int status = RunUi(options, events);
 

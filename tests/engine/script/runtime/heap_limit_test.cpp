@@ -18,6 +18,8 @@ struct LimitedState : ScriptState {
     luaopen_string(L);
     luaopen_table(L);
     lua_setheaplimit(L, kLimit);
+    // Far more than growing to the limit takes: the collections near the limit are not the script's steps.
+    luaL_setsteplimit(L, 1000000);
   }
 };
 
@@ -32,6 +34,8 @@ TEST(HeapLimit, GrowthPastItFailsAtTheLineThatGrew) {
       {"string joined", "s = 'x'\n\nwhile true do\ns = s .. s end"},
       {"library call", "t = {}\n\nwhile true do\ntable.insert(t, string.rep('x', 1000) .. table.getn(t)) end"},
       {"one large block", "\n\n\nlocal s = string.rep('x', 2000000)"},
+      {"many kilobytes", "t = {}\nlocal i = 0\nwhile true do\ni = i + 1 t[i] = string.rep('x', 1000) .. i end"},
+      {"table grown in a library call", "t = {}\nlocal i = 0\nwhile true do\ni = i + 1 table.insert(t, i) end"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -363,6 +363,9 @@ TEST(ScriptBaseLibrary, RunawayRecursionBecomesAnError) {
       {"local ok, m = pcall(string.find, 'b', string.rep('a*', 100000)) return m",
        "pattern too complex"},
       {"local ok, m = pcall(string.rep, 'x', -1) return m", ""},
+      // A block too large to make, met inside a library function, is the script's line's.
+      {"local ok, m = pcall(function() return string.rep('xx', 2147483647) end) return m",
+       "chunk:1: memory allocation error: block too big"},
   });
 }
 

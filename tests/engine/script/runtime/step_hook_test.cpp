@@ -103,6 +103,49 @@ TEST(StepLimit, TheLibrariesWorkCountsSoDearRoundsStopSooner) {
   }
 }
 
+// Runaways that counting jumps and calls alone lets run for minutes: each round below does work that the count
+// of its jumps and calls does not show, or the stop is caught where the script could swallow it. Bounded so that
+// an engine that misses them ends without an error; counted as the work they do, each is stopped at its line.
+TEST(StepLimit, EveryRunawayIsStoppedAtItsLine) {
+  struct Case {
+    const char* name;
+    const char* setup;   // run without a limit first
+    const char* source;  // its line 2 or 3 is stopped
+    const char* where;
+  } cases[] = {
+      {"a message handler that loops", "",
+       "xpcall(function() error('x') end, function(m)\nfor i = 1, 1000000 do end\nend)", "t:2:"},
+      {"the stop caught as the run ends", "", "pcall(function()\nwhile true do end end)", "t:2:"},
+      {"the stop caught by a resume", "", "coroutine.resume(coroutine.create(function()\nwhile true do end end))",
+       "t:2:"},
+      {"errors caught", "", "\nfor round = 1, 1000 do pcall(error, 'x') end", "t:2:"},
+      {"a traversal past empty slots", "t = {} for i = 1, 2048 do t[i] = i end for i = 1, 2047 do t[i] = nil end",
+       "\nfor round = 1, 1000 do local k = next(t) end", "t:2:"},
+      {"a numeral behind blanks", "s = string.rep(' ', 10000) .. '1'",
+       "\nfor round = 1, 1000 do local n = tonumber(s) end", "t:2:"},
+      {"arithmetic on it", "s = string.rep(' ', 10000) .. '1'", "\nfor round = 1, 1000 do local n = s + 1 end",
+       "t:2:"},
+      {"a set of many characters", "s = string.rep('a', 50) p = '[' .. string.rep('b', 2000) .. ']'",
+       "\nfor round = 1, 1000 do string.find(s, p) end", "t:2:"},
+      {"long keys alike but for their ends", "head = string.rep('x', 1000) t = {}",
+       "\nfor round = 1, 1000 do t[head .. round] = true end", "t:2:"},
+      {"a chain of index tables", "t = {} for i = 1, 99 do t = setmetatable({}, {__index = t}) end",
+       "\nfor round = 1, 2000 do local v = t.missing end", "t:2:"},
+      {"collections asked for", "held = {} for i = 1, 2000 do held[i] = {} end",
+       "\nfor round = 1, 1000 do collectgarbage() end", "t:2:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptState s;
+    luaopen_base(s.L);
+    luaopen_string(s.L);
+    ASSERT_EQ(RunError(s.L, c.setup), "");
+    luaL_setsteplimit(s.L, 100000);
+    EXPECT_EQ(RunError(s.L, c.source),
+              std::string(c.where) + " stopped after 100000 steps without a pause (an endless loop?)");
+  }
+}
+
 // One call whose work passes the limit is stopped inside it, the message naming the line that made the call.
 TEST(StepLimit, OneDearCallIsStoppedInside) {
   ScriptState s;
