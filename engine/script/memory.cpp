@@ -56,9 +56,9 @@ void* luaM_growaux(lua_State* L, void* block, int* size, size_t elemsize, int li
   luaG_scripterror(L, "not enough memory");
 }
 
-// Blocks between the heap's small and large ones come from malloc, which maps most of them afresh: their pages
-// are faulted in one by one as they are first written, dearer than the pages the heap keeps for its own blocks.
-// A step for every FRESH_STEPBYTES bytes of them, measured on a string grown a little in each round.
+// Blocks between the heap's small and large ones cost more per byte than small ones: a script growing one (a
+// string built by concatenation, say) has a new block made, its pages cleared and written, at each size. A step
+// for every FRESH_STEPBYTES bytes of them, measured on a string grown a little in each round.
 constexpr size_t FRESH_BLOCK_MIN = 16384;
 constexpr size_t FRESH_BLOCK_END = size_t(1) << 20;
 constexpr size_t FRESH_STEPBYTES = 8;

@@ -14,5 +14,6 @@ inline void luaD_spendsteps(global_State* g, size_t steps) {
   g->stepsleft = steps >= static_cast<size_t>(g->stepsleft) ? 0 : g->stepsleft - static_cast<int>(steps);
 }
 
-// What raising and catching an error costs, in steps: the unwinding takes microseconds, a step nanoseconds.
-constexpr size_t ERROR_STEPS = 500;
+// What raising and catching an error costs, in steps: a third of a microsecond on the quick path, a step a few
+// nanoseconds.
+constexpr size_t ERROR_STEPS = 100;
