@@ -15,6 +15,7 @@
 #include "platform/window/held_keys.h"
 #include "platform/window/idle_wait.h"
 #include "platform/window/map_watch.h"
+#include "platform/window/message_lines.h"
 #include "platform/window/picture_fit.h"
 #include "platform/window/row_difference.h"
 #include "platform/window/session_bus.h"
@@ -502,10 +503,18 @@ void SdlWindow::SetTitle(const std::string& utf8) {
     if (window_) SDL_SetWindowTitle(window_, utf8.c_str());
 }
 
+// The box shows each line of its text whole, on one line, however wide: the text is broken into lines of a width that
+// fits the screen, at the box font's widest letters.
 void SdlWindow::ShowMessageBox(const std::string& caption, const std::string& text) {
+    constexpr int kMostColumns = 80, kPixelsPerColumn = 9, kBoxMargins = 80;
+    int screenWidth = 0, screenHeight = 0;
+    int columns = DesktopSize(screenWidth, screenHeight)
+                      ? std::clamp((screenWidth - kBoxMargins) / kPixelsPerColumn, 20, kMostColumns)
+                      : kMostColumns;
+    std::string lines = BreakIntoLines(text, static_cast<size_t>(columns));
     BoxFocus focus(caption);
     // A box over a window not shown yet would be one a window manager may keep hidden with it.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), shown_ ? window_ : nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), lines.c_str(), shown_ ? window_ : nullptr);
 }
 
 bool SdlWindow::HasFocus() const {
