@@ -194,6 +194,12 @@ private:
     void LearnFromNotice(const SDL_SysWMmsg& notice);
     // Whether the window manager's state for the window is the one the switch asked for.
     void LearnState();
+    // The time on the server's clock a notice carries; a loss held back may fall due with it.
+    void LearnStamp(const SDL_SysWMmsg& notice);
+    // A record of the loss held back, once it is due.
+    void TellDueLoss();
+    // Asks the server for the time, when the switch's hold on a loss waits for it (at the end of a read of the queue).
+    void AskStampWhenWanted();
     // The switch's request once more, unless the window manager took it meanwhile.
     void AskAgain();
     // The window's first look: full screen or not.
@@ -349,7 +355,7 @@ Size SdlWindow::SurfaceSize() const {
 void SdlWindow::LearnServerSize(int width, int height) {
     if (!shape_.LearnServerSize({width, height})) return;
     redraw_ = true;
-    switchFocus_.Answered(SDL_GetTicks());
+    switchFocus_.Answered();
 }
 
 bool SdlWindow::LearnServerSize() {
@@ -387,11 +393,6 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
     ReadServer();
     ShowPendingFrame();
     NoteLostServer();
-    if (switchFocus_.TakeDueLoss(SDL_GetTicks())) {
-        NativeEvent lost;
-        lost.message = kMsgActivateApp;
-        records_.push_back(lost);
-    }
     SDL_Event sdlEvent;
     while (records_.empty() && TakeSdlEvent(sdlEvent)) {
         if (sdlEvent.type == SDL_WINDOWEVENT && (sdlEvent.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -399,11 +400,12 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
             redraw_ = true;
         if (sdlEvent.type == SDL_WINDOWEVENT && (sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                                                  sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_LOST) &&
-            !switchFocus_.PassFocusChange(sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_GAINED, SDL_GetTicks()))
+            !switchFocus_.PassFocusChange(sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
             continue;
         if (sdlEvent.type == SDL_SYSWMEVENT && sdlEvent.syswm.msg) {
             heldKeys_.Learn(*sdlEvent.syswm.msg);
             LearnFromNotice(*sdlEvent.syswm.msg);
+            LearnStamp(*sdlEvent.syswm.msg);
         }
         std::vector<NativeEvent> records;
         TranslateSdlEvent(sdlEvent, InputState(), records);
@@ -413,6 +415,7 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
             if (record.message >= kMsgMouseMove && record.message <= kMsgExtraDown) fit.ToPicture(record.x, record.y);
         records_.insert(records_.end(), records.begin(), records.end());
     }
+    AskStampWhenWanted();
     // A notice read here may have given the window its new shape, or the server may have dropped its picture: the
     // last frame shows there now, not only after the game has drawn its next one for the records taken.
     if (redraw_) ShowPendingFrame();
@@ -420,6 +423,32 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
     event = records_.front();
     records_.pop_front();
     return true;
+}
+
+void SdlWindow::LearnStamp(const SDL_SysWMmsg& notice) {
+    uint32_t serverMs = 0;
+    if (!NoticedStamp(notice, window_, serverMs)) return;
+    switchFocus_.Stamped(serverMs, SDL_GetTicks());
+    TellDueLoss();
+}
+
+void SdlWindow::TellDueLoss() {
+    if (!switchFocus_.TakeDueLoss()) return;
+    NativeEvent lost;
+    lost.message = kMsgActivateApp;
+    records_.push_back(lost);
+}
+
+void SdlWindow::AskStampWhenWanted() {
+    uint32_t now = SDL_GetTicks();
+    if (switchFocus_.MsUntilStampWanted(now) != 0) return;
+    if (AskStamp(window_)) {
+        switchFocus_.StampAsked();
+    } else if (records_.empty()) {
+        // Elsewhere than on an X server the window's own clock stands in for the server's, once the queue is read.
+        switchFocus_.Stamped(now, now);
+        TellDueLoss();
+    }
 }
 
 void SdlWindow::ReadServer() {
@@ -465,7 +494,7 @@ void SdlWindow::WaitForEvent(uint32_t timeoutMs) {
 
 uint32_t SdlWindow::MsUntilOwnWork() const {
     uint32_t now = SDL_GetTicks();
-    return std::min(switchFocus_.MsUntilDueLoss(now), shape_.MsUntilDue(now));
+    return std::min(switchFocus_.MsUntilStampWanted(now), shape_.MsUntilDue(now));
 }
 
 void SdlWindow::Wake() {
@@ -544,7 +573,7 @@ void SdlWindow::LearnFromNotice(const SDL_SysWMmsg& notice) {
 void SdlWindow::LearnState() {
     bool taken = InFullScreenState(window_) == askedFullScreen_;
     shape_.StateChanged(taken);
-    if (taken) switchFocus_.Answered(SDL_GetTicks());
+    if (taken) switchFocus_.Answered();
 }
 
 void SdlWindow::AskAgain() {
@@ -583,7 +612,7 @@ bool SdlWindow::SetFullScreen(bool on) {
         if (!askedManager_) shape_.StateChanged(true);  // SDL waited for its own request's answer
     }
     // Without a window manager to answer, the window switched by itself.
-    if (!askedManager_) switchFocus_.Answered(SDL_GetTicks());
+    if (!askedManager_) switchFocus_.Answered();
     // What the window manager made of it so far; a later change comes as a notice. The last frame shows at once
     // where the new shape places it, until the next frame comes.
     if (LearnServerSize()) ShowPendingFrame();

@@ -169,6 +169,27 @@ bool NoticedStateChange(const SDL_SysWMmsg& notice, SDL_Window* window) {
            event.xproperty.atom == XInternAtom(display, "_NET_WM_STATE", False);
 }
 
+bool NoticedStamp(const SDL_SysWMmsg& notice, SDL_Window* window, uint32_t& serverMs) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (notice.subsystem != SDL_SYSWM_X11 || !X11Window(window, display, xwindow)) return false;
+    const XEvent& event = notice.msg.x11.event;
+    if (event.type != PropertyNotify || event.xproperty.window != xwindow) return false;
+    serverMs = static_cast<uint32_t>(event.xproperty.time);
+    return true;
+}
+
+bool AskStamp(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (!X11Window(window, display, xwindow)) return false;
+    // Nothing appended: the property keeps what it holds, and the server tells of the change all the same.
+    XChangeProperty(display, xwindow, XInternAtom(display, "ALEMBRIA_STAMP", False), XA_STRING, 8, PropModeAppend,
+                    nullptr, 0);
+    XFlush(display);
+    return true;
+}
+
 bool InFullScreenState(SDL_Window* window) {
     Display* display = nullptr;
     ::Window xwindow = None;

@@ -2,6 +2,7 @@
 // what it made of the window.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <SDL2/SDL.h>
@@ -20,6 +21,13 @@ bool NoticedWindowSize(const SDL_SysWMmsg& notice, SDL_Window* window, int& widt
 // True when the notice is a change of the window's state (_NET_WM_STATE) as the window manager keeps it: its answer to
 // a switch between full screen and a window, whether it granted the switch or not and whatever size it gave.
 bool NoticedStateChange(const SDL_SysWMmsg& notice, SDL_Window* window);
+
+// The stamp a notice of a change of one of the window's properties carries: the time on the server's clock at which the
+// server made it. False for other notices, or where the server is not an X server.
+bool NoticedStamp(const SDL_SysWMmsg& notice, SDL_Window* window, uint32_t& serverMs);
+// Asks the server for a stamp: a change of a property of the window's own that changes nothing, whose notice comes
+// behind everything the server sent before. False where the server is not an X server.
+bool AskStamp(SDL_Window* window);
 
 // The window manager's state for the window (_NET_WM_STATE) says full screen. False where the server is not an X server.
 bool InFullScreenState(SDL_Window* window);
