@@ -577,6 +577,13 @@ void SdlWindow::LearnState() {
 }
 
 void SdlWindow::AskAgain() {
+    if (askedFullScreen_ && !WindowManagerRunning(window_)) {
+        // The manager ended before it granted full screen: nobody will, and the window covers the desktop itself.
+        askedFullScreen_ = false;
+        shape_.StateChanged(true);
+        CoverDesktop();
+        return;
+    }
     LearnState();  // its notice may not have been read yet
     if (shape_.RequestOpen()) AskFullScreen(window_, askedFullScreen_, windowedWidth_, windowedHeight_);
 }
@@ -632,6 +639,12 @@ bool SdlWindow::ShowFirst(bool fullScreen) {
         neverWindowed_ = true;
     }
     Show();
+    // A manager that could not answer as the window showed (stopped, say) may have let the request go, or ended since:
+    // the request is asked again until the window has the state, as after a switch.
+    if (askedFullScreen_) {
+        shape_.Switched(ScreenSize(), SDL_GetTicks());
+        AskAgain();
+    }
     ShowPendingFrame();
     return switched;
 }

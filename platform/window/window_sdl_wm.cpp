@@ -118,6 +118,22 @@ bool CarriesFullScreenState(Display* display, ::Window xwindow) {
     return carried;
 }
 
+// A window manager has taken the window in: it gave the window its WM_STATE. Before, the states the window carries are
+// only those it asked for.
+bool Managed(Display* display, ::Window xwindow) {
+    Atom wmState = XInternAtom(display, "WM_STATE", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool managed = wmState != None &&
+                   XGetWindowProperty(display, xwindow, wmState, 0, 2, False, AnyPropertyType, &type, &format, &count,
+                                      &after, &data) == Success &&
+                   type != None;
+    if (data) XFree(data);
+    return managed;
+}
+
 }  // namespace
 
 bool WindowManagerRunning(SDL_Window* window) {
@@ -193,7 +209,7 @@ bool AskStamp(SDL_Window* window) {
 bool InFullScreenState(SDL_Window* window) {
     Display* display = nullptr;
     ::Window xwindow = None;
-    return X11Window(window, display, xwindow) && CarriesFullScreenState(display, xwindow);
+    return X11Window(window, display, xwindow) && Managed(display, xwindow) && CarriesFullScreenState(display, xwindow);
 }
 
 bool AskFullScreenBeforeShown(SDL_Window* window) {

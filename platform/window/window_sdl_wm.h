@@ -29,7 +29,8 @@ bool NoticedStamp(const SDL_SysWMmsg& notice, SDL_Window* window, uint32_t& serv
 // behind everything the server sent before. False where the server is not an X server.
 bool AskStamp(SDL_Window* window);
 
-// The window manager's state for the window (_NET_WM_STATE) says full screen. False where the server is not an X server.
+// The window manager's state for the window (_NET_WM_STATE) says full screen: a manager took the window in, and the
+// window carries the state. False where the server is not an X server.
 bool InFullScreenState(SDL_Window* window);
 
 // Asks for full screen on a window not shown yet: the window carries the state itself, and a window manager takes it

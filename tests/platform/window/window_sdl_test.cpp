@@ -231,6 +231,9 @@ public:
         return settled;
     }
 
+    // Where the window's own area lies on the screen.
+    ScreenArea AreaOf(::Window window) { return AreaOnScreen(display_, window); }
+
     // Waits until the window has the size on the server.
     bool Sized(::Window window, int width, int height) {
         return Await([&] {
@@ -480,6 +483,60 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ShowTest,
                                          FirstLookDesktop{"openbox", WindowManager::Openbox},
                                          FirstLookDesktop{"no_window_manager", WindowManager::Absent}),
                          [](const testing::TestParamInfo<FirstLookDesktop>& desktop) {
+                             return std::string(desktop.param.name);
+                         });
+
+struct HeldManagerDesktop {
+    friend void PrintTo(const HeldManagerDesktop& desktop, std::ostream* out) { *out << desktop.name; }
+
+    const char* name;
+    WindowManager manager;
+    bool ends;  // the manager held ends, rather than going on
+};
+
+class HeldManagerTest : public SdlWindowTest, public testing::WithParamInterface<HeldManagerDesktop> {
+protected:
+    HeldManagerTest() : SdlWindowTest(1024, 768, GetParam().manager) {}
+};
+
+// A window manager that cannot answer as the game starts (stopped), and goes on or ends a moment later: the window
+// told to be full screen comes full screen all the same, from the manager or covering the desktop itself.
+TEST_P(HeldManagerTest, AWindowShownFullScreenWhileTheManagerCannotAnswerEndsFullScreen) {
+    DesktopLook look(display_);
+    ASSERT_TRUE(look.Opened());
+    auto window = CreateRealWindow(false);
+    ASSERT_TRUE(window) << SDL_GetError();
+    display_.HoldManager(true);
+    // When the manager is let go makes no difference to the end; a moment after the window asks to show, as a player's
+    // busy desktop.
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        if (GetParam().ends) {
+            display_.EndManager();
+        } else {
+            display_.HoldManager(false);
+        }
+    });
+    WithinHangGuard("showing the window", [&] { window->SetFullScreen(true); });
+    release.join();
+    ::Window xwindow = XWindowOf(*window);
+    const ScreenArea screen{0, 0, 1024, 768};
+    // As the game goes on: it draws its frames and takes its events.
+    auto start = std::chrono::steady_clock::now();
+    while (look.AreaOf(xwindow) != screen &&
+           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kHangGuardMs)) {
+        PresentColour(*window, 0x00C03020u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(look.AreaOf(xwindow), screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, HeldManagerTest,
+                         testing::Values(HeldManagerDesktop{"metacity_that_goes_on", WindowManager::Metacity, false},
+                                         HeldManagerDesktop{"metacity_that_ends", WindowManager::Metacity, true},
+                                         HeldManagerDesktop{"openbox_that_goes_on", WindowManager::Openbox, false},
+                                         HeldManagerDesktop{"openbox_that_ends", WindowManager::Openbox, true}),
+                         [](const testing::TestParamInfo<HeldManagerDesktop>& desktop) {
                              return std::string(desktop.param.name);
                          });
 
