@@ -789,11 +789,11 @@ void SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int 
 // the size here: where its surface lags behind, reading its events brings it up to date.
 bool SdlWindow::ShapeSettled() {
     uint32_t now = SDL_GetTicks();
-    if (shape_.AwaitsAnswer(now)) return false;
     // Metacity, busy, lets a request go now and then: one not taken is asked again until it is, however slow the
-    // manager (a request taken already changes nothing when asked again); the frames meanwhile show in the shape the
-    // window has.
+    // manager (a request taken already changes nothing when asked again); once the wait for its answer ran out, the
+    // frames show in the shape the window has.
     if (shape_.TakeDueAsk(now)) AskAgain();
+    if (shape_.AwaitsAnswer(now)) return false;
     if (shape_.SurfaceBehind(SurfaceSize())) ReadServer();
     return shape_.MayDraw(SurfaceSize(), now);
 }
