@@ -319,16 +319,16 @@ public:
         XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
         XSync(display_, False);
     }
-    // Gives the window the full-screen state as a window manager does once it has taken the window in, without
-    // changing its shape.
-    void GrantFullScreen(::Window window) {
+    // Gives the window the full-screen state or takes it away, as a window manager does once it has taken the window
+    // in, without changing its shape.
+    void SetFullScreenState(::Window window, bool fullScreen) {
         long wmState[] = {NormalState, None};
         Atom wmStateAtom = XInternAtom(display_, "WM_STATE", False);
         XChangeProperty(display_, window, wmStateAtom, wmStateAtom, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(wmState), 2);
-        Atom fullScreen = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
+        Atom fullScreenAtom = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
         XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(&fullScreen), 1);
+                        reinterpret_cast<unsigned char*>(&fullScreenAtom), fullScreen ? 1 : 0);
         XSync(display_, False);
     }
     // Has the server tell the window to draw itself again: a paint record that comes behind all that came before.
@@ -1059,34 +1059,42 @@ std::vector<platform::NativeEvent> RecordsUpToPaint(platform::Window& window) {
 
 // The window manager answers a switch and gives the focus back a moment after it took it, while the game draws no
 // frame for longer than a switch lasts: the loss and the focus given back wait in one queue, and the game hears of
-// neither.
-TEST_F(RefusingManagerLaptopTest, AFocusGivenBackWhileTheGameDrewNoFrameIsNotTold) {
+// neither. A loss not given back is told, once the switch is over.
+TEST_F(RefusingManagerLaptopTest, ALossDuringASwitchIsToldOnlyWhenTheFocusDoesNotComeBack) {
     DesktopLook look(display_);
     std::unique_ptr<platform::Window> window;
     ::Window xwindow = 0;
     ASSERT_TRUE(ShowWindow(look, window, xwindow, 0x00C03020u)) << SDL_GetError();
-    look.Focus(xwindow);
-    ASSERT_TRUE(AwaitActivation(*window, true));
-    window->SetFullScreen(true);  // this manager leaves it to the test to answer
-    std::vector<platform::NativeEvent> records;
-    auto take = [&] {
-        std::vector<platform::NativeEvent> taken = RecordsUpToPaint(*window);
-        records.insert(records.end(), taken.begin(), taken.end());
-    };
-    look.Focus(None);
-    look.Uncover(xwindow);
-    take();  // the loss read, held back while the switch awaits its answer
-    look.GrantFullScreen(xwindow);
-    look.Uncover(xwindow);
-    take();  // the answer read
-    look.Focus(xwindow);
-    // The game's frame takes past the time a loss is held after the answer.
-    std::this_thread::sleep_for(std::chrono::milliseconds(platform::SwitchFocus::kSettleMs + 500));
-    look.Uncover(xwindow);
-    take();
-    std::vector<platform::NativeEvent> after = RecordsFor(*window, std::chrono::milliseconds(200));
-    records.insert(records.end(), after.begin(), after.end());
-    EXPECT_FALSE(ToldOfALoss(records));
+    for (bool givenBack : {false, true}) {
+        SCOPED_TRACE(givenBack ? "given back" : "not given back");
+        look.Focus(xwindow);
+        ASSERT_TRUE(AwaitActivation(*window, true));
+        window->SetFullScreen(!givenBack);  // this manager leaves it to the test to answer
+        std::vector<platform::NativeEvent> records;
+        auto take = [&] {
+            std::vector<platform::NativeEvent> taken = RecordsUpToPaint(*window);
+            records.insert(records.end(), taken.begin(), taken.end());
+        };
+        look.Focus(None);
+        look.Uncover(xwindow);
+        take();  // the loss read, held back while the switch awaits its answer
+        look.SetFullScreenState(xwindow, !givenBack);
+        look.Uncover(xwindow);
+        take();  // the answer read
+        if (!givenBack) {
+            EXPECT_FALSE(ToldOfALoss(records));
+            EXPECT_TRUE(AwaitActivation(*window, false));
+            continue;
+        }
+        look.Focus(xwindow);
+        // The game's frame takes past the time a loss is held after the answer.
+        std::this_thread::sleep_for(std::chrono::milliseconds(platform::SwitchFocus::kSettleMs + 500));
+        look.Uncover(xwindow);
+        take();
+        std::vector<platform::NativeEvent> after = RecordsFor(*window, std::chrono::milliseconds(200));
+        records.insert(records.end(), after.begin(), after.end());
+        EXPECT_FALSE(ToldOfALoss(records));
+    }
 }
 
 }  // namespace
