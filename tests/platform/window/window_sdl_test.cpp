@@ -20,6 +20,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/backend/backend.h"
@@ -486,17 +487,12 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ShowTest,
                              return std::string(desktop.param.name);
                          });
 
-struct HeldManagerDesktop {
-    friend void PrintTo(const HeldManagerDesktop& desktop, std::ostream* out) { *out << desktop.name; }
+// On the desktop, a manager held that then ends (true) or goes on.
+using HeldManager = std::tuple<FirstLookDesktop, bool>;
 
-    const char* name;
-    WindowManager manager;
-    bool ends;  // the manager held ends, rather than going on
-};
-
-class HeldManagerTest : public SdlWindowTest, public testing::WithParamInterface<HeldManagerDesktop> {
+class HeldManagerTest : public SdlWindowTest, public testing::WithParamInterface<HeldManager> {
 protected:
-    HeldManagerTest() : SdlWindowTest(1024, 768, GetParam().manager) {}
+    HeldManagerTest() : SdlWindowTest(1024, 768, std::get<0>(GetParam()).manager) {}
 };
 
 // A window manager that cannot answer as the game starts (stopped), and goes on or ends a moment later: the window
@@ -511,7 +507,7 @@ TEST_P(HeldManagerTest, AWindowShownFullScreenWhileTheManagerCannotAnswerEndsFul
     // busy desktop.
     std::thread release([this] {
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        if (GetParam().ends) {
+        if (std::get<1>(GetParam())) {
             display_.EndManager();
         } else {
             display_.HoldManager(false);
@@ -532,12 +528,12 @@ TEST_P(HeldManagerTest, AWindowShownFullScreenWhileTheManagerCannotAnswerEndsFul
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, HeldManagerTest,
-                         testing::Values(HeldManagerDesktop{"metacity_that_goes_on", WindowManager::Metacity, false},
-                                         HeldManagerDesktop{"metacity_that_ends", WindowManager::Metacity, true},
-                                         HeldManagerDesktop{"openbox_that_goes_on", WindowManager::Openbox, false},
-                                         HeldManagerDesktop{"openbox_that_ends", WindowManager::Openbox, true}),
-                         [](const testing::TestParamInfo<HeldManagerDesktop>& desktop) {
-                             return std::string(desktop.param.name);
+                         testing::Combine(testing::Values(FirstLookDesktop{"metacity", WindowManager::Metacity},
+                                                          FirstLookDesktop{"openbox", WindowManager::Openbox}),
+                                          testing::Values(false, true)),
+                         [](const testing::TestParamInfo<HeldManager>& desktop) {
+                             return std::string(std::get<0>(desktop.param).name) +
+                                    (std::get<1>(desktop.param) ? "_that_ends" : "_that_goes_on");
                          });
 
 // A desktop of the size under openbox.
