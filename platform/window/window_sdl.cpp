@@ -202,6 +202,9 @@ private:
     void AskStampWhenWanted();
     // The switch's request once more, unless the window manager took it meanwhile.
     void AskAgain();
+    // Covering the desktop once more, unless the window covers it; a window manager that started meanwhile is asked
+    // for full screen instead.
+    void CoverAgain();
     // The window's first look: full screen or not.
     bool ShowFirst(bool fullScreen);
     void PlaceWindowed();
@@ -577,6 +580,10 @@ void SdlWindow::LearnState() {
 }
 
 void SdlWindow::AskAgain() {
+    if (coveringDesktop_) {
+        CoverAgain();
+        return;
+    }
     if (askedFullScreen_ && !WindowManagerRunning(window_)) {
         // The manager ended before it granted full screen: nobody will, and the window covers the desktop itself.
         askedFullScreen_ = false;
@@ -586,6 +593,22 @@ void SdlWindow::AskAgain() {
     }
     LearnState();  // its notice may not have been read yet
     if (shape_.RequestOpen()) AskFullScreen(window_, askedFullScreen_, windowedWidth_, windowedHeight_);
+}
+
+// A window manager still starting as the window showed (it takes the windows in, but has not said so yet) holds the
+// window's place and size as its own requests.
+void SdlWindow::CoverAgain() {
+    LearnServerSize();
+    if (shape_.ServerSize() == ScreenSize()) {
+        shape_.StateChanged(true);
+    } else if (!WindowManagerRunning(window_)) {
+        CoverDesktop();
+    } else {
+        coveringDesktop_ = false;
+        CallWaitingOnServer([this] { SDL_SetWindowBordered(window_, SDL_TRUE); });
+        askedFullScreen_ = AskFullScreen(window_, true, windowedWidth_, windowedHeight_);
+        neverWindowed_ = true;
+    }
 }
 
 bool SdlWindow::SetFullScreen(bool on) {
@@ -639,9 +662,9 @@ bool SdlWindow::ShowFirst(bool fullScreen) {
         neverWindowed_ = true;
     }
     Show();
-    // A manager that could not answer as the window showed (stopped, say) may have let the request go, or ended since:
-    // the request is asked again until the window has the state, as after a switch.
-    if (askedFullScreen_) {
+    // A manager that could not answer as the window showed (stopped, say) may have let the request go, or ended since,
+    // or started: the request is asked again until the window has the state or covers the desktop, as after a switch.
+    if (askedFullScreen_ || coveringDesktop_) {
         shape_.Switched(ScreenSize(), SDL_GetTicks());
         AskAgain();
     }

@@ -232,6 +232,28 @@ public:
         return settled;
     }
 
+    // Takes the window manager's check window off the root, or puts it back: a manager still starting, that takes the
+    // windows in but has not said so yet.
+    void HideManager(bool hidden) {
+        Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+        ::Window root = DefaultRootWindow(display_);
+        if (hidden) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display_, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                                   &data) == Success && count == 1)
+                hiddenCheck_ = *reinterpret_cast<::Window*>(data);
+            if (data) XFree(data);
+            XDeleteProperty(display_, root, check);
+        } else {
+            XChangeProperty(display_, root, check, XA_WINDOW, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(&hiddenCheck_), 1);
+        }
+        XSync(display_, False);
+    }
+
     // Where the window's own area lies on the screen.
     ScreenArea AreaOf(::Window window) { return AreaOnScreen(display_, window); }
 
@@ -379,6 +401,7 @@ private:
     }
 
     Display* display_;
+    ::Window hiddenCheck_ = None;
 };
 
 // The SDL window, made full screen or not; null when it could not be made.
@@ -487,8 +510,9 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ShowTest,
                              return std::string(desktop.param.name);
                          });
 
-// On the desktop, a manager held that then ends (true) or goes on.
-using HeldManager = std::tuple<FirstLookDesktop, bool>;
+// On the desktop, a manager held that then ends (true) or goes on; and that has said it runs, or not yet (true: one
+// still starting).
+using HeldManager = std::tuple<FirstLookDesktop, bool, bool>;
 
 class HeldManagerTest : public SdlWindowTest, public testing::WithParamInterface<HeldManager> {
 protected:
@@ -503,13 +527,15 @@ TEST_P(HeldManagerTest, AWindowShownFullScreenWhileTheManagerCannotAnswerEndsFul
     auto window = CreateRealWindow(false);
     ASSERT_TRUE(window) << SDL_GetError();
     display_.HoldManager(true);
+    if (std::get<2>(GetParam())) look.HideManager(true);
     // When the manager is let go makes no difference to the end; a moment after the window asks to show, as a player's
     // busy desktop.
-    std::thread release([this] {
+    std::thread release([this, &look] {
         std::this_thread::sleep_for(std::chrono::seconds(2));
         if (std::get<1>(GetParam())) {
             display_.EndManager();
         } else {
+            if (std::get<2>(GetParam())) look.HideManager(false);
             display_.HoldManager(false);
         }
     });
@@ -530,9 +556,10 @@ TEST_P(HeldManagerTest, AWindowShownFullScreenWhileTheManagerCannotAnswerEndsFul
 INSTANTIATE_TEST_SUITE_P(Desktops, HeldManagerTest,
                          testing::Combine(testing::Values(FirstLookDesktop{"metacity", WindowManager::Metacity},
                                                           FirstLookDesktop{"openbox", WindowManager::Openbox}),
-                                          testing::Values(false, true)),
+                                          testing::Values(false, true), testing::Values(false, true)),
                          [](const testing::TestParamInfo<HeldManager>& desktop) {
                              return std::string(std::get<0>(desktop.param).name) +
+                                    (std::get<2>(desktop.param) ? "_starting" : "") +
                                     (std::get<1>(desktop.param) ? "_that_ends" : "_that_goes_on");
                          });
 
