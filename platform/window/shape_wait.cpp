@@ -5,9 +5,9 @@
 namespace platform {
 namespace {
 
-uint32_t MsLeft(uint32_t since, uint32_t nowMs) {
+uint32_t MsLeft(uint32_t since, uint32_t nowMs, uint32_t waitMs = ShapeWait::kWaitMs) {
     uint32_t waited = nowMs - since;
-    return waited < ShapeWait::kWaitMs ? ShapeWait::kWaitMs - waited : 0;
+    return waited < waitMs ? waitMs - waited : 0;
 }
 
 }  // namespace
@@ -23,7 +23,7 @@ void ShapeWait::Switched(Size asked, uint32_t nowMs) {
     asked_ = asked;
     switching_ = true;
     requestOpen_ = true;
-    askedAt_ = nowMs;
+    switchedAt_ = askedAt_ = nowMs;
 }
 
 void ShapeWait::StateChanged(bool taken) {
@@ -33,13 +33,11 @@ void ShapeWait::StateChanged(bool taken) {
 }
 
 bool ShapeWait::AwaitsAnswer(uint32_t nowMs) const {
-    return switching_ && MsLeft(askedAt_, nowMs) > 0;
+    return switching_ && MsLeft(switchedAt_, nowMs, kAnswerWaitMs) > 0;
 }
 
 bool ShapeWait::TakeDueAsk(uint32_t nowMs) {
     if (!requestOpen_ || MsLeft(askedAt_, nowMs) > 0) return false;
-    // Frames show meanwhile in the shape the window has: a manager that never answers leaves it so.
-    switching_ = false;
     askedAt_ = nowMs;
     return true;
 }
@@ -64,7 +62,8 @@ bool ShapeWait::MayDraw(Size surface, uint32_t nowMs) {
 
 uint32_t ShapeWait::MsUntilDue(uint32_t nowMs) const {
     uint32_t soonest = UINT32_MAX;
-    if (requestOpen_ || AwaitsAnswer(nowMs)) soonest = MsLeft(askedAt_, nowMs);
+    if (requestOpen_) soonest = MsLeft(askedAt_, nowMs);
+    if (AwaitsAnswer(nowMs)) soonest = std::min(soonest, MsLeft(switchedAt_, nowMs, kAnswerWaitMs));
     if (surfaceBehind_ && MsLeft(behindSince_, nowMs) > 0) soonest = std::min(soonest, MsLeft(behindSince_, nowMs));
     return soonest;
 }

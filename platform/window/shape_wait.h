@@ -1,8 +1,10 @@
 // When the window may draw a frame: only for the shape it has on the display server. After a switch between full
 // screen and a window the window manager answers in its own time. And SDL draws on a surface of the size it read last
 // from the server's notices, which lags behind the size the window has there until SDL reads the notice of the change:
-// a frame drawn on it would show in a corner of the window's new shape, the rest black. Each wait ends after kWaitMs
-// at most, as a manager that ignores a request never answers.
+// a frame drawn on it would show in a corner of the window's new shape, the rest black. The wait for SDL ends after
+// kWaitMs at most; the wait for the manager's answer after kAnswerWaitMs, as a manager that ignores a request never
+// answers, and a busy one answers late: the screen stays black meanwhile rather than show the old picture in the old
+// shape before the new one.
 // A busy window manager now and then lets a request go: until it has taken the switch's request, the request is due to
 // be asked again every kWaitMs.
 #pragma once
@@ -19,6 +21,7 @@ struct Size {
 class ShapeWait {
 public:
     static constexpr uint32_t kWaitMs = 500;
+    static constexpr uint32_t kAnswerWaitMs = 2000;
 
     // The window's size on the server, from a notice or a question (0 x 0 where the server cannot tell). True when it
     // changed: a change is the window manager's answer to a switch under way.
@@ -35,7 +38,8 @@ public:
     bool RequestOpen() const { return requestOpen_; }
     // A switch waits for the window manager's answer.
     bool AwaitsAnswer(uint32_t nowMs) const;
-    // True each kWaitMs while the request is open: the window manager may have let it go, and it is asked again.
+    // True each kWaitMs while the request is open: the window manager may have let it go, and it is asked again. The
+    // wait for the answer goes on.
     bool TakeDueAsk(uint32_t nowMs);
     // SDL's surface is of another size than the window on the server.
     bool SurfaceBehind(Size surface) const;
@@ -50,7 +54,8 @@ private:
     Size asked_;
     bool switching_ = false;
     bool requestOpen_ = false;
-    uint32_t askedAt_ = 0;
+    uint32_t switchedAt_ = 0;
+    uint32_t askedAt_ = 0;  // last asked
     bool surfaceBehind_ = false;
     uint32_t behindSince_ = 0;
 };

@@ -15,6 +15,7 @@
 #include "platform/window/held_keys.h"
 #include "platform/window/idle_wait.h"
 #include "platform/window/map_watch.h"
+#include "platform/window/message_lines.h"
 #include "platform/window/picture_fit.h"
 #include "platform/window/row_difference.h"
 #include "platform/window/session_bus.h"
@@ -193,8 +194,17 @@ private:
     void LearnFromNotice(const SDL_SysWMmsg& notice);
     // Whether the window manager's state for the window is the one the switch asked for.
     void LearnState();
+    // The time on the server's clock a notice carries; a loss held back may fall due with it.
+    void LearnStamp(const SDL_SysWMmsg& notice);
+    // A record of the loss held back, once it is due.
+    void TellDueLoss();
+    // Asks the server for the time, when the switch's hold on a loss waits for it (at the end of a read of the queue).
+    void AskStampWhenWanted();
     // The switch's request once more, unless the window manager took it meanwhile.
     void AskAgain();
+    // Covering the desktop once more, unless the window covers it; a window manager that started meanwhile is asked
+    // for full screen instead.
+    void CoverAgain();
     // The window's first look: full screen or not.
     bool ShowFirst(bool fullScreen);
     void PlaceWindowed();
@@ -348,7 +358,7 @@ Size SdlWindow::SurfaceSize() const {
 void SdlWindow::LearnServerSize(int width, int height) {
     if (!shape_.LearnServerSize({width, height})) return;
     redraw_ = true;
-    switchFocus_.Answered(SDL_GetTicks());
+    switchFocus_.Answered();
 }
 
 bool SdlWindow::LearnServerSize() {
@@ -386,11 +396,6 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
     ReadServer();
     ShowPendingFrame();
     NoteLostServer();
-    if (switchFocus_.TakeDueLoss(SDL_GetTicks())) {
-        NativeEvent lost;
-        lost.message = kMsgActivateApp;
-        records_.push_back(lost);
-    }
     SDL_Event sdlEvent;
     while (records_.empty() && TakeSdlEvent(sdlEvent)) {
         if (sdlEvent.type == SDL_WINDOWEVENT && (sdlEvent.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -398,11 +403,12 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
             redraw_ = true;
         if (sdlEvent.type == SDL_WINDOWEVENT && (sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                                                  sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_LOST) &&
-            !switchFocus_.PassFocusChange(sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_GAINED, SDL_GetTicks()))
+            !switchFocus_.PassFocusChange(sdlEvent.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
             continue;
         if (sdlEvent.type == SDL_SYSWMEVENT && sdlEvent.syswm.msg) {
             heldKeys_.Learn(*sdlEvent.syswm.msg);
             LearnFromNotice(*sdlEvent.syswm.msg);
+            LearnStamp(*sdlEvent.syswm.msg);
         }
         std::vector<NativeEvent> records;
         TranslateSdlEvent(sdlEvent, InputState(), records);
@@ -412,6 +418,7 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
             if (record.message >= kMsgMouseMove && record.message <= kMsgExtraDown) fit.ToPicture(record.x, record.y);
         records_.insert(records_.end(), records.begin(), records.end());
     }
+    AskStampWhenWanted();
     // A notice read here may have given the window its new shape, or the server may have dropped its picture: the
     // last frame shows there now, not only after the game has drawn its next one for the records taken.
     if (redraw_) ShowPendingFrame();
@@ -419,6 +426,32 @@ bool SdlWindow::PollEvent(NativeEvent& event) {
     event = records_.front();
     records_.pop_front();
     return true;
+}
+
+void SdlWindow::LearnStamp(const SDL_SysWMmsg& notice) {
+    uint32_t serverMs = 0;
+    if (!NoticedStamp(notice, window_, serverMs)) return;
+    switchFocus_.Stamped(serverMs, SDL_GetTicks());
+    TellDueLoss();
+}
+
+void SdlWindow::TellDueLoss() {
+    if (!switchFocus_.TakeDueLoss()) return;
+    NativeEvent lost;
+    lost.message = kMsgActivateApp;
+    records_.push_back(lost);
+}
+
+void SdlWindow::AskStampWhenWanted() {
+    uint32_t now = SDL_GetTicks();
+    if (switchFocus_.MsUntilStampWanted(now) != 0) return;
+    if (AskStamp(window_)) {
+        switchFocus_.StampAsked();
+    } else if (records_.empty()) {
+        // Elsewhere than on an X server the window's own clock stands in for the server's, once the queue is read.
+        switchFocus_.Stamped(now, now);
+        TellDueLoss();
+    }
 }
 
 void SdlWindow::ReadServer() {
@@ -464,7 +497,7 @@ void SdlWindow::WaitForEvent(uint32_t timeoutMs) {
 
 uint32_t SdlWindow::MsUntilOwnWork() const {
     uint32_t now = SDL_GetTicks();
-    return std::min(switchFocus_.MsUntilDueLoss(now), shape_.MsUntilDue(now));
+    return std::min(switchFocus_.MsUntilStampWanted(now), shape_.MsUntilDue(now));
 }
 
 void SdlWindow::Wake() {
@@ -502,10 +535,18 @@ void SdlWindow::SetTitle(const std::string& utf8) {
     if (window_) SDL_SetWindowTitle(window_, utf8.c_str());
 }
 
+// The box shows each line of its text whole, on one line, however wide: the text is broken into lines of a width that
+// fits the screen, at the box font's widest letters.
 void SdlWindow::ShowMessageBox(const std::string& caption, const std::string& text) {
+    constexpr int kMostColumns = 80, kPixelsPerColumn = 9, kBoxMargins = 80;
+    int screenWidth = 0, screenHeight = 0;
+    int columns = DesktopSize(screenWidth, screenHeight)
+                      ? std::clamp((screenWidth - kBoxMargins) / kPixelsPerColumn, 20, kMostColumns)
+                      : kMostColumns;
+    std::string lines = BreakIntoLines(text, static_cast<size_t>(columns));
     BoxFocus focus(caption);
     // A box over a window not shown yet would be one a window manager may keep hidden with it.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), shown_ ? window_ : nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), lines.c_str(), shown_ ? window_ : nullptr);
 }
 
 bool SdlWindow::HasFocus() const {
@@ -535,12 +576,39 @@ void SdlWindow::LearnFromNotice(const SDL_SysWMmsg& notice) {
 void SdlWindow::LearnState() {
     bool taken = InFullScreenState(window_) == askedFullScreen_;
     shape_.StateChanged(taken);
-    if (taken) switchFocus_.Answered(SDL_GetTicks());
+    if (taken) switchFocus_.Answered();
 }
 
 void SdlWindow::AskAgain() {
+    if (coveringDesktop_) {
+        CoverAgain();
+        return;
+    }
+    if (askedFullScreen_ && !WindowManagerRunning(window_)) {
+        // The manager ended before it granted full screen: nobody will, and the window covers the desktop itself.
+        askedFullScreen_ = false;
+        shape_.StateChanged(true);
+        CoverDesktop();
+        return;
+    }
     LearnState();  // its notice may not have been read yet
     if (shape_.RequestOpen()) AskFullScreen(window_, askedFullScreen_, windowedWidth_, windowedHeight_);
+}
+
+// A window manager still starting as the window showed (it takes the windows in, but has not said so yet) holds the
+// window's place and size as its own requests.
+void SdlWindow::CoverAgain() {
+    LearnServerSize();
+    if (shape_.ServerSize() == ScreenSize()) {
+        shape_.StateChanged(true);
+    } else if (!WindowManagerRunning(window_)) {
+        CoverDesktop();
+    } else {
+        coveringDesktop_ = false;
+        CallWaitingOnServer([this] { SDL_SetWindowBordered(window_, SDL_TRUE); });
+        askedFullScreen_ = AskFullScreen(window_, true, windowedWidth_, windowedHeight_);
+        neverWindowed_ = true;
+    }
 }
 
 bool SdlWindow::SetFullScreen(bool on) {
@@ -574,7 +642,7 @@ bool SdlWindow::SetFullScreen(bool on) {
         if (!askedManager_) shape_.StateChanged(true);  // SDL waited for its own request's answer
     }
     // Without a window manager to answer, the window switched by itself.
-    if (!askedManager_) switchFocus_.Answered(SDL_GetTicks());
+    if (!askedManager_) switchFocus_.Answered();
     // What the window manager made of it so far; a later change comes as a notice. The last frame shows at once
     // where the new shape places it, until the next frame comes.
     if (LearnServerSize()) ShowPendingFrame();
@@ -594,6 +662,12 @@ bool SdlWindow::ShowFirst(bool fullScreen) {
         neverWindowed_ = true;
     }
     Show();
+    // A manager that could not answer as the window showed (stopped, say) may have let the request go, or ended since,
+    // or started: the request is asked again until the window has the state or covers the desktop, as after a switch.
+    if (askedFullScreen_ || coveringDesktop_) {
+        shape_.Switched(ScreenSize(), SDL_GetTicks());
+        AskAgain();
+    }
     ShowPendingFrame();
     return switched;
 }
@@ -738,11 +812,11 @@ void SdlWindow::PresentFrame(const uint32_t* pixels, int width, int height, int 
 // the size here: where its surface lags behind, reading its events brings it up to date.
 bool SdlWindow::ShapeSettled() {
     uint32_t now = SDL_GetTicks();
-    if (shape_.AwaitsAnswer(now)) return false;
     // Metacity, busy, lets a request go now and then: one not taken is asked again until it is, however slow the
-    // manager (a request taken already changes nothing when asked again); the frames meanwhile show in the shape the
-    // window has.
+    // manager (a request taken already changes nothing when asked again); once the wait for its answer ran out, the
+    // frames show in the shape the window has.
     if (shape_.TakeDueAsk(now)) AskAgain();
+    if (shape_.AwaitsAnswer(now)) return false;
     if (shape_.SurfaceBehind(SurfaceSize())) ReadServer();
     return shape_.MayDraw(SurfaceSize(), now);
 }

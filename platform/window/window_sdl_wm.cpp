@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -56,19 +57,29 @@ void KeepRunning(Display*, void*) {
     std::_Exit(1);
 }
 
-// The window a _NET_SUPPORTING_WM_CHECK property on `owner` names, or None.
-::Window SupportingWindow(Display* display, ::Window owner, Atom check) {
-    Atom type = None;
+// The values of the window's property of 32-bit values, of the type asked (AnyPropertyType: of any), `most` of them at
+// most; false when the window has no such property.
+bool ReadProperty(Display* display, ::Window window, Atom property, Atom type, long most,
+                  std::vector<unsigned long>& values) {
+    Atom actualType = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    ::Window named = None;
-    if (XGetWindowProperty(display, owner, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-            Success &&
-        type == XA_WINDOW && format == 32 && count == 1)
-        named = *reinterpret_cast<::Window*>(data);
+    bool read = XGetWindowProperty(display, window, property, 0, most, False, type, &actualType, &format, &count, &after,
+                                   &data) == Success &&
+                actualType != None && (type == AnyPropertyType || actualType == type) && format == 32;
+    if (read) {
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);  // Xlib hands 32-bit values as longs
+        values.assign(longs, longs + count);
+    }
     if (data) XFree(data);
-    return named;
+    return read;
+}
+
+// The window a _NET_SUPPORTING_WM_CHECK property on `owner` names, or None.
+::Window SupportingWindow(Display* display, ::Window owner, Atom check) {
+    std::vector<unsigned long> named;
+    return ReadProperty(display, owner, check, XA_WINDOW, 1, named) && named.size() == 1 ? named[0] : None;
 }
 
 // The X connection and window under an SDL window, or false on another desktop.
@@ -103,19 +114,17 @@ void BoundSize(Display* display, ::Window xwindow, bool fullScreen, int windowed
 // The window's _NET_WM_STATE holds the full-screen state.
 bool CarriesFullScreenState(Display* display, ::Window xwindow) {
     Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool carried = false;
-    if (XGetWindowProperty(display, xwindow, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
-                           &type, &format, &count, &after, &data) == Success &&
-        type == XA_ATOM && format == 32) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        carried = std::find(atoms, atoms + count, fullScreen) != atoms + count;
-    }
-    if (data) XFree(data);
-    return carried;
+    std::vector<unsigned long> states;
+    return ReadProperty(display, xwindow, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 64, states) &&
+           std::find(states.begin(), states.end(), fullScreen) != states.end();
+}
+
+// A window manager has taken the window in: it gave the window its WM_STATE. Before, the states the window carries are
+// only those it asked for.
+bool Managed(Display* display, ::Window xwindow) {
+    Atom wmState = XInternAtom(display, "WM_STATE", True);
+    std::vector<unsigned long> state;
+    return wmState != None && ReadProperty(display, xwindow, wmState, AnyPropertyType, 2, state);
 }
 
 }  // namespace
@@ -169,10 +178,31 @@ bool NoticedStateChange(const SDL_SysWMmsg& notice, SDL_Window* window) {
            event.xproperty.atom == XInternAtom(display, "_NET_WM_STATE", False);
 }
 
+bool NoticedStamp(const SDL_SysWMmsg& notice, SDL_Window* window, uint32_t& serverMs) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (notice.subsystem != SDL_SYSWM_X11 || !X11Window(window, display, xwindow)) return false;
+    const XEvent& event = notice.msg.x11.event;
+    if (event.type != PropertyNotify || event.xproperty.window != xwindow) return false;
+    serverMs = static_cast<uint32_t>(event.xproperty.time);
+    return true;
+}
+
+bool AskStamp(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (!X11Window(window, display, xwindow)) return false;
+    // Nothing appended: the property keeps what it holds, and the server tells of the change all the same.
+    XChangeProperty(display, xwindow, XInternAtom(display, "ALEMBRIA_STAMP", False), XA_STRING, 8, PropModeAppend,
+                    nullptr, 0);
+    XFlush(display);
+    return true;
+}
+
 bool InFullScreenState(SDL_Window* window) {
     Display* display = nullptr;
     ::Window xwindow = None;
-    return X11Window(window, display, xwindow) && CarriesFullScreenState(display, xwindow);
+    return X11Window(window, display, xwindow) && Managed(display, xwindow) && CarriesFullScreenState(display, xwindow);
 }
 
 bool AskFullScreenBeforeShown(SDL_Window* window) {

@@ -2,6 +2,7 @@
 // what it made of the window.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <SDL2/SDL.h>
@@ -21,7 +22,15 @@ bool NoticedWindowSize(const SDL_SysWMmsg& notice, SDL_Window* window, int& widt
 // a switch between full screen and a window, whether it granted the switch or not and whatever size it gave.
 bool NoticedStateChange(const SDL_SysWMmsg& notice, SDL_Window* window);
 
-// The window manager's state for the window (_NET_WM_STATE) says full screen. False where the server is not an X server.
+// The stamp a notice of a change of one of the window's properties carries: the time on the server's clock at which the
+// server made it. False for other notices, or where the server is not an X server.
+bool NoticedStamp(const SDL_SysWMmsg& notice, SDL_Window* window, uint32_t& serverMs);
+// Asks the server for a stamp: a change of a property of the window's own that changes nothing, whose notice comes
+// behind everything the server sent before. False where the server is not an X server.
+bool AskStamp(SDL_Window* window);
+
+// The window manager's state for the window (_NET_WM_STATE) says full screen: a manager took the window in, and the
+// window carries the state. False where the server is not an X server.
 bool InFullScreenState(SDL_Window* window);
 
 // Asks for full screen on a window not shown yet: the window carries the state itself, and a window manager takes it

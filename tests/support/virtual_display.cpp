@@ -196,6 +196,13 @@ void VirtualDisplay::HoldManager(bool held) {
     if (managerPid_ != 0) kill(managerPid_, held ? SIGSTOP : SIGCONT);
 }
 
+void VirtualDisplay::EndManager() {
+    if (managerPid_ == 0) return;
+    kill(managerPid_, SIGKILL);
+    waitpid(managerPid_, nullptr, 0);
+    managerPid_ = 0;
+}
+
 void VirtualDisplay::StopServer() {
     if (pid_ == 0) return;
     kill(pid_, SIGTERM);

@@ -26,6 +26,8 @@ public:
     const std::string& Why() const { return why_; }
     // Stops the window manager where it is, or lets it go on: a manager that answers as late as the test likes.
     void HoldManager(bool held);
+    // Ends the window manager, held or not, as a manager that crashes: the windows it looked after stay on the server.
+    void EndManager();
     // The server's process (0 when it did not start).
     pid_t ServerPid() const { return pid_; }
     // Ends the server under its clients, as a desktop session that ends or a remote display that drops.

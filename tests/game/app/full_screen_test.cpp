@@ -23,6 +23,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/day_scenario.h"
@@ -472,10 +473,14 @@ public:
 
     Look Take(bool fullScreen) {
         ScreenArea area = screen_.AreaOf(window_);
+        lastArea_ = area;
         Look look = fullScreen ? FullScreenLook(area) : WindowLook(area);
         bool held = area == (fullScreen ? fullScreen_ : ScreenArea{area.x, area.y, 800, 600});
         return held && screen_.AreaOf(window_) == area ? look : Look::kShapeMoving;
     }
+
+    // Where the window stood at the last look.
+    const ScreenArea& LastArea() const { return lastArea_; }
 
 private:
     bool Lit(int x, int y) { return screen_.Colour(x, y) != 0; }
@@ -506,6 +511,7 @@ private:
     Window window_;
     ScreenArea fullScreen_;
     bool barsBeside_;  // the full-screen picture has bars beside it, not above and below
+    ScreenArea lastArea_;
 };
 
 struct WatchedDesktop {
@@ -528,11 +534,16 @@ protected:
         }
         if (PressKeys(*desktop_, "alt+Return") != 0) return false;
         int placedLooks = 0;
+        bool cornered = false;
         for (auto start = std::chrono::steady_clock::now();
              std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kHangGuardMs);) {
             Look seen = look.Take(toFullScreen);
             if (seen == Look::kShapeMoving) continue;
             ++looks_;
+            // Placed first at the screen's top left corner and moved to its place after: no frame out of place, but
+            // a black window in the corner for a moment.
+            if (!toFullScreen && look.LastArea().x == 0 && look.LastArea().y == 0 && !std::exchange(cornered, true))
+                ++cornered_;
             if (seen == Look::kOutOfPlace) ++outOfPlace_;
             if (seen == Look::kPlaced && ++placedLooks == kLooksAfterPlaced) return true;
         }
@@ -545,6 +556,7 @@ protected:
     static constexpr int kLooksAfterPlaced = 20;
     int looks_ = 0;
     int outOfPlace_ = 0;
+    int cornered_ = 0;  // switches to a window in which the window stood in the screen's corner
 };
 
 // Alt+Return as the player gives it, over and over, with the X server's picture read as fast as it answers after each
@@ -566,7 +578,8 @@ TEST_P(FramesInPlaceTest, NoFrameShowsInTheOtherShape) {
         ASSERT_TRUE(WatchSwitch(look, true)) << "round " << round << ": the picture never shows full screen; "
                                              << outOfPlace_ << " of " << looks_ << " looks out of place";
     }
-    std::printf("%s: %d switches each way, %d looks, %d out of place\n", screen.name, switches, looks_, outOfPlace_);
+    std::printf("%s: %d switches each way, %d looks, %d out of place, %d switches to a window seen in the corner\n",
+                screen.name, switches, looks_, outOfPlace_, cornered_);
     EXPECT_EQ(outOfPlace_, 0) << "of " << looks_ << " looks";
 }
 

@@ -15,6 +15,7 @@ using platform::Size;
 constexpr Size kWindow{800, 600};
 constexpr Size kScreen{1920, 1080};
 constexpr uint32_t kWait = ShapeWait::kWaitMs;
+constexpr uint32_t kAnswerWait = ShapeWait::kAnswerWaitMs;
 
 // One thing that happens at a millisecond; for kDraw, whether a frame may be drawn on a surface of that size.
 struct Step {
@@ -52,9 +53,15 @@ const Case kCases[] = {
     {"a state other than the one asked ends no wait",
      {{Step::kServer, 0, kWindow}, {Step::kSwitch, 10, kWindow}, {Step::kOtherState, 20, {}},
       {Step::kDraw, 21, kWindow, false}}},
-    {"a manager that never answers is waited for no longer than the wait",
-     {{Step::kServer, 0, kWindow}, {Step::kSwitch, 10, kScreen}, {Step::kDraw, 9 + kWait, kWindow, false},
-      {Step::kDraw, 10 + kWait, kWindow, true}}},
+    {"a manager that never answers is waited for no longer than the wait for an answer",
+     {{Step::kServer, 0, kWindow}, {Step::kSwitch, 10, kScreen}, {Step::kDraw, 9 + kAnswerWait, kWindow, false},
+      {Step::kDraw, 10 + kAnswerWait, kWindow, true}}},
+    // A busy manager answers after the request was due to be asked again: the old picture in the old shape does not
+    // show between the black and the new shape.
+    {"a manager that answers late is waited for",
+     {{Step::kServer, 0, kWindow}, {Step::kSwitch, 10, kScreen}, {Step::kDraw, 10 + kWait, kWindow, false},
+      {Step::kDraw, 10 + 2 * kWait, kWindow, false}, {Step::kServer, 20 + 2 * kWait, kScreen},
+      {Step::kDraw, 20 + 2 * kWait, kScreen, true}}},
     {"a surface SDL never brings to the window's size draws once the wait ran out",
      {{Step::kServer, 0, kScreen}, {Step::kDraw, 100, kWindow, false}, {Step::kDraw, 99 + kWait, kWindow, false},
       {Step::kDraw, 100 + kWait, kWindow, true}}},
@@ -96,7 +103,7 @@ TEST(ShapeWaitTest, TellsWhenAWaitRunsOut) {
 }
 
 // A request the window manager let go is due to be asked again each wait until the manager takes it, however long
-// that is; frames show meanwhile in the shape the window has.
+// that is; once the wait for an answer ran out, frames show meanwhile in the shape the window has.
 TEST(ShapeWaitTest, AsksAgainUntilTheRequestIsTaken) {
     ShapeWait shape;
     shape.LearnServerSize(kScreen);
@@ -107,7 +114,7 @@ TEST(ShapeWaitTest, AsksAgainUntilTheRequestIsTaken) {
         EXPECT_EQ(shape.MsUntilDue(due - 1), 1u);
         EXPECT_FALSE(shape.TakeDueAsk(due - 1));
         EXPECT_TRUE(shape.TakeDueAsk(due));
-        EXPECT_TRUE(shape.MayDraw(kScreen, due));
+        EXPECT_EQ(shape.MayDraw(kScreen, due), due - 100 >= kAnswerWait);
         if (ask == 10) shape.StateChanged(false);
     }
     shape.StateChanged(true);
@@ -124,6 +131,7 @@ TEST(ShapeWaitTest, ANewSizeLeavesTheRequestOpen) {
     shape.LearnServerSize(kWindow);
     EXPECT_TRUE(shape.MayDraw(kWindow, 101));
     EXPECT_TRUE(shape.TakeDueAsk(100 + kWait));
+    EXPECT_TRUE(shape.MayDraw(kWindow, 100 + kWait));
 }
 
 }  // namespace

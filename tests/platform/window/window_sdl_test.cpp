@@ -5,6 +5,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +20,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/backend/backend.h"
@@ -230,6 +232,31 @@ public:
         return settled;
     }
 
+    // Takes the window manager's check window off the root, or puts it back: a manager still starting, that takes the
+    // windows in but has not said so yet.
+    void HideManager(bool hidden) {
+        Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+        ::Window root = DefaultRootWindow(display_);
+        if (hidden) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display_, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                                   &data) == Success && count == 1)
+                hiddenCheck_ = *reinterpret_cast<::Window*>(data);
+            if (data) XFree(data);
+            XDeleteProperty(display_, root, check);
+        } else {
+            XChangeProperty(display_, root, check, XA_WINDOW, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(&hiddenCheck_), 1);
+        }
+        XSync(display_, False);
+    }
+
+    // Where the window's own area lies on the screen.
+    ScreenArea AreaOf(::Window window) { return AreaOnScreen(display_, window); }
+
     // Waits until the window has the size on the server.
     bool Sized(::Window window, int width, int height) {
         return Await([&] {
@@ -315,6 +342,23 @@ public:
         XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
         XSync(display_, False);
     }
+    // Gives the window the full-screen state or takes it away, as a window manager does once it has taken the window
+    // in, without changing its shape.
+    void SetFullScreenState(::Window window, bool fullScreen) {
+        long wmState[] = {NormalState, None};
+        Atom wmStateAtom = XInternAtom(display_, "WM_STATE", False);
+        XChangeProperty(display_, window, wmStateAtom, wmStateAtom, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(wmState), 2);
+        Atom fullScreenAtom = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
+        XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&fullScreenAtom), fullScreen ? 1 : 0);
+        XSync(display_, False);
+    }
+    // Has the server tell the window to draw itself again: a paint record that comes behind all that came before.
+    void Uncover(::Window window) {
+        XClearArea(display_, window, 0, 0, 0, 0, True);
+        XSync(display_, False);
+    }
     void MovePointer(int x, int y) {
         XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
         XSync(display_, False);
@@ -357,6 +401,7 @@ private:
     }
 
     Display* display_;
+    ::Window hiddenCheck_ = None;
 };
 
 // The SDL window, made full screen or not; null when it could not be made.
@@ -463,6 +508,59 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ShowTest,
                                          FirstLookDesktop{"no_window_manager", WindowManager::Absent}),
                          [](const testing::TestParamInfo<FirstLookDesktop>& desktop) {
                              return std::string(desktop.param.name);
+                         });
+
+// On the desktop, a manager held that then ends (true) or goes on; and that has said it runs, or not yet (true: one
+// still starting).
+using HeldManager = std::tuple<FirstLookDesktop, bool, bool>;
+
+class HeldManagerTest : public SdlWindowTest, public testing::WithParamInterface<HeldManager> {
+protected:
+    HeldManagerTest() : SdlWindowTest(1024, 768, std::get<0>(GetParam()).manager) {}
+};
+
+// A window manager that cannot answer as the game starts (stopped), and goes on or ends a moment later: the window
+// told to be full screen comes full screen all the same, from the manager or covering the desktop itself.
+TEST_P(HeldManagerTest, AWindowShownFullScreenWhileTheManagerCannotAnswerEndsFullScreen) {
+    DesktopLook look(display_);
+    ASSERT_TRUE(look.Opened());
+    auto window = CreateRealWindow(false);
+    ASSERT_TRUE(window) << SDL_GetError();
+    display_.HoldManager(true);
+    if (std::get<2>(GetParam())) look.HideManager(true);
+    // When the manager is let go makes no difference to the end; a moment after the window asks to show, as a player's
+    // busy desktop.
+    std::thread release([this, &look] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        if (std::get<1>(GetParam())) {
+            display_.EndManager();
+        } else {
+            if (std::get<2>(GetParam())) look.HideManager(false);
+            display_.HoldManager(false);
+        }
+    });
+    WithinHangGuard("showing the window", [&] { window->SetFullScreen(true); });
+    release.join();
+    ::Window xwindow = XWindowOf(*window);
+    const ScreenArea screen{0, 0, 1024, 768};
+    // As the game goes on: it draws its frames and takes its events.
+    auto start = std::chrono::steady_clock::now();
+    while (look.AreaOf(xwindow) != screen &&
+           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kHangGuardMs)) {
+        PresentColour(*window, 0x00C03020u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(look.AreaOf(xwindow), screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, HeldManagerTest,
+                         testing::Combine(testing::Values(FirstLookDesktop{"metacity", WindowManager::Metacity},
+                                                          FirstLookDesktop{"openbox", WindowManager::Openbox}),
+                                          testing::Values(false, true), testing::Values(false, true)),
+                         [](const testing::TestParamInfo<HeldManager>& desktop) {
+                             return std::string(std::get<0>(desktop.param).name) +
+                                    (std::get<2>(desktop.param) ? "_starting" : "") +
+                                    (std::get<1>(desktop.param) ? "_that_ends" : "_that_goes_on");
                          });
 
 // A desktop of the size under openbox.
@@ -968,6 +1066,57 @@ TEST_F(SdlWindowTest, AKeyHeldAcrossALossOfFocusPressesAsARepeat) {
         EXPECT_EQ(press.repeat, c.repeat) << c.name << ": the press once the focus is back";
         ASSERT_EQ(xdotool("keyup Return"), 0);
         ASSERT_TRUE(AwaitReturn(*window, platform::kMsgKeyUp, press)) << c.name;
+    }
+}
+
+// Every record the window gives up to the next paint record (the test uncovers the window after what it waits for).
+std::vector<platform::NativeEvent> RecordsUpToPaint(platform::Window& window) {
+    std::vector<platform::NativeEvent> records;
+    platform::NativeEvent record;
+    AwaitRecord(window, [&](const platform::NativeEvent& r) {
+        records.push_back(r);
+        return r.message == platform::kMsgPaint;
+    }, record);
+    return records;
+}
+
+// The window manager answers a switch and gives the focus back a moment after it took it, while the game draws no
+// frame for longer than a switch lasts: the loss and the focus given back wait in one queue, and the game hears of
+// neither. A loss not given back is told, once the switch is over.
+TEST_F(RefusingManagerLaptopTest, ALossDuringASwitchIsToldOnlyWhenTheFocusDoesNotComeBack) {
+    DesktopLook look(display_);
+    std::unique_ptr<platform::Window> window;
+    ::Window xwindow = 0;
+    ASSERT_TRUE(ShowWindow(look, window, xwindow, 0x00C03020u)) << SDL_GetError();
+    for (bool givenBack : {false, true}) {
+        SCOPED_TRACE(givenBack ? "given back" : "not given back");
+        look.Focus(xwindow);
+        ASSERT_TRUE(AwaitActivation(*window, true));
+        window->SetFullScreen(!givenBack);  // this manager leaves it to the test to answer
+        std::vector<platform::NativeEvent> records;
+        auto take = [&] {
+            std::vector<platform::NativeEvent> taken = RecordsUpToPaint(*window);
+            records.insert(records.end(), taken.begin(), taken.end());
+        };
+        look.Focus(None);
+        look.Uncover(xwindow);
+        take();  // the loss read, held back while the switch awaits its answer
+        look.SetFullScreenState(xwindow, !givenBack);
+        look.Uncover(xwindow);
+        take();  // the answer read
+        if (!givenBack) {
+            EXPECT_FALSE(ToldOfALoss(records));
+            EXPECT_TRUE(AwaitActivation(*window, false));
+            continue;
+        }
+        look.Focus(xwindow);
+        // The game's frame takes past the time a loss is held after the answer.
+        std::this_thread::sleep_for(std::chrono::milliseconds(platform::SwitchFocus::kSettleMs + 500));
+        look.Uncover(xwindow);
+        take();
+        std::vector<platform::NativeEvent> after = RecordsFor(*window, std::chrono::milliseconds(200));
+        records.insert(records.end(), after.begin(), after.end());
+        EXPECT_FALSE(ToldOfALoss(records));
     }
 }
 
