@@ -101,6 +101,12 @@ TEST_F(BindMemberTest, ArgumentsConvertWithoutChecks) {
         {"Text({})", "|0"},
         {"Number(0.1)", std::to_string(0.1f)},
         {"Number('x')", std::to_string(0.0f)},
+        // A table argument that is no table (but nil) has its items read as the scripts index them: nil.
+        {"Item({'pear'}, 'k')", "k=pear"},
+        {"Item(7, 'k')", "k=none"},
+        {"Item(true, 'k')", "k=none"},
+        {"Item('pear', 'k')", "k=none"},
+        {"Item(print, 'k')", "k=none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
@@ -146,7 +152,6 @@ TEST_F(BindMemberTest, ErrorsInsideBoundFunctionsKeepTheirMessageAndLine) {
     };
     const Case cases[] = {
         {"Item(nil, 'x')", ":2: bad argument #1 to `Item' (table expected, got nil)"},
-        {"Item(7)", ":2: bad argument #1 to `Item' (table expected, got number)"},
         {"Refuse('this')", ":2: refused this"},
     };
     for (const Case& c : cases) {

@@ -20,14 +20,18 @@ TEST_F(WindowScriptTest, AWindowFunctionGivenNoTableSaysWhichArgumentAndWhere) {
         << error;
 }
 
-// A table argument that is no table: nil and a number are bad arguments; other values have their items read as
-// the scripts index them (a string's are nil), and a style that is no table is read from the globals.
+// A table argument that is no table: nil is a bad argument; other values have their items read as the scripts
+// index them (a number's, a string's are nil), and a style that is no table is read from the globals.
 TEST_F(WindowScriptTest, ATableArgumentThatIsNoTable) {
     struct Case {
         const char* call;
         const char* error;  // empty: none
     } cases[] = {
-        {"FillRect({0, 0, 10, 10}, 5)", "bad argument #2 to `FillRect' (table expected, got number)"},
+        {"FillRect({0, 0, 10, 10}, nil)", "bad argument #2 to `FillRect' (table expected, got nil)"},
+        {"FillRect({0, 0, 10, 10}, 5)", ""},
+        {"FillRect(5, {1, 0, 0, 1})", ""},
+        {"FillRect({0, 0, 10, 10}, true)", ""},
+        {"FillRect({0, 0, 10, 10}, print)", ""},
         {"FillRect({0, 0, 10, 10}, 'red')", ""},
         {"FillRect('rect', {1, 0, 0, 1})", ""},
         {"PostCreate(nil)", ""},
