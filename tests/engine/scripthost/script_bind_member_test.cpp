@@ -21,6 +21,7 @@ public:
         seen = std::string(key.CStr()) + "=" + table->GetString(1, "none").CStr();
         lastTable = table;
     }
+    void Items(TLuaTable* first, TLuaTable* second) { seen = "items"; }
     uint32_t Timer() { return 4000000000u; }
     int Depth() const { return -5; }
     TString Name(TString prefix) { return prefix + name; }
@@ -53,6 +54,7 @@ protected:
         BindMember(L, "Text", &recorder, &Recorder::Text);
         BindMember(L, "Number", &recorder, &Recorder::Number);
         BindMember(L, "Item", &recorder, &Recorder::Item);
+        BindMember(L, "Items", &recorder, &Recorder::Items);
         BindMember(L, "Timer", &recorder, &Recorder::Timer);
         BindMember(L, "Depth", &recorder, &Recorder::Depth);
         BindMember(L, "Name", &recorder, &Recorder::Name);
@@ -152,6 +154,9 @@ TEST_F(BindMemberTest, ErrorsInsideBoundFunctionsKeepTheirMessageAndLine) {
     };
     const Case cases[] = {
         {"Item(nil, 'x')", ":2: bad argument #1 to `Item' (table expected, got nil)"},
+        {"Items(nil, 7)", ":2: bad argument #1 to `Items' (table expected, got nil)"},
+        {"Items({}, nil)", ":2: bad argument #2 to `Items' (table expected, got nil)"},
+        {"Items(nil, nil)", ":2: bad argument #1 to `Items' (table expected, got nil)"},  // the first wrong one
         {"Refuse('this')", ":2: refused this"},
     };
     for (const Case& c : cases) {
