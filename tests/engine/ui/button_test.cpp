@@ -73,7 +73,6 @@ TEST_F(ButtonTest, AMissingOrTinyPictureStandsOnADarkPanelASmallerOneOnWhatLiesB
     AddSolidPicture("pics/tiny.png", 4, 4, 0xFF000000 | cream);
     AddSolidPicture("pics/whole.png", 40, 20, 0xFF000000 | cream);
     AddSolidPicture("pics/half.png", 120, 40, 0xFF000000 | blue);
-    auto isDark = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) < 0x60 && (rgb >> 8 & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60; };
     Create<TImage>(dialog, "{ image = 'pics/cream.png' }");
     struct Case {
         const char* picture;
@@ -96,7 +95,7 @@ TEST_F(ButtonTest, AMissingOrTinyPictureStandsOnADarkPanelASmallerOneOnWhatLiesB
         EXPECT_EQ(button->GetRect(), TRect(100, 100, 100 + c.w, 100 + c.h));
         TPoint corner{100 + c.w - 10, 100 + c.h - 5};
         uint32_t seen = Pixel(corner.x, corner.y);
-        if (c.dark) EXPECT_TRUE(isDark(seen)) << std::hex << seen;
+        if (c.dark) EXPECT_TRUE(IsDark(seen)) << std::hex << seen;
         else EXPECT_EQ(seen, cream) << std::hex << seen;
         if (c.picture == std::string("pics/half.png")) EXPECT_EQ(Pixel(210, 130), blue) << "the picture at its size";
         heard.clear();
