@@ -125,6 +125,7 @@ TScript* TScript::FromState(lua_State* L) {
 void TScript::OpenLibraries() {
     luaopen_base(state_);
     lua_settop(state_, 0);
+    NameAssetScriptsByTheirPath(state_);
     luaopen_string(state_);
     lua_settop(state_, 0);
     luaopen_table(state_);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -33,14 +34,16 @@ Box ReadBox(lua_State* L) {
 void Publish(lua_State* L, const char* name, lua_CFunction thunk);
 
 // Calls target with the arguments from stack index 1 upward and pushes its result; answers the
-// number of results pushed.
+// number of results pushed. The arguments are read in their order (a braced list is evaluated left to
+// right, a call's arguments in any order), so that of two wrong ones the first is named.
 template <class Result, class... Args, class Target, size_t... I>
 int CallWithArguments(lua_State* L, Target&& target, std::index_sequence<I...>) {
+    std::tuple<std::remove_cvref_t<Args>...> arguments{Value<Args>::Read(L, static_cast<int>(I) + 1)...};
     if constexpr (std::is_void_v<Result>) {
-        target(Value<Args>::Read(L, static_cast<int>(I) + 1)...);
+        std::apply(target, std::move(arguments));
         return 0;
     } else {
-        Value<Result>::Push(L, target(Value<Args>::Read(L, static_cast<int>(I) + 1)...));
+        Value<Result>::Push(L, std::apply(target, std::move(arguments)));
         return 1;
     }
 }

@@ -25,7 +25,7 @@ Wrapper* WrapArgument(lua_State* L, int index) {
 TLuaTable* TScriptValue<TLuaTable*>::Read(lua_State* L, int index) {
     // Raised here, on the caller's state, where the error names the function and the script line.
     int type = lua_type(L, index);
-    if (type == LUA_TNONE || type == LUA_TNIL || type == LUA_TNUMBER) luaL_typerror(L, index, "table");
+    if (type == LUA_TNONE || type == LUA_TNIL) luaL_typerror(L, index, "table");
     return WrapArgument<TLuaTable>(L, index);
 }
 

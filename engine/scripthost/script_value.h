@@ -40,9 +40,9 @@ struct TScriptValue<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Push(lua_State* L, T value) { lua_pushnumber(L, value); }
 };
 
-// A table argument: a wrapper the owning script deletes at its next call or resume. Nil and a number
-// raise a script error ("bad argument"); other values have their items read as the scripts index
-// them (a string's are nil).
+// A table argument: a wrapper the owning script deletes at its next call or resume. Nil raises a
+// script error ("bad argument"); other values have their items read as the scripts index them (a
+// number's or a string's are nil).
 template <>
 struct TScriptValue<TLuaTable*> {
     static TLuaTable* Read(lua_State* L, int index);

@@ -20,6 +20,10 @@ constexpr float kQuarterTurn = 1.5707964f;
 constexpr float kPlainPanelFill[4] = {0.95f, 0.87f, 0.68f, 1.0f};
 constexpr float kPlainPanelFrame[4] = {0.23f, 0.13f, 0.2f, 1.0f};
 constexpr int32_t kPlainPanelFrameWidth = 3;
+// A button's picture narrower or lower than this is a stand-in (a placeholder left in the art), too small for
+// the button's words to stand on: it stands on the dark panel. A button's picture of any other size is drawn
+// at its size, with what lies behind the button around it.
+constexpr int32_t kButtonPictureMinimum = 8;
 
 void Invalidate() {
     if (TWindowManager* manager = TWindowManager::Get()) manager->Invalidate();
@@ -90,7 +94,8 @@ void TImage::HoldChildren() {
 
 void TImage::FillButton(int32_t width, int32_t height) {
     TRect picture = PictureRect();
-    if (picture.Width() >= width && picture.Height() >= height) return;
+    bool standIn = picture.Width() < kButtonPictureMinimum || picture.Height() < kButtonPictureMinimum;
+    if (!standIn || (picture.Width() >= width && picture.Height() >= height)) return;
     SetSize(std::max(width, picture.Width()), std::max(height, picture.Height()));
     plainPanel_ = kDarkPanel;
 }

@@ -39,8 +39,9 @@ public:
     const std::shared_ptr<TTexture>& GetTexture() const { return texture_; }
     bool HasTexture() const { return texture_ != nullptr; }
     float GetScale() const { return scale_; }
-    // A button's state picture that is missing or smaller than the button: the window takes the button's size and
-    // a plain dark panel is drawn behind the picture, on which the button's light words stay readable.
+    // A button's state picture that is missing, or a stand-in a few pixels wide, in a larger button: the window
+    // takes the button's size and a plain dark panel is drawn behind the picture, on which the button's light words
+    // stay readable. A picture of another size is left at its size.
     void FillButton(int32_t width, int32_t height);
     // Opacity; below 1 the window no longer covers what lies below it.
     void SetAlpha(float alpha);

@@ -82,6 +82,18 @@ local function BadArgument(level, name, n, problem)
   error("bad argument #" .. n .. " to `" .. name .. "' (" .. problem .. ")", level + 1)
 end
 
+-- The place the layer's own lines are named by, which tells a writer nothing.
+local kLayerPlace = '^%[string "gScreenInit"%]:%d+: '
+
+-- Runs f(value) for the writer's call of a layer's function (the caller of this one's caller): an error on the
+-- way, such as memory run out by a count far too large, is named at the writer's line instead of the layer's.
+local function ForWritersCall(f, value)
+  local ok, result = pcall(f, value)
+  if ok then return result end
+  if type(result) == "string" then result = string.gsub(result, kLayerPlace, "") end
+  error(result, 3)
+end
+
 local function ExpectType(ok, level, name, n, expected, value)
   if not ok then BadArgument(level + 1, name, n, expected .. " expected, got " .. type(value)) end
 end
@@ -196,8 +208,7 @@ function SetFocus(name)
   RealSetFocus(name)
 end
 
-function DistributeX(n)
-  ExpectNumber(n, "DistributeX", 1)
+local function FillDistributeX(n)
   divisor = n + 1
   d = {}
   for i = 1, n do
@@ -206,14 +217,23 @@ function DistributeX(n)
   return d
 end
 
-function DistributeY(n)
-  ExpectNumber(n, "DistributeY", 1)
+function DistributeX(n)
+  ExpectNumber(n, "DistributeX", 1)
+  return ForWritersCall(FillDistributeX, n)
+end
+
+local function FillDistributeY(n)
   local divisor = n + 1
   local d = {}
   for i = 1, n do
     d[i] = i / divisor * gDialogHeight
   end
   return d
+end
+
+function DistributeY(n)
+  ExpectNumber(n, "DistributeY", 1)
+  return ForWritersCall(FillDistributeY, n)
 end
 
 function SetBitmap(name, image, scale)

@@ -24,19 +24,28 @@ constexpr double kMaxFrameStepSeconds = kMaxDayMinutes * 60.0;
 // and few enough for the plan to be made at once.
 constexpr double kMaxPlannedPotions = 1000;
 
+// What is wrong with a value, as the file's message says it.
+constexpr const char* kOutOfRange = "a value out of range";
+constexpr const char* kNotWhole = "a value that is not a whole number";
+
 struct Range {
     double low;
     double high;
     bool whole = true;  // a count or an amount, not a fraction
 };
 
-// The number the text reads as, however large; NaN for a text that is not a number in full or that
-// is NaN. A whole number is taken as the game reads it: "60.0" and "+5" are 60 and 5, while "2.5",
-// "1e2" or a number past the int range, which the game would read as another, are none.
-double NumberOf(const TString& text, Range range) {
+// The number the text reads as in full, however large; NaN for a text that is no number.
+double ValueOf(const TString& text) {
     char* end = nullptr;
     double number = std::strtod(text.CStr(), &end);
-    if (end == text.CStr() || *end != '\0') return NAN;
+    return end == text.CStr() || *end != '\0' ? NAN : number;
+}
+
+// The number the text reads as; NaN for a text that is not a number in full or that is NaN. A whole
+// number is taken as the game reads it: "60.0" and "+5" are 60 and 5, while "2.5", "1e2" or a number
+// past the int range, which the game would read as another, are none.
+double NumberOf(const TString& text, Range range) {
+    double number = ValueOf(text);
     return !range.whole || number == text.ToInt() ? number : NAN;
 }
 
@@ -75,9 +84,9 @@ public:
         std::vector<TString> pieces = Pieces(key);
         if (pieces.size() < 2) return true;
         Range range{0, kMaxArrivalMs};
-        if (!IsWithin(NumberOf(pieces[0], range), range)) return Say(key, pieces[0], range);
+        if (!IsWithin(NumberOf(pieces[0], range), range)) return SayRefused(key, pieces[0], range);
         range.low = NumberOf(pieces[0], range);
-        return IsWithin(NumberOf(pieces[1], range), range) || Say(key, pieces[1], range);
+        return IsWithin(NumberOf(pieces[1], range), range) || SayRefused(key, pieces[1], range);
     }
     const TString& Problem() const { return problem_; }
 
@@ -90,14 +99,19 @@ private:
     // The first piece outside the range is said.
     bool CheckEach(const char* key, const std::vector<TString>& pieces, Range range) {
         for (const TString& piece : pieces)
-            if (!IsWithin(NumberOf(piece, range), range)) return Say(key, piece, range);
+            if (!IsWithin(NumberOf(piece, range), range)) return SayRefused(key, piece, range);
         return true;
     }
-    bool Say(const char* key, const TString& value, Range range) {
-        return Say(key, value, TString::Format("%.10g to %.10g", range.low, range.high));
+    // A piece refused although its value lies within the range is one the game reads as another number.
+    bool SayRefused(const char* key, const TString& piece, Range range) {
+        if (IsWithin(ValueOf(piece), range)) return Say(key, piece, range, kNotWhole);
+        return Say(key, piece, range);
     }
-    bool Say(const char* key, const TString& value, const TString& expected) {
-        problem_ = TString::Format("%s %s %s (%s)", place_.CStr(), key, value.CStr(), expected.CStr());
+    bool Say(const char* key, const TString& value, Range range, const char* kind = kOutOfRange) {
+        return Say(key, value, TString::Format("%.10g to %.10g", range.low, range.high), kind);
+    }
+    bool Say(const char* key, const TString& value, const TString& expected, const char* kind = kOutOfRange) {
+        problem_ = TString::Format("%s: %s %s %s (%s)", kind, place_.CStr(), key, value.CStr(), expected.CStr());
         return false;
     }
 
@@ -106,7 +120,7 @@ private:
     TString problem_;
 };
 
-TString FindGameValueOutOfRange(const dtGame& store) {
+TString FindUnplayableGameValue(const dtGame& store) {
     ValueChecker checker("game", [&](const char* key) { return store.GetValue("game", key); });
     bool playable = checker.CheckValue("maxSecsElapsed", {kMinFrameStepSeconds, kMaxFrameStepSeconds, false});
     return playable ? TString() : checker.Problem();
@@ -148,19 +162,20 @@ TString FindUnservedLevel(const dtGame& store, const GameTables& tables, int lev
     if (requests.potion || requests.shelfArtifact || (requests.fruit && requests.plantGrows)) return TString();
     auto value = [&](const char* key) { return store.GetRecordString("levels", level, key); };
     if (requests.artifact)
-        return TString::Format("level %d artifacts %s (counts above 0 only for the artifacts on the shelf, the first "
-                               "%d (artifactsEnabled), as no potion is planned)",
-                               level + 1, value("artifacts").CStr(), tables.levels.At(level).artifactsEnabled);
+        return TString::Format("%s: level %d artifacts %s (counts above 0 only for the artifacts on the shelf, "
+                               "the first %d (artifactsEnabled), as no potion is planned)",
+                               kOutOfRange, level + 1, value("artifacts").CStr(),
+                               tables.levels.At(level).artifactsEnabled);
     if (requests.fruit)
-        return TString::Format("level %d plantPetitions %s (0 before level %d, where the plant grows (levelOfPlant), "
-                               "as nothing else is planned)",
-                               level + 1, value("plantPetitions").CStr(), tables.levelOfPlant);
-    return TString::Format("level %d potionsTypes %s (a count above 0 for the ingredients of one of its potions, "
+        return TString::Format("%s: level %d plantPetitions %s (0 before level %d, where the plant grows "
+                               "(levelOfPlant), as nothing else is planned)",
+                               kOutOfRange, level + 1, value("plantPetitions").CStr(), tables.levelOfPlant);
+    return TString::Format("%s: level %d potionsTypes %s (a count above 0 for the ingredients of one of its potions, "
                            "or an artifact)",
-                           level + 1, value("potionsTypes").CStr());
+                           kOutOfRange, level + 1, value("potionsTypes").CStr());
 }
 
-TString FindLevelValueOutOfRange(const dtGame& store, const GameTables& tables, int level) {
+TString FindUnplayableLevelValue(const dtGame& store, const GameTables& tables, int level) {
     const double lastPotion = store.GetRecordCount("potions") - 1;
     ValueChecker checker(TString::Format("level %d", level + 1),
                          [&](const char* key) { return store.GetRecordString("levels", level, key); });
@@ -175,9 +190,9 @@ TString FindLevelValueOutOfRange(const dtGame& store, const GameTables& tables, 
 
 }  // namespace
 
-TString FindValueOutOfRange(const dtGame& store, const GameTables& tables) {
-    TString problem = FindGameValueOutOfRange(store);
+TString FindUnplayableValue(const dtGame& store, const GameTables& tables) {
+    TString problem = FindUnplayableGameValue(store);
     for (int level = 0; level < tables.levelCount && problem.IsEmpty(); ++level)
-        problem = FindLevelValueOutOfRange(store, tables, level);
+        problem = FindUnplayableLevelValue(store, tables, level);
     return problem;
 }

@@ -13,13 +13,14 @@ constexpr float kMaxDayMinutes = 60.0f;
 // The places at the shop's counter: the most customers a day can seat at once.
 constexpr int kCounterPlaces = 4;
 
-// The first value of the store outside what the game can play, said with its place, key and text as
-// the file holds it ("level 1 goal -5 (0 to 999999999)", "game maxSecsElapsed -1 (0.001 to 3600)");
-// empty when there is none. A value that is no number ("lots") is outside, and so is one the game
-// would read as another number ("2.5" where it reads 2); a key left out reads as 0 (and a list as
-// empty), as the game reads it. A level whose customers can be served nothing is outside too: its
-// potionsTypes plan none of its potions and it asks for no artifact on the shelf (the first
-// artifactsEnabled) nor for fruit where the plant grows (from levelOfPlant on); every customer would
-// ask for what the shop cannot hold, or none would come. Reads the game's section and the levels the
-// tables loaded from the store play, with their potions.
-TString FindValueOutOfRange(const dtGame& store, const GameTables& tables);
+// The first value of the store outside what the game can play, said with what is wrong, its place, key and
+// text as the file holds it, and what the key takes ("a value out of range: level 1 goal -5 (0 to 999999999)",
+// "a value out of range: game maxSecsElapsed -1 (0.001 to 3600)"); empty when there is none. A value that is
+// no number ("lots") is out of range; one within the range that the game would read as another number ("2.5",
+// "1e2" where it reads 2 and 1) is "a value that is not a whole number". A key left out reads as 0 (and a list
+// as empty), as the game reads it. A level whose customers can be served nothing is out of range too: its
+// potionsTypes plan none of its potions and it asks for no artifact on the shelf (the first artifactsEnabled)
+// nor for fruit where the plant grows (from levelOfPlant on); every customer would ask for what the shop cannot
+// hold, or none would come. Reads the game's section and the levels the tables loaded from the store play, with
+// their potions.
+TString FindUnplayableValue(const dtGame& store, const GameTables& tables);

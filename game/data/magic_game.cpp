@@ -15,8 +15,8 @@ TString dtMagicGame::Unplayable() const {
     if (!FileDamage().IsEmpty()) return Path() + " " + FileDamage();
     int levelCount = GetGameTables().levelCount;
     if (levelCount == 0) return Path() + " defines no levels";
-    TString outOfRange = FindValueOutOfRange(*this, GetGameTables());
-    return outOfRange.IsEmpty() ? TString() : Path() + " has a value out of range: " + outOfRange;
+    TString unplayable = FindUnplayableValue(*this, GetGameTables());
+    return unplayable.IsEmpty() ? TString() : Path() + " has " + unplayable;
 }
 
 ReadOutcome dtMagicGame::LoadUserRecord(const TString& text) {

@@ -16,8 +16,8 @@ public:
     void LoadTables();
     bool AreTablesLoaded() const { return tablesLoaded_; }
     // Why the game cannot be played over the loaded tables, naming the file: its damage, that it
-    // defines no levels ("config.xml defines no levels"), or a level's value out of range, with the
-    // value as written; empty when it can.
+    // defines no levels ("config.xml defines no levels"), or a value it cannot play (out of range, or not a
+    // whole number), with the value as written; empty when it can.
     TString Unplayable() const;
 
     // Takes the player's progress from its saved text, as much of it as can be read; a text of

@@ -21,6 +21,7 @@ public:
         seen = std::string(key.CStr()) + "=" + table->GetString(1, "none").CStr();
         lastTable = table;
     }
+    void Items(TLuaTable* first, TLuaTable* second) { seen = "items"; }
     uint32_t Timer() { return 4000000000u; }
     int Depth() const { return -5; }
     TString Name(TString prefix) { return prefix + name; }
@@ -53,6 +54,7 @@ protected:
         BindMember(L, "Text", &recorder, &Recorder::Text);
         BindMember(L, "Number", &recorder, &Recorder::Number);
         BindMember(L, "Item", &recorder, &Recorder::Item);
+        BindMember(L, "Items", &recorder, &Recorder::Items);
         BindMember(L, "Timer", &recorder, &Recorder::Timer);
         BindMember(L, "Depth", &recorder, &Recorder::Depth);
         BindMember(L, "Name", &recorder, &Recorder::Name);
@@ -101,6 +103,12 @@ TEST_F(BindMemberTest, ArgumentsConvertWithoutChecks) {
         {"Text({})", "|0"},
         {"Number(0.1)", std::to_string(0.1f)},
         {"Number('x')", std::to_string(0.0f)},
+        // A table argument that is no table (but nil) has its items read as the scripts index them: nil.
+        {"Item({'pear'}, 'k')", "k=pear"},
+        {"Item(7, 'k')", "k=none"},
+        {"Item(true, 'k')", "k=none"},
+        {"Item('pear', 'k')", "k=none"},
+        {"Item(print, 'k')", "k=none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
@@ -146,7 +154,9 @@ TEST_F(BindMemberTest, ErrorsInsideBoundFunctionsKeepTheirMessageAndLine) {
     };
     const Case cases[] = {
         {"Item(nil, 'x')", ":2: bad argument #1 to `Item' (table expected, got nil)"},
-        {"Item(7)", ":2: bad argument #1 to `Item' (table expected, got number)"},
+        {"Items(nil, 7)", ":2: bad argument #1 to `Items' (table expected, got nil)"},
+        {"Items({}, nil)", ":2: bad argument #2 to `Items' (table expected, got nil)"},
+        {"Items(nil, nil)", ":2: bad argument #1 to `Items' (table expected, got nil)"},  // the first wrong one
         {"Refuse('this')", ":2: refused this"},
     };
     for (const Case& c : cases) {

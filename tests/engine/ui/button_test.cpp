@@ -63,34 +63,44 @@ TEST_F(ButtonTest, PushButtonShowsAPicturePerStateAndTheLabelInEach) {
     EXPECT_EQ(Shown(button), "image2 label");
 }
 
-// A state picture that is missing or smaller than its button stands on a plain dark panel of the button's size,
-// on which the button's light words stay readable, over a light panel too; a picture that fills the button is
-// drawn as it is. The button takes its click either way.
-TEST_F(ButtonTest, APictureSmallerThanItsButtonStandsOnADarkPanel) {
-    AddSolidPicture("pics/cream.png", 800, 600, 0xFFF0E0C0);
-    AddSolidPicture("pics/tiny.png", 4, 4, 0xFFF0E0C0);
-    AddSolidPicture("pics/whole.png", 40, 20, 0xFFF0E0C0);
-    auto isDark = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) < 0x60 && (rgb >> 8 & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60; };
+// A state picture that is missing or tiny (a stand-in a few pixels wide) stands on a plain dark panel of the
+// button's size, on which the button's light words stay readable, over a light panel too; a picture that fills
+// the button is drawn as it is, and a smaller one at its size, with what lies behind the button around it. The
+// button takes its click either way.
+TEST_F(ButtonTest, AMissingOrTinyPictureStandsOnADarkPanelASmallerOneOnWhatLiesBehind) {
+    constexpr uint32_t cream = 0xF0E0C0, blue = 0x3050A0;
+    AddSolidPicture("pics/cream.png", 800, 600, 0xFF000000 | cream);
+    AddSolidPicture("pics/tiny.png", 4, 4, 0xFF000000 | cream);
+    AddSolidPicture("pics/whole.png", 40, 20, 0xFF000000 | cream);
+    AddSolidPicture("pics/half.png", 120, 40, 0xFF000000 | blue);
     Create<TImage>(dialog, "{ image = 'pics/cream.png' }");
     struct Case {
         const char* picture;
-        bool dark;
+        int w, h;  // the button's
+        bool dark;  // near the button's bottom-right corner; else cream: the picture that fills it, or behind it
     } cases[] = {
-        {"pics/tiny.png", true},
-        {"pics/none.png", true},
-        {"pics/whole.png", false},
+        {"pics/tiny.png", 40, 20, true},
+        {"pics/none.png", 40, 20, true},
+        {"pics/whole.png", 40, 20, false},
+        {"pics/half.png", 240, 80, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
         std::string picture = std::string("'") + c.picture + "'";
         TButton* button = Create<TButton>(dialog, "{ name = 'ok', graphics = { " + picture + ", " + picture + ", " +
-                                                      picture + " }, x = 100, y = 100, w = 40, h = 20 }");
+                                                      picture + " }, x = 100, y = 100, w = " + std::to_string(c.w) +
+                                                      ", h = " + std::to_string(c.h) + " }");
         Advance(20);
         Idle();
-        EXPECT_EQ(button->GetRect(), TRect(100, 100, 140, 120)) << c.picture;
-        EXPECT_EQ(isDark(Pixel(130, 115)), c.dark) << c.picture << " " << std::hex << Pixel(130, 115);
+        EXPECT_EQ(button->GetRect(), TRect(100, 100, 100 + c.w, 100 + c.h));
+        TPoint corner{100 + c.w - 10, 100 + c.h - 5};
+        uint32_t seen = Pixel(corner.x, corner.y);
+        if (c.dark) EXPECT_TRUE(IsDark(seen)) << std::hex << seen;
+        else EXPECT_EQ(seen, cream) << std::hex << seen;
+        if (c.picture == std::string("pics/half.png")) EXPECT_EQ(Pixel(210, 130), blue) << "the picture at its size";
         heard.clear();
         Click(button);
-        EXPECT_EQ(heard, (std::vector<std::string>{"3:ok"})) << c.picture;
+        EXPECT_EQ(heard, (std::vector<std::string>{"3:ok"}));
         dialog->RemoveChild(button);
         delete button;
     }

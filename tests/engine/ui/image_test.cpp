@@ -10,15 +10,6 @@
 
 namespace {
 
-// The plain panel's fill, and its frame or a dark picture.
-bool IsLight(uint32_t rgb) {
-    return (rgb >> 16 & 0xFF) >= 0xC0 && (rgb >> 8 & 0xFF) >= 0xA0 && (rgb & 0xFF) >= 0x80;
-}
-
-bool IsDark(uint32_t rgb) {
-    return (rgb >> 16 & 0xFF) < 0x60 && (rgb >> 8 & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60;
-}
-
 class ImageTest : public WidgetTest {
 protected:
     void SetUp() override {

@@ -11,6 +11,15 @@
 #include "engine/ui/window_style.h"
 #include "tests/engine/ui/ui_harness.h"
 
+// The plain panel's light fill, and its frame, a button's dark panel or a dark picture (0xRRGGBB).
+inline bool IsLight(uint32_t rgb) {
+    return (rgb >> 16 & 0xFF) >= 0xC0 && (rgb >> 8 & 0xFF) >= 0xA0 && (rgb & 0xFF) >= 0x80;
+}
+
+inline bool IsDark(uint32_t rgb) {
+    return (rgb >> 16 & 0xFF) < 0x60 && (rgb >> 8 & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60;
+}
+
 // A dialog writing "type:name" for every message it hears into the log.
 class RecordingDialog : public TModalWindow {
 public:

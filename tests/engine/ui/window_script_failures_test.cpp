@@ -20,14 +20,18 @@ TEST_F(WindowScriptTest, AWindowFunctionGivenNoTableSaysWhichArgumentAndWhere) {
         << error;
 }
 
-// A table argument that is no table: nil and a number are bad arguments; other values have their items read as
-// the scripts index them (a string's are nil), and a style that is no table is read from the globals.
+// A table argument that is no table: nil is a bad argument; other values have their items read as the scripts
+// index them (a number's, a string's are nil), and a style that is no table is read from the globals.
 TEST_F(WindowScriptTest, ATableArgumentThatIsNoTable) {
     struct Case {
         const char* call;
         const char* error;  // empty: none
     } cases[] = {
-        {"FillRect({0, 0, 10, 10}, 5)", "bad argument #2 to `FillRect' (table expected, got number)"},
+        {"FillRect({0, 0, 10, 10}, nil)", "bad argument #2 to `FillRect' (table expected, got nil)"},
+        {"FillRect({0, 0, 10, 10}, 5)", ""},
+        {"FillRect(5, {1, 0, 0, 1})", ""},
+        {"FillRect({0, 0, 10, 10}, true)", ""},
+        {"FillRect({0, 0, 10, 10}, print)", ""},
         {"FillRect({0, 0, 10, 10}, 'red')", ""},
         {"FillRect('rect', {1, 0, 0, 1})", ""},
         {"PostCreate(nil)", ""},
@@ -100,6 +104,10 @@ TEST_F(WindowScriptTest, AWrongArgumentToTheLayerNamesTheWritersLine) {
          ":2: bad argument #1 to `Window' (item 1 is a table, not a window or style)"},
         {"MakeDialog{ SetStyle('big') }", ":2: bad argument #1 to `SetStyle' (table expected, got string)"},
         {"DistributeX(nil)", ":2: bad argument #1 to `DistributeX' (number expected, got nil)"},
+        // Raised inside the layer on behalf of the call (no dialog made yet gives no dialog height): named at the
+        // call too.
+        {"gDialogWidth = 400; DistributeX(1e12)", ":2: not enough memory"},
+        {"DistributeY(2)", ":2: attempt to perform arithmetic on global `gDialogHeight' (a nil value)"},
         {"DoModal('bad_item.lua')", "bad_item.lua:2: bad argument #1 to `Window' (item 1 is a string, not"},
         {"DoModal('no_such.lua')", ":2: cannot read assets/no_such.lua"},
         {"DisplayDialog{ 'no_such.lua' }", ":2: cannot read assets/no_such.lua"},
@@ -128,6 +136,28 @@ TEST_F(WindowScriptTest, AWrongArgumentToTheLayerNamesTheWritersLine) {
     Run("return function() Pause('20'); gPaused = true end");
     Steps(3);
     EXPECT_EQ(Global("gPaused"), "true");
+}
+
+// A file run by dofile or loaded by loadfile from the asset folder is named by its path from the folder holding
+// that folder, however it was asked for, as the layer's dialog files are: the name its errors give leads to it.
+TEST_F(WindowScriptTest, AFileOfTheAssetFolderIsNamedByItsPath) {
+    AddScript("helper.lua", "function Helper()\n  local missing\n  return missing.field\nend");
+    AddScript("sub/broken.lua", "x = \n");
+    struct Case {
+        const char* call;
+        const char* error;
+    } cases[] = {
+        {"dofile('helper.lua'); Helper()", "assets/helper.lua:3: attempt to index local `missing'"},
+        {"dofile('assets/helper.lua'); Helper()", "assets/helper.lua:3: attempt to index local `missing'"},
+        {"loadfile('helper.lua')(); Helper()", "assets/helper.lua:3: attempt to index local `missing'"},
+        {"dofile('sub/broken.lua')", "assets/sub/broken.lua:2:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        Run(std::string("gOk, gError = pcall(function() ") + c.call + " end)");
+        EXPECT_EQ(Global("gOk"), "false");
+        EXPECT_EQ(Global("gError").find(c.error), 0u) << Global("gError");
+    }
 }
 
 // DestroyWindow without a name destroys nothing: the first window without one is a widget's own part.

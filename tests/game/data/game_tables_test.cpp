@@ -197,8 +197,8 @@ TEST_F(Tables, AMissingFileGivesEmptyTablesAndZeroScalars) {
 // A level the game can play, with the values the case gives in place of its own (a value left empty
 // reads as left out), beside a level it can play and two potions (of one and two ingredients); the game's
 // section holds the frame step given.
-std::string PlayableLevels(const std::string& values = "",
-                           const std::string& frameStep = "<maxSecsElapsed>0.05</maxSecsElapsed>") {
+const char kPlayableFrameStep[] = "<maxSecsElapsed>0.05</maxSecsElapsed>";
+std::string PlayableLevels(const std::string& values = "", const std::string& frameStep = kPlayableFrameStep) {
     const std::string playable = "<timeMinutes>1</timeMinutes><customersAtTime>1</customersAtTime><goal>5</goal>"
                                  "<potions>0</potions><customersSequence>a</customersSequence>"
                                  "<potionsTypes>1</potionsTypes>";
@@ -206,6 +206,16 @@ std::string PlayableLevels(const std::string& values = "",
            "</level><level id=\"2\">" + playable + values +
            "</level></levels><potions multiple=\"true\"><potion id=\"p1\"><ingredients>A</ingredients></potion>"
            "<potion id=\"p2\"><ingredients>A,B</ingredients></potion></potions></config>";
+}
+
+// Why the game refuses the file PlayableLevels makes of these values, after the file's name; empty when it plays
+// the file.
+std::string Refusal(const std::string& values, const std::string& frameStep = kPlayableFrameStep) {
+    TempConfig file(PlayableLevels(values, frameStep));
+    dtMagicGame game(file.Path());
+    game.LoadTables();
+    std::string said = game.Unplayable().CStr();
+    return said.empty() ? said : said.substr(file.Path().Length());
 }
 
 // The game is played only over a whole file with levels; else the reason names the file.
@@ -247,7 +257,6 @@ TEST_F(Tables, LevelValuesOutOfRangeAreRefusedWithTheValue) {
         {"<customersAtTime>0</customersAtTime>", "level 2 customersAtTime 0 (1 to 4)"},
         {"<customersAtTime>5</customersAtTime>", "level 2 customersAtTime 5 (1 to 4)"},
         {"<customersAtTime>99999</customersAtTime>", "level 2 customersAtTime 99999 (1 to 4)"},
-        {"<customersAtTime>2.5</customersAtTime>", "level 2 customersAtTime 2.5 (1 to 4)"},
         {"<customersAtTime></customersAtTime>", "level 2 customersAtTime missing (1 to 4)"},
         {"<goal>-5</goal>", "level 2 goal -5 (0 to 999999999)"},
         {"<goal>lots</goal>", "level 2 goal lots (0 to 999999999)"},
@@ -260,8 +269,6 @@ TEST_F(Tables, LevelValuesOutOfRangeAreRefusedWithTheValue) {
         {"<timeCreationClient>4000,3000</timeCreationClient>", "level 2 timeCreationClient 3000 (4000 to 3600000)"},
         // Whole numbers as the game reads them; a number it would read as another is none.
         {"<goal>60.0</goal><expertGoal>+5</expertGoal><customersAtTime>+4</customersAtTime>", ""},
-        {"<goal>1e2</goal>", "level 2 goal 1e2 (0 to 999999999)"},
-        {"<goal>0x10</goal>", "level 2 goal 0x10 (0 to 999999999)"},
         // No potion planned, or a plan of a negative count: no customer ever comes.
         {"<potions>0,1</potions><potionsTypes>0, 2, 1000</potionsTypes>", ""},
         {"<potionsTypes></potionsTypes>", "level 2 potionsTypes none (0 to 1000)"},
@@ -277,13 +284,31 @@ TEST_F(Tables, LevelValuesOutOfRangeAreRefusedWithTheValue) {
         {"<customersSequence></customersSequence>", "level 2 customersSequence none (one letter or more)"},
         {"<customersSequence>, ,</customersSequence>", "level 2 customersSequence none (one letter or more)"},
     };
-    for (const auto& [values, reason] : cases) {
-        SCOPED_TRACE(values);
-        TempConfig file(PlayableLevels(values));
-        dtMagicGame game(file.Path());
-        game.LoadTables();
-        EXPECT_EQ(game.Unplayable(), reason.empty() ? TString() : file.Path() + " has a value out of range: " + reason.c_str());
-    }
+    for (const auto& [values, reason] : cases)
+        EXPECT_EQ(Refusal(values), reason.empty() ? reason : " has a value out of range: " + reason) << values;
+}
+
+// A value within a whole number's range that the game would read as another number is said to be no whole
+// number, not to be out of range; outside the range (or where fractions count) it is out of range.
+TEST_F(Tables, AValueWithinRangeThatIsNoWholeNumberIsSaidSo) {
+    const std::string kNotWhole = " has a value that is not a whole number: level 2 ";
+    const std::string kOutOfRange = " has a value out of range: level 2 ";
+    const std::pair<std::string, std::string> cases[] = {
+        {"<goal>2.5</goal>", kNotWhole + "goal 2.5 (0 to 999999999)"},
+        {"<goal>1e2</goal>", kNotWhole + "goal 1e2 (0 to 999999999)"},
+        {"<goal>6e1</goal>", kNotWhole + "goal 6e1 (0 to 999999999)"},
+        {"<goal>60.5</goal>", kNotWhole + "goal 60.5 (0 to 999999999)"},
+        {"<goal>0x10</goal>", kNotWhole + "goal 0x10 (0 to 999999999)"},
+        {"<customersAtTime>2.5</customersAtTime>", kNotWhole + "customersAtTime 2.5 (1 to 4)"},
+        {"<potions>0,0.5</potions>", kNotWhole + "potions 0.5 (0 to 1)"},
+        {"<timeCreationClient>1000.5,4000</timeCreationClient>", kNotWhole + "timeCreationClient 1000.5 (0 to 3600000)"},
+        {"<goal>-2.5</goal>", kOutOfRange + "goal -2.5 (0 to 999999999)"},
+        {"<goal>1e12</goal>", kOutOfRange + "goal 1e12 (0 to 999999999)"},
+        {"<customersAtTime>6e1</customersAtTime>", kOutOfRange + "customersAtTime 6e1 (1 to 4)"},
+        {"<timeMinutes>60.5</timeMinutes>", kOutOfRange + "timeMinutes 60.5 (0.01666666667 to 60)"},
+        {"<goal>2.5x</goal>", kOutOfRange + "goal 2.5x (0 to 999999999)"},
+    };
+    for (const auto& [values, said] : cases) EXPECT_EQ(Refusal(values), said) << values;
 }
 
 // A level with no potion planned whose customers could be served nothing refuses the file, naming the value that
@@ -335,13 +360,8 @@ TEST_F(Tables, AFrameStepThatDoesNotMoveTheClockIsRefused) {
         {"<maxSecsElapsed>fast</maxSecsElapsed>", "game maxSecsElapsed fast (0.001 to 3600)"},
         {"<maxSecsElapsed>3601</maxSecsElapsed>", "game maxSecsElapsed 3601 (0.001 to 3600)"},
     };
-    for (const auto& [frameStep, reason] : cases) {
-        SCOPED_TRACE(frameStep);
-        TempConfig file(PlayableLevels("", frameStep));
-        dtMagicGame game(file.Path());
-        game.LoadTables();
-        EXPECT_EQ(game.Unplayable(), reason.empty() ? TString() : file.Path() + " has a value out of range: " + reason.c_str());
-    }
+    for (const auto& [frameStep, reason] : cases)
+        EXPECT_EQ(Refusal("", frameStep), reason.empty() ? reason : " has a value out of range: " + reason) << frameStep;
 }
 
 TEST_F(Tables, LoadingAgainReplacesTheTables) {
