@@ -255,25 +255,20 @@ end
 -- Building dialogs -----------------------------------------------------------------------------
 
 -- A window that is not made (an unknown type, refused by its parent) changes nothing: its items are
--- not run, and the current window stays as it was. An error in the items of the outermost window
--- passes on with the current window and the default style as they were before it, so that what is
--- made after a caught error lands where it would have.
+-- not run, and the current window stays as it was. An error in a window's items, at any depth, passes
+-- on with the current window as it was before that window (and MakeDialog's default style as it was
+-- before its items), so that what is made after a caught error lands where it would have.
 gOpenWindows = 0
 
 function DoWindow(t)
   t.beginGroup = gBeginGroup
   if not GenericCreate(t) then return end
   gBeginGroup = 0
-  if gOpenWindows > 0 then
-    FillWindow(t)
-    return
-  end
-  local style = gCurrentDefaultStyle
+  local open = gOpenWindows
   local ok, message = pcall(FillWindow, t)
   if not ok then
-    for i = 1, gOpenWindows do PopWindow() end
-    gOpenWindows = 0
-    SetDefaultStyle(style)
+    for i = open + 1, gOpenWindows do PopWindow() end
+    gOpenWindows = open
     error(message, 0)
   end
 end
@@ -290,9 +285,10 @@ function MakeDialog(t)
   ExpectWindowTable(t, 2, "MakeDialog")
   local style = gCurrentDefaultStyle
   if t.name and t.name ~= "" then SetWindowName(t.name) end
-  table.foreachi(t, DoDialogCommand)
-  typename = t.typename
+  local ok, message = pcall(table.foreachi, t, DoDialogCommand)
   SetDefaultStyle(style)
+  if not ok then error(message, 0) end
+  typename = t.typename
   if typename then PostCreate(t, typename) end
 end
 

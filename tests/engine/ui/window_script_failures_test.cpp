@@ -50,6 +50,7 @@ TEST_F(WindowScriptTest, ADialogFileThatDoesNotRunTakesItsWindowWithIt) {
                             "error('broken on purpose')");
     AddScript("unparsable.lua", "MakeDialog{ Button{ name='half' ");
     AddScript("failing_inside.lua", "MakeDialog{ Window{ name='half', w=10, h=10, function() error('inner') end } }");
+    AddScript("styled.lua", "MakeDialog{ SetStyle({ font = 'inside' }), function() error('styled') end }");
     struct Case {
         const char* call;
         const char* error;
@@ -59,16 +60,19 @@ TEST_F(WindowScriptTest, ADialogFileThatDoesNotRunTakesItsWindowWithIt) {
         {"DoModal('unparsable.lua')", "unparsable.lua"},
         {"DoModal('no_such.lua')", "no_such.lua"},
         {"DoModal('failing_inside.lua')", "failing_inside.lua:1: inner"},
+        {"DoModal('styled.lua')", "styled.lua:1: styled"},
         {"DisplayDialog{ 'broken.lua' }", "broken on purpose"},
         {"DoMainWindow('no_such.lua')", "no_such.lua"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
-        Run(std::string("return function() gOk, gError = pcall(function() ") + c.call + " end) end");
+        Run(std::string("return function() SetDefaultStyle({ font = 'before' }); gOk, gError = pcall(function() ") +
+            c.call + " end); gStyle = gCurrentDefaultStyle.font end");
         EXPECT_EQ(Global("gOk"), "false");
         EXPECT_NE(Global("gError").find(c.error), std::string::npos) << Global("gError");
         EXPECT_EQ(manager->GetTopModal(), dialog);
         EXPECT_EQ(Find("half"), nullptr);
+        EXPECT_EQ(Global("gStyle"), "before") << "the failed file's style is not left for what follows";
         // The window stack went back with the modal one: a window made now lands in the dialog.
         Run("MakeDialog{ Text{ name='after', w=5, h=5 } }");
         ASSERT_NE(Find("after"), nullptr);
@@ -163,8 +167,9 @@ TEST_F(WindowScriptTest, TheCloseOfAFailedDialogTakesNoLaterAnswer) {
 TEST_F(WindowScriptTest, AnErrorCaughtInsideAWindowLeavesTheLayerAsItWas) {
     const char* failing[] = {
         "Window{ name = 'half', w = 10, h = 10, SetStyle({ font = 'inside' }), function() error('inner') end }",
-        "Window{ name = 'half', w = 10, h = 10, SetStyle({ font = 'inside' }),"
-        " Window{ name = 'deeper', w = 5, h = 5, function() error('inner') end } }",
+        ("Window{ name = 'half', w = 10, h = 10, SetStyle({ font = 'inside' }),"
+         " Window{ name = 'deeper', w = 5, h = 5, function() error('inner') end } }"),
+        "SetStyle({ font = 'inside' }), function() error('inner') end",
     };
     for (const char* window : failing) {
         Run(std::string("PushModal('d'); SetDefaultStyle({ font = 'before' });"
@@ -178,6 +183,37 @@ TEST_F(WindowScriptTest, AnErrorCaughtInsideAWindowLeavesTheLayerAsItWas) {
         manager->PopModal();
         Step();
     }
+}
+
+// The same one window down, in a function among an outer window's items: the items after the catch are made in
+// the outer window, in its style, and what follows the outer window in the dialog.
+TEST_F(WindowScriptTest, AnErrorCaughtAmongAWindowsItemsLeavesTheItemsAfterItAsTheyWere) {
+    Run("PushModal('d'); SetDefaultStyle({ font = 'before' }); MakeDialog{ SetStyle({ font = 'outer' }),\n"
+        "  Window{ name = 'outer', w = 50, h = 50,\n"
+        "    function() gOk, gError = pcall(MakeDialog, { SetStyle({ font = 'inside' }),\n"
+        "      Window{ name = 'half', w = 5, h = 5, function() error('inner') end } }) end,\n"
+        "    function() gInside = gCurrentDefaultStyle.font end,\n"
+        "    Text{ name = 'inner', w = 5, h = 5 } },\n"
+        "  Text{ name = 'beside', w = 5, h = 5 } }\n"
+        "gOpen = gOpenWindows");
+    EXPECT_EQ(Global("gOk"), "false");
+    EXPECT_NE(Global("gError").find(":4: inner"), std::string::npos) << Global("gError");
+    EXPECT_EQ(Global("gInside"), "outer");
+    ASSERT_NE(Find("inner"), nullptr);
+    EXPECT_EQ(Find("inner")->GetParent(), Find("outer"));
+    ASSERT_NE(Find("beside"), nullptr);
+    EXPECT_EQ(Find("beside")->GetParent(), manager->GetTopModal());
+    EXPECT_EQ(Global("gOpen"), "0");
+
+    // A later catch at the top leaves the layer as it was too.
+    Run("pcall(MakeDialog, { Window{ name = 'top', w = 5, h = 5, function() error('top') end } });"
+        " MakeDialog{ Text{ name = 'last', w = 5, h = 5 } }; gOpen = gOpenWindows; gStyle = gCurrentDefaultStyle.font");
+    ASSERT_NE(Find("last"), nullptr);
+    EXPECT_EQ(Find("last")->GetParent(), manager->GetTopModal());
+    EXPECT_EQ(Global("gOpen"), "0");
+    EXPECT_EQ(Global("gStyle"), "before");
+    manager->PopModal();
+    Step();
 }
 
 // A coroutine of the script's own cannot wait: no message would ever wake it. The wait fails in it, and the
