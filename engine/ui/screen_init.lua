@@ -318,18 +318,33 @@ function PopModal(name)
   DoPopModal(name)
 end
 
+-- Takes the modal window id away before an error goes on: an empty window, or one nobody waits for,
+-- left on top would take every click. Its close reaches a later wait, which files no answer under it.
+local function DropModal(id)
+  gGoneWindows[id] = true
+  DoPopModal(id)
+end
+
 -- Fills the modal window id from the dialog file. A file that does not run (missing, broken) takes
--- the window with it before its error goes on: an empty window left on top would take every click.
--- Its close reaches a later wait, which files no answer under it.
--- A file that cannot be read is named at the line that opened the dialog (level 3: the caller of DoModal,
--- DisplayDialog or DoMainWindow); an error of the file's own names its line already.
+-- the window with it. A file that cannot be read is named at the line that opened the dialog (level 3:
+-- the caller of DoModal, DisplayDialog or DoMainWindow); an error of the file's own names its line already.
 function ReadModalFile(id, file)
   local ok, message = pcall(ReadFile, file)
   if not ok then
-    gGoneWindows[id] = true
-    DoPopModal(id)
+    DropModal(id)
     if type(message) == "string" and string.find(message, "^cannot read ") then error(message, 3) end
     error(message, 0)
+  end
+end
+
+-- The modal window id is about to be waited for. Where the script cannot wait (under pcall, in a
+-- metamethod, in a coroutine of its own, in a command run during Yield) the window goes before the
+-- wait's error, which names the writer's line.
+local function ExpectWaitFor(id)
+  local problem = WhyCannotWait()
+  if problem then
+    DropModal(id)
+    error(problem, 0)
   end
 end
 
@@ -341,6 +356,7 @@ function DoModal(file)
   gReturnValue = nil
   ReadModalFile(id, file)
   DoFitToChildren()
+  ExpectWaitFor(id)
   WaitForCloseMessage(id)
   local result = gReturnValue
   gReturnValue = nil
@@ -353,6 +369,7 @@ function DoMainWindow(file)
   local depth = GetWindowDepth()
   ReadModalFile(id, file)
   DoFitToChildren()
+  ExpectWaitFor(id)
   while true do
     local m = WaitForMessage()
     if m then
@@ -376,6 +393,7 @@ function DisplayDialog(t)
   gReturnValue = nil
   gDialogTable = t
   ReadModalFile(id, script)
+  ExpectWaitFor(id)
   WaitForCloseMessage(id)
   local result = gReturnValue
   gReturnValue = nil
@@ -497,6 +515,7 @@ function DisplaySplash(movie, image, duration)
     if not overlay then overlay = Group({}) end
     if not image then return end
     MakeDialog({ Bitmap({ name = "splashimage", image = image, overlay }) })
+    ExpectWaitFor(id)
     UpdateWindow()
     UpdateWindow()
     Pause(50)

@@ -216,6 +216,55 @@ TEST_F(WindowScriptTest, AnErrorCaughtAmongAWindowsItemsLeavesTheItemsAfterItAsT
     Step();
 }
 
+// A dialog the script cannot wait for (opened under pcall, in a metamethod, in a coroutine of the script's own, or
+// in a button's command run while the script yields) goes before the wait's error, which names the writer's line:
+// none is left on top taking the clicks, and a click on the screen's button reaches the script.
+TEST_F(WindowScriptTest, ADialogTheScriptCannotWaitForGoesBeforeTheError) {
+    AddScript("cover.lua", "MakeDialog{ Button{ name='cover', close=true, x=0, y=0, w=800, h=600 } }");
+    Run("PushModal('screen'); MakeDialog{ Button{ name='go', x=10, y=10, w=80, h=30 },"
+        " Button{ name='opener', x=100, y=10, w=80, h=30 } }");
+    TWindow* screen = manager->GetTopModal();
+    TWindow* go = screen->FindChild("go");
+    TWindow* opener = screen->FindChild("opener");
+    ASSERT_NE(go, nullptr);
+    const char* opens[] = {"DoModal('cover.lua')", "DisplayDialog{ 'cover.lua' }", "DoMainWindow('cover.lua')"};
+    // The opening stands on line 3; its error lands in gError, or ends the script's function.
+    const char* contexts[] = {
+        "local ok; ok, gError = pcall(function()\n  OPEN end)",
+        "local x = setmetatable({}, { __index = function()\n  OPEN end }).x",
+        "local ok; ok, gError = coroutine.resume(coroutine.create(function()\n  OPEN end))",
+    };
+    auto screenTakesTheClick = [&](const std::string& trace) {
+        EXPECT_EQ(manager->GetTopModal(), screen) << trace;
+        Run("gPressed = nil");
+        Run("return function() local m\n"
+            "  repeat m = WaitForMessage() until m and m.type == kButtonPress and m.name == 'go'; gPressed = m.name end");
+        Click(go);
+        EXPECT_EQ(Global("gPressed"), "go") << trace;
+    };
+    for (const char* open : opens) {
+        for (std::string context : contexts) {
+            context.replace(context.find("OPEN"), 4, open);
+            for (int call = 0; call < 3; ++call) {
+                Run("gError = nil");
+                Run("return function()\n  " + context + "\nend");
+                std::string error = Global("gError") != "nil" ? Global("gError") : windowScript->CoroutineError().CStr();
+                EXPECT_NE(error.find(":3: the script cannot wait inside"), std::string::npos) << context << ": " << error;
+            }
+            screenTakesTheClick(context);
+        }
+        Run(std::string("SetCommand('opener', function()\n  ") + open + " end)");
+        Run("return function() while not gDone do Yield() end end");
+        int logged = CountLogged(":2: the script cannot wait inside");
+        for (int call = 0; call < 3; ++call) Click(opener);
+        EXPECT_EQ(CountLogged(":2: the script cannot wait inside"), logged + 3) << open;
+        Run("gDone = true");
+        Step();
+        screenTakesTheClick(std::string("a command during Yield: ") + open);
+        Run("gDone = nil");
+    }
+}
+
 // A coroutine of the script's own cannot wait: no message would ever wake it. The wait fails in it, and the
 // script itself still waits as before.
 TEST_F(WindowScriptTest, AWaitInACoroutineOfTheScriptsOwnFailsAndTheScriptWaitsOn) {
