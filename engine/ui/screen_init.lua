@@ -443,6 +443,10 @@ function WaitForCloseMessage(id)
 end
 
 function WaitForMessage(timeout, skipQueue)
+  if timeout ~= nil then
+    ExpectNumber(timeout, "WaitForMessage", 1)
+    timeout = tonumber(timeout)
+  end
   local n = table.getn(gMessageQueue)
   if not skipQueue and n > 0 then
     message = gMessageQueue[n]

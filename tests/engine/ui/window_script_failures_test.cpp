@@ -110,6 +110,8 @@ TEST_F(WindowScriptTest, AWrongArgumentToTheLayerNamesTheWritersLine) {
         {"DoModal('waits.lua')", "waits.lua:2: the script cannot wait inside a C call"},
         {"MakeDialog{ function() Pause(10) end }", ":2: the script cannot wait inside a C call"},
         {"local ok, e = pcall(WaitForMessage, 10); error(e, 0)", ":2: the script cannot wait inside a C call"},
+        {"WaitForMessage('soon')", ":2: bad argument #1 to `WaitForMessage' (number expected, got string)"},
+        {"WaitForMessage({})", ":2: bad argument #1 to `WaitForMessage' (number expected, got table)"},
         {"local ok, e = coroutine.resume(coroutine.create(function() Pause(10) end)); error(e, 0)",
          ":2: the script cannot wait inside a coroutine of its own"},
     };
@@ -132,6 +134,9 @@ TEST_F(WindowScriptTest, AWrongArgumentToTheLayerNamesTheWritersLine) {
     Run("return function() Pause('20'); gPaused = true end");
     Steps(3);
     EXPECT_EQ(Global("gPaused"), "true");
+    Run("return function() WaitForMessage('20'); gWaited = true end");
+    Steps(3);
+    EXPECT_EQ(Global("gWaited"), "true");
 }
 
 // DestroyWindow without a name destroys nothing: the first window without one is a widget's own part.
