@@ -162,8 +162,10 @@ bool TWindowScript::DeliverCall() {
 // message.
 const char* TWindowScript::WaitProblem(lua_State* L) const {
     if (L != GetState()) return "the script cannot wait inside a coroutine of its own";
-    if (!CanYield(L))
-        return "the script cannot wait inside a C call (pcall, a metamethod, a dialog file's top level, a window's items)";
+    if (!CanYield(L)) {
+        return "the script cannot wait inside a C call (pcall, a metamethod, a dialog file's top level, "
+               "a window's items)";
+    }
     return nullptr;
 }
 

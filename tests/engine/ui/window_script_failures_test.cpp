@@ -243,7 +243,8 @@ TEST_F(WindowScriptTest, ADialogTheScriptCannotWaitForGoesBeforeTheError) {
         EXPECT_EQ(manager->GetTopModal(), screen) << trace;
         Run("gPressed = nil");
         Run("return function() local m\n"
-            "  repeat m = WaitForMessage() until m and m.type == kButtonPress and m.name == 'go'; gPressed = m.name end");
+            "  repeat m = WaitForMessage() until m and m.type == kButtonPress and m.name == 'go'\n"
+            "  gPressed = m.name end");
         Click(go);
         EXPECT_EQ(Global("gPressed"), "go") << trace;
     };
@@ -253,8 +254,10 @@ TEST_F(WindowScriptTest, ADialogTheScriptCannotWaitForGoesBeforeTheError) {
             for (int call = 0; call < 3; ++call) {
                 Run("gError = nil");
                 Run("return function()\n  " + context + "\nend");
-                std::string error = Global("gError") != "nil" ? Global("gError") : windowScript->CoroutineError().CStr();
-                EXPECT_NE(error.find(":3: the script cannot wait inside"), std::string::npos) << context << ": " << error;
+                std::string error = Global("gError");
+                if (error == "nil") error = windowScript->CoroutineError().CStr();
+                EXPECT_NE(error.find(":3: the script cannot wait inside"), std::string::npos) << context << ": "
+                                                                                             << error;
             }
             screenTakesTheClick(context);
         }
