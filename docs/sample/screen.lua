@@ -24,10 +24,10 @@ return function()
   MakeDialog{
     Bitmap{ name = "backdrop", image = "pics/backdrop", scale = 4, x = 0, y = 0 },
     Text{ name = "title", x = 0, y = 110, w = 800, h = 90, font = kTitleFont, flags = kHAlignCenter,
-          label = "<b>The Potion Board</b><br><font size='18' color='a0e0ff'>Click Brew, or press B</font>" },
+          label = "#<b>The Potion Board</b><br><font size='18' color='a0e0ff'>Click Brew, or press B</font>" },
     Bitmap{ name = "sign", image = "pics/sign", mask = "pics/sign_mask", alpha = true, x = 40, y = 40 },
     Bitmap{ name = "flask", image = "pics/bottle", alpha = true, x = kCenter, y = 230 },
-    PictureButton{ name = "brew", label = "Brew", x = kCenter, y = 380 },
+    PictureButton{ name = "brew", label = "#Brew", x = kCenter, y = 380 },
   }
   RegisterHotkey("b", "brew")
   WaitForPress("brew")

@@ -275,25 +275,20 @@ end
 -- Building dialogs -----------------------------------------------------------------------------
 
 -- A window that is not made (an unknown type, refused by its parent) changes nothing: its items are
--- not run, and the current window stays as it was. An error in the items of the outermost window
--- passes on with the current window and the default style as they were before it, so that what is
--- made after a caught error lands where it would have.
+-- not run, and the current window stays as it was. An error in a window's items, at any depth, passes
+-- on with the current window as it was before that window (and MakeDialog's default style as it was
+-- before its items), so that what is made after a caught error lands where it would have.
 gOpenWindows = 0
 
 function DoWindow(t)
   t.beginGroup = gBeginGroup
   if not GenericCreate(t) then return end
   gBeginGroup = 0
-  if gOpenWindows > 0 then
-    FillWindow(t)
-    return
-  end
-  local style = gCurrentDefaultStyle
+  local open = gOpenWindows
   local ok, message = pcall(FillWindow, t)
   if not ok then
-    for i = 1, gOpenWindows do PopWindow() end
-    gOpenWindows = 0
-    SetDefaultStyle(style)
+    for i = open + 1, gOpenWindows do PopWindow() end
+    gOpenWindows = open
     error(message, 0)
   end
 end
@@ -310,9 +305,10 @@ function MakeDialog(t)
   ExpectWindowTable(t, 2, "MakeDialog")
   local style = gCurrentDefaultStyle
   if t.name and t.name ~= "" then SetWindowName(t.name) end
-  table.foreachi(t, DoDialogCommand)
-  typename = t.typename
+  local ok, message = pcall(table.foreachi, t, DoDialogCommand)
   SetDefaultStyle(style)
+  if not ok then error(message, 0) end
+  typename = t.typename
   if typename then PostCreate(t, typename) end
 end
 
@@ -342,18 +338,33 @@ function PopModal(name)
   DoPopModal(name)
 end
 
+-- Takes the modal window id away before an error goes on: an empty window, or one nobody waits for,
+-- left on top would take every click. Its close reaches a later wait, which files no answer under it.
+local function DropModal(id)
+  gGoneWindows[id] = true
+  DoPopModal(id)
+end
+
 -- Fills the modal window id from the dialog file. A file that does not run (missing, broken) takes
--- the window with it before its error goes on: an empty window left on top would take every click.
--- Its close reaches a later wait, which files no answer under it.
--- A file that cannot be read is named at the line that opened the dialog (level 3: the caller of DoModal,
--- DisplayDialog or DoMainWindow); an error of the file's own names its line already.
+-- the window with it. A file that cannot be read is named at the line that opened the dialog (level 3:
+-- the caller of DoModal, DisplayDialog or DoMainWindow); an error of the file's own names its line already.
 function ReadModalFile(id, file)
   local ok, message = pcall(ReadFile, file)
   if not ok then
-    gGoneWindows[id] = true
-    DoPopModal(id)
+    DropModal(id)
     if type(message) == "string" and string.find(message, "^cannot read ") then error(message, 3) end
     error(message, 0)
+  end
+end
+
+-- The modal window id is about to be waited for. Where the script cannot wait (under pcall, in a
+-- metamethod, in a coroutine of its own, in a command run during Yield) the window goes before the
+-- wait's error, which names the writer's line.
+local function ExpectWaitFor(id)
+  local problem = WhyCannotWait()
+  if problem then
+    DropModal(id)
+    error(problem, 0)
   end
 end
 
@@ -365,6 +376,7 @@ function DoModal(file)
   gReturnValue = nil
   ReadModalFile(id, file)
   DoFitToChildren()
+  ExpectWaitFor(id)
   WaitForCloseMessage(id)
   local result = gReturnValue
   gReturnValue = nil
@@ -377,6 +389,7 @@ function DoMainWindow(file)
   local depth = GetWindowDepth()
   ReadModalFile(id, file)
   DoFitToChildren()
+  ExpectWaitFor(id)
   while true do
     local m = WaitForMessage()
     if m then
@@ -400,6 +413,7 @@ function DisplayDialog(t)
   gReturnValue = nil
   gDialogTable = t
   ReadModalFile(id, script)
+  ExpectWaitFor(id)
   WaitForCloseMessage(id)
   local result = gReturnValue
   gReturnValue = nil
@@ -449,6 +463,10 @@ function WaitForCloseMessage(id)
 end
 
 function WaitForMessage(timeout, skipQueue)
+  if timeout ~= nil then
+    ExpectNumber(timeout, "WaitForMessage", 1)
+    timeout = tonumber(timeout)
+  end
   local n = table.getn(gMessageQueue)
   if not skipQueue and n > 0 then
     message = gMessageQueue[n]
@@ -521,6 +539,7 @@ function DisplaySplash(movie, image, duration)
     if not overlay then overlay = Group({}) end
     if not image then return end
     MakeDialog({ Bitmap({ name = "splashimage", image = image, overlay }) })
+    ExpectWaitFor(id)
     UpdateWindow()
     UpdateWindow()
     Pause(50)

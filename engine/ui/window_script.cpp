@@ -27,11 +27,10 @@ void SetGlobalFromTop(lua_State* L, const char* name) {
     lua_settable(L, LUA_GLOBALSINDEX);
 }
 
-// Raises the error at the writer's line: a wait is called through the layer's own functions.
-int RaiseAtWritersLine(lua_State* L, const char* problem) {
+// The problem as the error names it, at the writer's line: a wait is called through the layer's own functions.
+void PushAtWritersLine(lua_State* L, const char* problem) {
     TString where = WritersLine(L);
     lua_pushfstring(L, "%s%s", where.CStr(), problem);
-    return lua_error(L);
 }
 
 }  // namespace
@@ -158,14 +157,29 @@ bool TWindowScript::DeliverCall() {
     return ResumeWith(2) == 0;
 }
 
-int TWindowScript::HandleGetMessage(lua_State* L) {
-    // Inside a protected call or a metamethod the script cannot wait: it runs on as it was, and the
-    // error goes to that call. A coroutine of the script's own would only suspend itself, never to be
-    // woken by a message.
-    if (L != GetState()) return RaiseAtWritersLine(L, "the script cannot wait inside a coroutine of its own");
+// Inside a protected call or a metamethod the script cannot wait: it runs on as it was, and the error
+// goes to that call. A coroutine of the script's own would only suspend itself, never to be woken by a
+// message.
+const char* TWindowScript::WaitProblem(lua_State* L) const {
+    if (L != GetState()) return "the script cannot wait inside a coroutine of its own";
     if (!CanYield(L)) {
-        return RaiseAtWritersLine(
-            L, "the script cannot wait inside a C call (pcall, a metamethod, a dialog file's top level, a window's items)");
+        return "the script cannot wait inside a C call (pcall, a metamethod, a dialog file's top level, "
+               "a window's items)";
+    }
+    return nullptr;
+}
+
+int TWindowScript::WhyCannotWait(lua_State* L) {
+    const char* problem = WaitProblem(L);
+    if (!problem) return 0;
+    PushAtWritersLine(L, problem);
+    return 1;
+}
+
+int TWindowScript::HandleGetMessage(lua_State* L) {
+    if (const char* problem = WaitProblem(L)) {
+        PushAtWritersLine(L, problem);
+        return lua_error(L);
     }
     if (lua_gettop(L) == 1 && lua_type(L, 1) == LUA_TNUMBER) {
         // Held to the clock's signed span: a longer wait would wrap around and end at once.

@@ -76,6 +76,8 @@ private:
     // Pushes the message as a script value, taking it.
     void PushMessage(TMessage* message);
     int ResumeWith(int valueCount);
+    // Why the script cannot wait here; null when it can.
+    const char* WaitProblem(lua_State* L) const;
 
     // Window script functions.
     TWindowManager* Manager() const;
@@ -110,6 +112,9 @@ private:
     void ClearModalChildren();
     int GetWindowDepth();
     void DoPopModal(TString nameOrId);
+    // Answers nothing where the script can wait, else the error a wait would raise: a function that opens a
+    // dialog asks before it waits, to take the dialog away first.
+    int WhyCannotWait(lua_State* L);
     int HandleGetMessage(lua_State* L);
     int GenericCreate(lua_State* L);
     int CreateNamedMessage(lua_State* L);

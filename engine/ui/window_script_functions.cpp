@@ -72,6 +72,7 @@ void TWindowScript::BindWindowFunctions() {
 void TWindowScript::BindMessageFunctions() {
     lua_State* L = GetState();
     BindRawMember(L, "HandleGetMessage", this, &TWindowScript::HandleGetMessage);
+    BindRawMember(L, "WhyCannotWait", this, &TWindowScript::WhyCannotWait);
     BindRawMember(L, "GenericCreate", this, &TWindowScript::GenericCreate);
     BindRawMember(L, "CreateNamedMessage", this, &TWindowScript::CreateNamedMessage);
     BindRawMember(L, "CreateCloseMessage", this, &TWindowScript::CreateCloseMessage);

@@ -54,6 +54,7 @@ TEST_F(WindowScriptTest, ADialogFileThatDoesNotRunTakesItsWindowWithIt) {
                             "error('broken on purpose')");
     AddScript("unparsable.lua", "MakeDialog{ Button{ name='half' ");
     AddScript("failing_inside.lua", "MakeDialog{ Window{ name='half', w=10, h=10, function() error('inner') end } }");
+    AddScript("styled.lua", "MakeDialog{ SetStyle({ font = 'inside' }), function() error('styled') end }");
     struct Case {
         const char* call;
         const char* error;
@@ -63,16 +64,19 @@ TEST_F(WindowScriptTest, ADialogFileThatDoesNotRunTakesItsWindowWithIt) {
         {"DoModal('unparsable.lua')", "unparsable.lua"},
         {"DoModal('no_such.lua')", "no_such.lua"},
         {"DoModal('failing_inside.lua')", "failing_inside.lua:1: inner"},
+        {"DoModal('styled.lua')", "styled.lua:1: styled"},
         {"DisplayDialog{ 'broken.lua' }", "broken on purpose"},
         {"DoMainWindow('no_such.lua')", "no_such.lua"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
-        Run(std::string("return function() gOk, gError = pcall(function() ") + c.call + " end) end");
+        Run(std::string("return function() SetDefaultStyle({ font = 'before' }); gOk, gError = pcall(function() ") +
+            c.call + " end); gStyle = gCurrentDefaultStyle.font end");
         EXPECT_EQ(Global("gOk"), "false");
         EXPECT_NE(Global("gError").find(c.error), std::string::npos) << Global("gError");
         EXPECT_EQ(manager->GetTopModal(), dialog);
         EXPECT_EQ(Find("half"), nullptr);
+        EXPECT_EQ(Global("gStyle"), "before") << "the failed file's style is not left for what follows";
         // The window stack went back with the modal one: a window made now lands in the dialog.
         Run("MakeDialog{ Text{ name='after', w=5, h=5 } }");
         ASSERT_NE(Find("after"), nullptr);
@@ -114,6 +118,8 @@ TEST_F(WindowScriptTest, AWrongArgumentToTheLayerNamesTheWritersLine) {
         {"DoModal('waits.lua')", "waits.lua:2: the script cannot wait inside a C call"},
         {"MakeDialog{ function() Pause(10) end }", ":2: the script cannot wait inside a C call"},
         {"local ok, e = pcall(WaitForMessage, 10); error(e, 0)", ":2: the script cannot wait inside a C call"},
+        {"WaitForMessage('soon')", ":2: bad argument #1 to `WaitForMessage' (number expected, got string)"},
+        {"WaitForMessage({})", ":2: bad argument #1 to `WaitForMessage' (number expected, got table)"},
         {"local ok, e = coroutine.resume(coroutine.create(function() Pause(10) end)); error(e, 0)",
          ":2: the script cannot wait inside a coroutine of its own"},
     };
@@ -136,6 +142,9 @@ TEST_F(WindowScriptTest, AWrongArgumentToTheLayerNamesTheWritersLine) {
     Run("return function() Pause('20'); gPaused = true end");
     Steps(3);
     EXPECT_EQ(Global("gPaused"), "true");
+    Run("return function() WaitForMessage('20'); gWaited = true end");
+    Steps(3);
+    EXPECT_EQ(Global("gWaited"), "true");
 }
 
 // A file run by dofile or loaded by loadfile from the asset folder is named by its path from the folder holding
@@ -193,8 +202,9 @@ TEST_F(WindowScriptTest, TheCloseOfAFailedDialogTakesNoLaterAnswer) {
 TEST_F(WindowScriptTest, AnErrorCaughtInsideAWindowLeavesTheLayerAsItWas) {
     const char* failing[] = {
         "Window{ name = 'half', w = 10, h = 10, SetStyle({ font = 'inside' }), function() error('inner') end }",
-        "Window{ name = 'half', w = 10, h = 10, SetStyle({ font = 'inside' }),"
-        " Window{ name = 'deeper', w = 5, h = 5, function() error('inner') end } }",
+        ("Window{ name = 'half', w = 10, h = 10, SetStyle({ font = 'inside' }),"
+         " Window{ name = 'deeper', w = 5, h = 5, function() error('inner') end } }"),
+        "SetStyle({ font = 'inside' }), function() error('inner') end",
     };
     for (const char* window : failing) {
         Run(std::string("PushModal('d'); SetDefaultStyle({ font = 'before' });"
@@ -207,6 +217,89 @@ TEST_F(WindowScriptTest, AnErrorCaughtInsideAWindowLeavesTheLayerAsItWas) {
         EXPECT_EQ(Global("gStyle"), "before") << window;
         manager->PopModal();
         Step();
+    }
+}
+
+// The same one window down, in a function among an outer window's items: the items after the catch are made in
+// the outer window, in its style, and what follows the outer window in the dialog.
+TEST_F(WindowScriptTest, AnErrorCaughtAmongAWindowsItemsLeavesTheItemsAfterItAsTheyWere) {
+    Run("PushModal('d'); SetDefaultStyle({ font = 'before' }); MakeDialog{ SetStyle({ font = 'outer' }),\n"
+        "  Window{ name = 'outer', w = 50, h = 50,\n"
+        "    function() gOk, gError = pcall(MakeDialog, { SetStyle({ font = 'inside' }),\n"
+        "      Window{ name = 'half', w = 5, h = 5, function() error('inner') end } }) end,\n"
+        "    function() gInside = gCurrentDefaultStyle.font end,\n"
+        "    Text{ name = 'inner', w = 5, h = 5 } },\n"
+        "  Text{ name = 'beside', w = 5, h = 5 } }\n"
+        "gOpen = gOpenWindows");
+    EXPECT_EQ(Global("gOk"), "false");
+    EXPECT_NE(Global("gError").find(":4: inner"), std::string::npos) << Global("gError");
+    EXPECT_EQ(Global("gInside"), "outer");
+    ASSERT_NE(Find("inner"), nullptr);
+    EXPECT_EQ(Find("inner")->GetParent(), Find("outer"));
+    ASSERT_NE(Find("beside"), nullptr);
+    EXPECT_EQ(Find("beside")->GetParent(), manager->GetTopModal());
+    EXPECT_EQ(Global("gOpen"), "0");
+
+    // A later catch at the top leaves the layer as it was too.
+    Run("pcall(MakeDialog, { Window{ name = 'top', w = 5, h = 5, function() error('top') end } });"
+        " MakeDialog{ Text{ name = 'last', w = 5, h = 5 } }; gOpen = gOpenWindows; gStyle = gCurrentDefaultStyle.font");
+    ASSERT_NE(Find("last"), nullptr);
+    EXPECT_EQ(Find("last")->GetParent(), manager->GetTopModal());
+    EXPECT_EQ(Global("gOpen"), "0");
+    EXPECT_EQ(Global("gStyle"), "before");
+    manager->PopModal();
+    Step();
+}
+
+// A dialog the script cannot wait for (opened under pcall, in a metamethod, in a coroutine of the script's own, or
+// in a button's command run while the script yields) goes before the wait's error, which names the writer's line:
+// none is left on top taking the clicks, and a click on the screen's button reaches the script.
+TEST_F(WindowScriptTest, ADialogTheScriptCannotWaitForGoesBeforeTheError) {
+    AddScript("cover.lua", "MakeDialog{ Button{ name='cover', close=true, x=0, y=0, w=800, h=600 } }");
+    Run("PushModal('screen'); MakeDialog{ Button{ name='go', x=10, y=10, w=80, h=30 },"
+        " Button{ name='opener', x=100, y=10, w=80, h=30 } }");
+    TWindow* screen = manager->GetTopModal();
+    TWindow* go = screen->FindChild("go");
+    TWindow* opener = screen->FindChild("opener");
+    ASSERT_NE(go, nullptr);
+    const char* opens[] = {"DoModal('cover.lua')", "DisplayDialog{ 'cover.lua' }", "DoMainWindow('cover.lua')"};
+    // The opening stands on line 3; its error lands in gError, or ends the script's function.
+    const char* contexts[] = {
+        "local ok; ok, gError = pcall(function()\n  OPEN end)",
+        "local x = setmetatable({}, { __index = function()\n  OPEN end }).x",
+        "local ok; ok, gError = coroutine.resume(coroutine.create(function()\n  OPEN end))",
+    };
+    auto screenTakesTheClick = [&](const std::string& trace) {
+        EXPECT_EQ(manager->GetTopModal(), screen) << trace;
+        Run("gPressed = nil");
+        Run("return function() local m\n"
+            "  repeat m = WaitForMessage() until m and m.type == kButtonPress and m.name == 'go'\n"
+            "  gPressed = m.name end");
+        Click(go);
+        EXPECT_EQ(Global("gPressed"), "go") << trace;
+    };
+    for (const char* open : opens) {
+        for (std::string context : contexts) {
+            context.replace(context.find("OPEN"), 4, open);
+            for (int call = 0; call < 3; ++call) {
+                Run("gError = nil");
+                Run("return function()\n  " + context + "\nend");
+                std::string error = Global("gError");
+                if (error == "nil") error = windowScript->CoroutineError().CStr();
+                EXPECT_NE(error.find(":3: the script cannot wait inside"), std::string::npos) << context << ": "
+                                                                                             << error;
+            }
+            screenTakesTheClick(context);
+        }
+        Run(std::string("SetCommand('opener', function()\n  ") + open + " end)");
+        Run("return function() while not gDone do Yield() end end");
+        int logged = CountLogged(":2: the script cannot wait inside");
+        for (int call = 0; call < 3; ++call) Click(opener);
+        EXPECT_EQ(CountLogged(":2: the script cannot wait inside"), logged + 3) << open;
+        Run("gDone = true");
+        Step();
+        screenTakesTheClick(std::string("a command during Yield: ") + open);
+        Run("gDone = nil");
     }
 }
 
