@@ -188,7 +188,7 @@ RestCost MeasureRest(const std::string& game, bool mainMenu, const OverMenu* ove
 // This build's game and the other's in turn, measured the same way; false when one did not reach the screen.
 template <class Measure>
 bool MeasureInTurn(benchmark::State& state, Measure measure) {
-    static int repetition = 0;  // across --benchmark_repetitions and cases
+    static int repetition = 0;  // across --benchmark_repetitions and the benchmark's cases
     bool otherFirst = !gOther.empty() && repetition++ % 2 == 1;
     RestCost other;
     if (otherFirst) other = measure(gOther);
