@@ -2,9 +2,12 @@
 // time the game and the X server take while nothing but the screen's own animation moves (the main menu's potion
 // and its sparkles; nothing on the start panel once its border has run). The game is started as a player starts it
 // (a new player: the start panel, then a click on Start for the main menu). Each figure is a share of one core over kMeasureMs of
-// wall time, taken kSettleMs after the screen came to rest: "game_core" (all of the game's threads), "xserver_core".
+// wall time, taken kSettleMs after the screen came to rest: "game_core" (all of the game's threads), "xserver_core",
+// and "game_faults", the game's page faults over that time.
+// OverMainMenu does the same with a screen opened over the main menu by a click on its button (the name prompt
+// through Play, as a new player; the trophy cabinet, the options, the credits and the Quit question).
 // Given another build's game, each case runs this build's game and the other's in turn (this one first on even
-// repetitions), the other's figures as "other_game_core" and "other_xserver_core".
+// repetitions), the other's figures as "other_game_core", "other_xserver_core" and "other_game_faults".
 //
 //   bench_rest [OTHER/alembria]     another build's game beside this one (its assets beside it)
 #include <benchmark/benchmark.h>
@@ -46,31 +49,51 @@ std::string gOther;
 // its border); the main menu this long after the click on Start (the transition).
 constexpr int kPanelMs = 8000;
 constexpr int kMenuMs = 6000;
-// Where Start shows on the screen: the picture, 1440 x 1080, centred.
-constexpr int kStartX = 240 + 404 * 1080 / 600, kStartY = 448 * 1080 / 600;
 // The middle of the rug, lit yellow under the main menu and dull brown under the start panel.
 constexpr int kRugX = 240 + 573 * 1080 / 600, kRugY = 545 * 1080 / 600;
 // A click on Start that lands before the panel takes it is made again, this many times at most.
 constexpr int kStartClicks = 3;
 
-// User and system time of a process, all its threads, in seconds.
-double ProcessorSeconds(pid_t pid) {
+// What a process used so far, all its threads: user and system time in seconds, and page faults.
+struct ProcessUse {
+    double seconds = 0, faults = 0;
+};
+
+ProcessUse UseOf(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t name = text.rfind(')');
-    if (name == std::string::npos) return 0;
+    if (name == std::string::npos) return {};
     std::istringstream fields(text.substr(name + 2));
     std::string field;
+    ProcessUse use;
     double ticks = 0;
-    // utime and stime are the 14th and 15th fields; the state (3rd) comes first behind the name.
-    for (int index = 3; index <= 15 && fields >> field; ++index)
+    // minflt is the 10th field, majflt the 12th, utime and stime the 14th and 15th; the state (3rd) comes first
+    // behind the name.
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index == 10 || index == 12) use.faults += std::stod(field);
         if (index >= 14) ticks += std::stod(field);
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+    use.seconds = ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return use;
 }
 
 struct RestCost {
-    double gameCore = -1, serverCore = -1;
+    double gameCore = -1, serverCore = -1, gameFaults = -1;
 };
+
+// A screen over the main menu, opened by a click on the menu's button (game pixels of 800 x 600).
+struct OverMenu {
+    const char* name;
+    int x, y;
+};
+constexpr OverMenu kOverMenu[] = {
+    {"name_prompt", 176, 198}, {"trophies", 176, 260}, {"options", 176, 330}, {"credits", 106, 459}, {"quit", 246, 459},
+};
+
+// Where a point of the game's picture shows on the screen: the picture, 1440 x 1080, centred.
+int ScreenX(int x) { return 240 + x * 1080 / 600; }
+int ScreenY(int y) { return y * 1080 / 600; }
 
 // Serves the desktop for the time given, as a window manager would.
 void ServeFor(Display* display, int ms) {
@@ -90,14 +113,18 @@ bool MainMenuShows(Display* display) {
     return red > 220 && blue < 170;
 }
 
+// A click at the point of the screen, the pointer then taken out of the picture, so that no button under it glows.
+bool ClickAt(const std::string& desktopName, int x, int y) {
+    std::string press = "DISPLAY=" + desktopName + " xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                        " click 1";
+    if (std::system(press.c_str()) != 0) return false;
+    return std::system(("DISPLAY=" + desktopName + " xdotool mousemove 10 10").c_str()) == 0;
+}
+
 // Clicks Start until the main menu shows (the transition waited out each time), as a player clicks again.
 bool OpenMainMenu(Display* display, const std::string& desktopName) {
     for (int click = 0; click < kStartClicks; ++click) {
-        std::string press = "DISPLAY=" + desktopName + " xdotool mousemove " + std::to_string(kStartX) + " " +
-                            std::to_string(kStartY) + " click 1";
-        if (std::system(press.c_str()) != 0) return false;
-        // The pointer leaves the picture, so that no button under it glows.
-        std::system(("DISPLAY=" + desktopName + " xdotool mousemove 10 10").c_str());
+        if (!ClickAt(desktopName, ScreenX(404), ScreenY(448))) return false;
         ServeFor(display, kMenuMs);
         if (MainMenuShows(display)) return true;
     }
@@ -105,8 +132,8 @@ bool OpenMainMenu(Display* display, const std::string& desktopName) {
 }
 
 // The game on a desktop of its own, brought to the screen as a player brings it there (a click on Start for the main
-// menu), and measured at rest there.
-RestCost MeasureRest(const std::string& game, bool mainMenu) {
+// menu, then one on the menu's button for a screen over it), and measured at rest there.
+RestCost MeasureRest(const std::string& game, bool mainMenu, const OverMenu* over = nullptr) {
     RestCost cost;
     VirtualDisplay desktop(kScreenWidth, kScreenHeight, WindowManager::Absent);
     Display* display = desktop.Name().empty() ? nullptr : XOpenDisplay(desktop.Name().c_str());
@@ -131,16 +158,22 @@ RestCost MeasureRest(const std::string& game, bool mainMenu) {
     if (shown) {
         ServeFor(display, kPanelMs);
         if (mainMenu) shown = OpenMainMenu(display, desktop.Name());
+        if (shown && over) {
+            shown = ClickAt(desktop.Name(), ScreenX(over->x), ScreenY(over->y));
+            ServeFor(display, kMenuMs);
+        }
     }
     if (shown && waitpid(pid, nullptr, WNOHANG) == 0) {
         ServeFor(display, kSettleMs);
         pid_t server = desktop.ServerPid();
-        double gameBefore = ProcessorSeconds(pid), serverBefore = ProcessorSeconds(server);
+        ProcessUse gameBefore = UseOf(pid), serverBefore = UseOf(server);
         Clock::time_point start = Clock::now();
         ServeFor(display, kMeasureMs);
         double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        cost.gameCore = (ProcessorSeconds(pid) - gameBefore) / wall;
-        cost.serverCore = (ProcessorSeconds(server) - serverBefore) / wall;
+        ProcessUse gameAfter = UseOf(pid);
+        cost.gameCore = (gameAfter.seconds - gameBefore.seconds) / wall;
+        cost.serverCore = (UseOf(server).seconds - serverBefore.seconds) / wall;
+        cost.gameFaults = gameAfter.faults - gameBefore.faults;
     }
     close(output[0]);
     if (pid) {
@@ -152,30 +185,52 @@ RestCost MeasureRest(const std::string& game, bool mainMenu) {
     return cost;
 }
 
+// This build's game and the other's in turn, measured the same way; false when one did not reach the screen.
+template <class Measure>
+bool MeasureInTurn(benchmark::State& state, Measure measure) {
+    static int repetition = 0;  // across --benchmark_repetitions and the benchmark's cases
+    bool otherFirst = !gOther.empty() && repetition++ % 2 == 1;
+    RestCost other;
+    if (otherFirst) other = measure(gOther);
+    RestCost ours = measure(gGame);
+    if (!gOther.empty() && !otherFirst) other = measure(gOther);
+    if (ours.gameCore < 0 || (!gOther.empty() && other.gameCore < 0)) {
+        state.SkipWithError("the game did not reach the screen at rest");
+        return false;
+    }
+    state.SetIterationTime(kMeasureMs / 1000.0);
+    state.counters["game_core"] = ours.gameCore;
+    state.counters["xserver_core"] = ours.serverCore;
+    state.counters["game_faults"] = ours.gameFaults;
+    if (!gOther.empty()) {
+        state.counters["other_game_core"] = other.gameCore;
+        state.counters["other_xserver_core"] = other.serverCore;
+        state.counters["other_game_faults"] = other.gameFaults;
+    }
+    return true;
+}
+
 // state.range(0): 1 the main menu, 0 the start panel.
 void AtRest(benchmark::State& state) {
     bool mainMenu = state.range(0) == 1;
-    static int repetition = 0;  // across --benchmark_repetitions
-    for (auto _ : state) {
-        bool otherFirst = !gOther.empty() && repetition++ % 2 == 1;
-        RestCost other;
-        if (otherFirst) other = MeasureRest(gOther, mainMenu);
-        RestCost ours = MeasureRest(gGame, mainMenu);
-        if (!gOther.empty() && !otherFirst) other = MeasureRest(gOther, mainMenu);
-        if (ours.gameCore < 0 || (!gOther.empty() && other.gameCore < 0)) {
-            state.SkipWithError("the game did not reach the screen at rest");
-            break;
-        }
-        state.SetIterationTime(kMeasureMs / 1000.0);
-        state.counters["game_core"] = ours.gameCore;
-        state.counters["xserver_core"] = ours.serverCore;
-        if (!gOther.empty()) {
-            state.counters["other_game_core"] = other.gameCore;
-            state.counters["other_xserver_core"] = other.serverCore;
-        }
-    }
+    for (auto _ : state)
+        if (!MeasureInTurn(state, [&](const std::string& game) { return MeasureRest(game, mainMenu); })) break;
 }
 BENCHMARK(AtRest)->ArgName("main_menu")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// state.range(0): the screen of kOverMenu.
+void OverMainMenu(benchmark::State& state) {
+    const OverMenu& over = kOverMenu[state.range(0)];
+    state.SetLabel(over.name);
+    for (auto _ : state)
+        if (!MeasureInTurn(state, [&](const std::string& game) { return MeasureRest(game, true, &over); })) break;
+}
+BENCHMARK(OverMainMenu)
+    ->ArgName("screen")
+    ->DenseRange(0, std::size(kOverMenu) - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace
 

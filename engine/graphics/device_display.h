@@ -104,7 +104,7 @@ public:
     float savedViewScale = 1.0f;
     std::shared_ptr<platform::video::Surface> stageTexture;  // the surface of the texture set last
     size_t dirtyBeforePass = 0;  // the back buffer's dirty rectangles when the pass began
-    std::shared_ptr<platform::video::Surface> keptFrame;  // the back buffer as KeepFrame found it
+    std::shared_ptr<platform::video::Surface> keptFrame;  // parts of the back buffer as KeepFrame found them
 };
 
 class TPlatform {
@@ -186,11 +186,11 @@ public:
 
     // Whether what is drawn now reaches the screen's pixels: no render target is bound and frames are rastered.
     bool DrawsScreenPixels() const;
-    // A copy of the back buffer as it stands, to put back in part later; false when none can be made.
-    bool KeepFrame();
+    // A copy of the part of the back buffer as it stands (back-buffer pixels), to put back in part later; false when
+    // none can be made. What lies outside the part is left as an earlier copy had it.
+    bool KeepFrame(const TRect& part);
     // Puts the kept copy back over the part of the back buffer (back-buffer pixels); false without a copy of its size.
     bool RestoreKeptFrame(const TRect& part);
-    void ForgetKeptFrame() { data_->keptFrame.reset(); }
     // How many parts were drawn into the back buffer so far, and the bounds of those drawn since the last take.
     uint64_t DrawnCount() const;
     TRect TakeDrawnBounds();

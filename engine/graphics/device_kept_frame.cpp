@@ -11,18 +11,21 @@ bool TPlatform::DrawsScreenPixels() const {
     return data_->backSurface && data_->rasterFrames && !data_->renderTarget;
 }
 
-bool TPlatform::KeepFrame() {
+bool TPlatform::KeepFrame(const TRect& part) {
     const std::shared_ptr<platform::video::Surface>& back = data_->backSurface;
     std::shared_ptr<platform::video::Surface>& kept = data_->keptFrame;
     if (!back || platform::video::Failed(back->IsLost())) {
         kept.reset();
         return false;
     }
+    // Made once for the back buffer's size and kept: only the pages of the parts copied into it are ever touched.
     if (!kept || kept->Width() != back->Width() || kept->Height() != back->Height() ||
         !(kept->Format() == back->Format()))
         kept = std::make_shared<platform::video::Surface>(back->Width(), back->Height(), back->Format(),
                                                           platform::video::caps::kOffscreenPlain);
-    if (platform::video::Failed(kept->Blt(nullptr, *back, nullptr))) {
+    platform::video::Rect area = platform::video::Intersect(ToVideoRect(part), back->Bounds());
+    if (area.Empty()) return true;
+    if (platform::video::Failed(kept->Blt(&area, *back, &area))) {
         kept.reset();
         return false;
     }

@@ -248,13 +248,9 @@ bool TRenderer::DrawsScreenPixels() const {
     return Platform() && !state_.inBeginRenderTarget && Platform()->DrawsScreenPixels();
 }
 
-bool TRenderer::KeepFrame() { return Platform() && Platform()->KeepFrame(); }
+bool TRenderer::KeepFrame(const TRect& part) { return Platform() && Platform()->KeepFrame(part); }
 
 bool TRenderer::RestoreKeptFrame(const TRect& part) { return Platform() && Platform()->RestoreKeptFrame(part); }
-
-void TRenderer::ForgetKeptFrame() {
-    if (Platform()) Platform()->ForgetKeptFrame();
-}
 
 uint64_t TRenderer::DrawnCount() const { return Platform() ? Platform()->DrawnCount() : 0; }
 

@@ -82,9 +82,8 @@ public:
     // reaches the screen's pixels now, a kept copy of the frame put back in part, and what was drawn.
     bool DrawsScreenPixels() const;
     bool ShowsStats() const { return state_.showStats; }
-    bool KeepFrame();
+    bool KeepFrame(const TRect& part);
     bool RestoreKeptFrame(const TRect& part);
-    void ForgetKeptFrame();
     uint64_t DrawnCount() const;
     TRect TakeDrawnBounds();
 

@@ -14,6 +14,19 @@ TRect AncestorsClip(const TWindow& window, TRect clip) {
     return clip;
 }
 
+bool IsEmpty(const TRect& rect) { return rect.left >= rect.right || rect.top >= rect.bottom; }
+
+bool Holds(const TRect& outer, const TRect& inner) {
+    return IsEmpty(inner) || (inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+                              inner.bottom <= outer.bottom);
+}
+
+// Both parts' bounds; an empty one adds nothing.
+TRect Join(const TRect& a, const TRect& b) {
+    if (IsEmpty(a)) return b;
+    return IsEmpty(b) ? a : TRect::Union(a, b);
+}
+
 }  // namespace
 
 bool TRedrawAlone::Ask(TWindow* window) {
@@ -24,7 +37,8 @@ bool TRedrawAlone::Ask(TWindow* window) {
 
 bool TRedrawAlone::CanDrawAlone() const {
     TRenderer* renderer = TRenderer::Get();
-    return asked_ && asked_ == watched_ && kept_ && onTop_ && !renderer->ShowsStats() && renderer->DrawsScreenPixels();
+    return asked_ && asked_ == watched_ && kept_ && onTop_ && Holds(keptPart_, drawn_) && !renderer->ShowsStats() &&
+           renderer->DrawsScreenPixels();
 }
 
 bool TRedrawAlone::DrawAlone() {
@@ -39,20 +53,29 @@ bool TRedrawAlone::DrawAlone() {
     window->DrawTree(kDrawNormal);
     renderer->PopClipRect();
     drawn_ = renderer->TakeDrawnBounds();
+    reach_ = Join(reach_, drawn_);
     return true;
 }
 
+void TRedrawAlone::Watch(TWindow* window) {
+    if (window == watched_) return;
+    watched_ = window;
+    reach_ = TRect();
+    covered_ = false;
+}
+
 void TRedrawAlone::BeginWhole() {
-    if (asked_) watched_ = std::exchange(asked_, nullptr);
+    if (asked_) Watch(std::exchange(asked_, nullptr));
     wholeUnderWay_ = true;
-    kept_ = onTop_ = false;
+    left_ = kept_ = onTop_ = false;
     drawn_ = TRect();
 }
 
 bool TRedrawAlone::Enter(const TWindow* window) {
     if (!wholeUnderWay_ || window != watched_) return false;
     TRenderer* renderer = TRenderer::Get();
-    kept_ = renderer->DrawsScreenPixels() && renderer->KeepFrame();
+    keptPart_ = IsEmpty(reach_) ? renderer->GetClipRect() : reach_;
+    kept_ = !covered_ && renderer->DrawsScreenPixels() && renderer->KeepFrame(keptPart_);
     renderer->TakeDrawnBounds();
     return true;
 }
@@ -60,29 +83,27 @@ bool TRedrawAlone::Enter(const TWindow* window) {
 void TRedrawAlone::Leave() {
     TRenderer* renderer = TRenderer::Get();
     drawn_ = renderer->TakeDrawnBounds();
+    reach_ = Join(reach_, drawn_);
     drawnWhenLeft_ = renderer->DrawnCount();
-    onTop_ = kept_;
+    left_ = true;
 }
 
 void TRedrawAlone::EndWhole() {
     wholeUnderWay_ = false;
-    TRenderer* renderer = TRenderer::Get();
-    onTop_ = onTop_ && renderer->DrawnCount() == drawnWhenLeft_;
-    if (!onTop_) {
-        kept_ = false;
-        renderer->ForgetKeptFrame();
-    }
+    if (!left_) return;
+    onTop_ = TRenderer::Get()->DrawnCount() == drawnWhenLeft_;
+    covered_ = !onTop_;
 }
 
 void TRedrawAlone::Drop() {
     asked_ = nullptr;
-    kept_ = onTop_ = false;
+    left_ = kept_ = onTop_ = false;
 }
 
 void TRedrawAlone::Forget(const TWindow* window) {
     if (asked_ == window) asked_ = nullptr;
     if (watched_ == window) {
         watched_ = nullptr;
-        kept_ = onTop_ = false;
+        left_ = kept_ = onTop_ = false;
     }
 }

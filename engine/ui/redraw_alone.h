@@ -4,6 +4,11 @@
 // window draw over it: only those parts change, nothing else is drawn, and only they are sent to the screen. It holds
 // while nothing is drawn after the window in the whole frame (what lay over it could not be put back), and while
 // frames reach the screen's pixels (no render target, no frame left unrastered).
+//
+// The copy is taken only where it can serve: the window's reach (all it has drawn since it was first watched; its
+// whole clip before it drew), into memory kept from one whole frame to the next, and not at all while the whole frame
+// before drew over the window (a screen opened over it most likely does so again; once the window shows on top, the
+// next whole frame keeps the copy).
 #pragma once
 
 #include <cstdint>
@@ -33,11 +38,17 @@ public:
     void Forget(const TWindow* window);
 
 private:
+    void Watch(TWindow* window);
+
     TWindow* asked_ = nullptr;
     TWindow* watched_ = nullptr;
     bool wholeUnderWay_ = false;
-    bool kept_ = false;    // the picture under the watched window, as the last whole frame drew it
-    bool onTop_ = false;   // and nothing was drawn after the window then
-    TRect drawn_;          // where the watched window drew in the last frame (back-buffer pixels)
+    bool left_ = false;     // the watched window was drawn in the whole frame under way (or the last one)
+    bool kept_ = false;     // the picture under keptPart_, as the last whole frame drew it before the window
+    bool onTop_ = false;    // and nothing was drawn after the window then
+    bool covered_ = false;  // the last whole frame that drew the window drew something after it
+    TRect keptPart_;        // back-buffer pixels
+    TRect drawn_;           // where the watched window drew in the last frame (back-buffer pixels)
+    TRect reach_;           // all the watched window drew since it was first watched (back-buffer pixels)
     uint64_t drawnWhenLeft_ = 0;
 };

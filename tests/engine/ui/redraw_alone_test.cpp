@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/graphics/device_display.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/texture.h"
 #include "tests/engine/ui/ui_harness.h"
@@ -75,6 +76,9 @@ protected:
         return frames;
     }
 
+    // The copy of the picture under the window, as the display keeps it.
+    static std::shared_ptr<platform::video::Surface> Kept() { return TPlatform::Instance()->Data()->keptFrame; }
+
     FillWindow* backdrop = nullptr;
     FillWindow* shade = nullptr;
     FillWindow* mover = nullptr;
@@ -120,6 +124,44 @@ TEST_F(RedrawAloneTest, AFrameIsDrawnWholeWhereTheWindowAloneWouldNotShowIt) {
     int before = backdrop->draws;
     Walk(false);
     EXPECT_GE(backdrop->draws, before + 5) << "a render target";
+}
+
+// The picture under the window is copied only where the window draws, into the same memory each time, and not at
+// all in the frames after one where another window was drawn over it; the frames stay those a whole drawing makes.
+TEST_F(RedrawAloneTest, ThePictureUnderTheWindowIsCopiedOnlyWhereItServes) {
+    Walk(false);
+    std::shared_ptr<platform::video::Surface> kept = Kept();
+    ASSERT_TRUE(kept);
+    kept->TakeWatchedDrawing();
+    manager->Invalidate();
+    Frame();
+    EXPECT_EQ(Kept().get(), kept.get()) << "made again";
+    // The square's places, 90 to 740 by 200 to 260, not the whole screen.
+    EXPECT_EQ(kept->TakeWatchedDrawing(), (platform::video::Rect{90, 200, 740, 260}));
+
+    auto* over = new FillWindow({TRect(80, 220, 200, 240)}, 0.0f, 0.0f, 1.0f, 1.0f);
+    screen->AddChild(over, true);
+    manager->Invalidate();
+    Frame();
+    uint64_t copies = kept->DrawnCount();
+    int draws = backdrop->draws;
+    std::vector<std::vector<uint32_t>> alone = Walk(false);
+    EXPECT_EQ(kept->DrawnCount(), copies) << "copied under a window drawn over it";
+    EXPECT_EQ(Kept().get(), kept.get());
+    EXPECT_EQ(backdrop->draws, draws + 5);
+    std::vector<std::vector<uint32_t>> whole = Walk(true);
+    for (size_t i = 0; i < alone.size(); ++i) EXPECT_TRUE(alone[i] == whole[i]) << "frame " << i << " under";
+
+    // The window over it gone, the first frame finds the window on top, the next keeps the copy, the rest draw it
+    // alone.
+    screen->RemoveChild(over);
+    delete over;
+    draws = backdrop->draws;
+    alone = Walk(false);
+    EXPECT_EQ(backdrop->draws, draws + 2);
+    EXPECT_EQ(Kept().get(), kept.get());
+    whole = Walk(true);
+    for (size_t i = 0; i < alone.size(); ++i) EXPECT_TRUE(alone[i] == whole[i]) << "frame " << i << " alone";
 }
 
 }  // namespace
