@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr png_alloc_size_t kMaxChunkBytes = 8 << 20;
+
 void ReadCallback(png_structp png, png_bytep data, png_size_t length) {
     auto* read = static_cast<PngRead*>(png_get_io_ptr(png));
     if (read->source->Read(data, length) != length) png_error(png, "Read Error");
@@ -35,6 +37,12 @@ bool StartPngRead(PngRead* read, TImageSource& source) {
     if (!read->info) return false;
     png_set_read_fn(read->png, read, ReadCallback);
     png_set_user_limits(read->png, kMaxImageSide, kMaxImageSide);
+    // libpng reads an ancillary chunk whole before it looks at it: one that says it holds gigabytes (in a file of
+    // a few hundred bytes) would have its buffer made and cleared first. Those the readers never use are passed
+    // over as they are read, and the others are bounded.
+    static const png_byte kUnused[] = "iCCP\0sPLT\0tEXt\0zTXt\0iTXt\0pCAL\0sCAL\0eXIf\0hIST";
+    png_set_keep_unknown_chunks(read->png, PNG_HANDLE_CHUNK_NEVER, kUnused, sizeof kUnused / 5);
+    png_set_chunk_malloc_max(read->png, kMaxChunkBytes);
     // Each chunk's CRC still finds a damaged file; the compressed stream's own checksum on top of it cost a sixth
     // of a picture's decoding.
     png_set_option(read->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
