@@ -2,7 +2,6 @@
 // cursor moves exactly as far as the test advanced the time.
 #include <algorithm>
 #include <mutex>
-#include <utility>
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_state.h"
@@ -18,21 +17,28 @@ constexpr size_t kCaptureLimit = size_t(60) * kAudioOutputRate * kAudioOutputCha
 
 class ClockMixer : public Mixer {
 public:
+    // The capture's whole minute is set aside at once: its pages are touched only as the output reaches them, and
+    // never copied to make room.
+    ClockMixer() { capture_.reserve(kCaptureLimit); }
+
     void CatchUpLocked() override {
         uint32_t frames = pace_.TakeDueFrames();
         if (frames == 0)
             return;
         size_t start = capture_.size();
-        size_t wanted = std::min(kCaptureLimit, start + size_t(frames) * kAudioOutputChannels);
-        std::vector<int16_t> block(size_t(frames) * kAudioOutputChannels);
-        MixLocked(block.data(), frames);
-        capture_.insert(capture_.end(), block.begin(), block.begin() + (wanted - start));
+        uint32_t kept = static_cast<uint32_t>(std::min<size_t>(frames, (kCaptureLimit - start) / kAudioOutputChannels));
+        capture_.resize(start + size_t(kept) * kAudioOutputChannels);
+        MixLocked(capture_.data() + start, kept);
+        MixLocked(nullptr, frames - kept);
     }
 
+    // A copy, so that the capture keeps its memory for the next one.
     std::vector<int16_t> TakeCapture() {
         std::lock_guard<std::recursive_mutex> hold(Mutex());
         CatchUpLocked();
-        return std::exchange(capture_, {});
+        std::vector<int16_t> taken(capture_.begin(), capture_.end());
+        capture_.clear();
+        return taken;
     }
 
 private:

@@ -38,6 +38,11 @@ uint32_t ClockPace::TakeDueFrames() {
     return frames;
 }
 
+// Room for the longest step at once: mixing never asks for memory, and touches only the pages a step needs.
+Mixer::Mixer() {
+    accumulator_.reserve(size_t(kAudioOutputRate) * kAudioOutputChannels);
+}
+
 void Mixer::AddVoice(MixerVoice* voice) {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
     voices_.push_back(voice);
@@ -54,6 +59,16 @@ void Mixer::Mix(int16_t* out, uint32_t frames) {
 }
 
 void Mixer::MixLocked(int16_t* out, uint32_t frames) {
+    while (frames > 0) {
+        uint32_t step = std::min(frames, kAudioOutputRate);
+        MixStepLocked(out, step);
+        if (out != nullptr)
+            out += size_t(step) * kAudioOutputChannels;
+        frames -= step;
+    }
+}
+
+void Mixer::MixStepLocked(int16_t* out, uint32_t frames) {
     accumulator_.assign(size_t(frames) * kAudioOutputChannels, 0.0f);
     for (MixerVoice* voice : voices_)
         voice->MixInto(accumulator_.data(), frames);

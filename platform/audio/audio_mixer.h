@@ -15,6 +15,7 @@ class MixerVoice;
 
 class Mixer {
 public:
+    Mixer();
     virtual ~Mixer() = default;
 
     // Mixes frames of output (interleaved stereo) from every playing voice.
@@ -29,9 +30,13 @@ public:
     void RemoveVoice(MixerVoice* voice);
 
 protected:
+    // Mixes in steps of at most a second, so that a long catch-up keeps the accumulator small; out null mixes into
+    // nothing (the voices move on all the same).
     void MixLocked(int16_t* out, uint32_t frames);
 
 private:
+    void MixStepLocked(int16_t* out, uint32_t frames);
+
     std::recursive_mutex mutex_;
     std::vector<MixerVoice*> voices_;
     std::vector<float> accumulator_;

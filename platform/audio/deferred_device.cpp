@@ -1,6 +1,5 @@
 #include "platform/audio/deferred_device.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace platform {
@@ -21,14 +20,8 @@ public:
     }
 
     void CatchUpLocked() override {
-        if (!pace_)
-            return;
-        // In steps of a second, so a long pause between calls takes no large block of memory.
-        for (uint32_t frames = pace_->TakeDueFrames(); frames > 0;) {
-            uint32_t step = std::min(frames, kAudioOutputRate);
-            MixLocked(nullptr, step);
-            frames -= step;
-        }
+        if (pace_)
+            MixLocked(nullptr, pace_->TakeDueFrames());
     }
 
 private:

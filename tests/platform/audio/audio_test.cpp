@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <future>
@@ -12,8 +13,31 @@
 #include "platform/audio/deferred_device.h"
 #include "platform/clock/clock.h"
 
+// GCC names the address sanitizer with a macro, clang with a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define ALLOCATIONS_COUNTED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ALLOCATIONS_COUNTED 1
+#endif
+#endif
+#ifdef ALLOCATIONS_COUNTED
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace platform {
 namespace {
+
+#ifdef ALLOCATIONS_COUNTED
+// The allocations the test's own thread makes while it counts.
+thread_local bool tCounting = false;
+thread_local int tAllocations = 0;
+void CountAllocation(const volatile void*, size_t) {
+    if (tCounting)
+        ++tAllocations;
+}
+void IgnoreFree(const volatile void*) {}
+#endif
 
 class ClockAudioTest : public ::testing::Test {
 protected:
@@ -232,6 +256,36 @@ TEST_F(ClockAudioTest, VoicesAddUpAndClip) {
     AdvanceTestClock(10);
     out = TakeHeadlessAudioOutput();
     EXPECT_EQ(out.back(), 20000);
+}
+
+// The output of a game's whole run is mixed a frame's time at a time: no step may ask for memory of its own (each
+// fresh block costs the pages it touches), and the minute kept ends where it did.
+TEST_F(ClockAudioTest, MixingStepByStepAsksForNoMemoryPerStep) {
+#ifndef ALLOCATIONS_COUNTED
+    GTEST_SKIP() << "allocations are counted through the address sanitizer's hooks";
+#else
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(CountAllocation, IgnoreFree) != 0;
+    ASSERT_TRUE(hooked);
+    auto buffer = MakeBuffer(44100, 2, 44100 * 4);
+    FillConstant(*buffer, 1000);
+    buffer->Play(true);
+    constexpr int kSteps = 1000, kStepMs = 16;
+    uint32_t status = 0;
+    tAllocations = 0;
+    tCounting = true;
+    for (int step = 0; step < kSteps; ++step) {
+        AdvanceTestClock(kStepMs);
+        buffer->GetStatus(&status);
+    }
+    tCounting = false;
+    EXPECT_EQ(tAllocations, 0) << "over " << kSteps << " steps";
+    std::vector<int16_t> out = TakeHeadlessAudioOutput();
+    ASSERT_EQ(out.size(), size_t(kSteps) * kStepMs * 44100 / 1000 * 2);
+    EXPECT_EQ(std::count(out.begin(), out.end(), int16_t(1000)), std::ptrdiff_t(out.size()));
+    for (int step = 0; step < 4000; ++step)
+        AdvanceTestClock(kStepMs);
+    EXPECT_EQ(TakeHeadlessAudioOutput().size(), size_t(60) * 44100 * 2) << "a minute kept at most";
+#endif
 }
 
 // An output that opens when the test releases it, and then leaves the mixing to the test.
