@@ -5,12 +5,15 @@
 // wall time, taken kSettleMs after the screen came to rest: "game_core" (all of the game's threads), "xserver_core",
 // and "game_faults", the game's page faults over that time.
 // OverMainMenu does the same with a screen opened over the main menu by a click on its button (the name prompt
-// through Play, as a new player; the trophy cabinet, the options, the credits and the Quit question).
+// through Play, as a new player; the trophy cabinet, the options, the credits and the Quit question; the players'
+// panel, for a player the game made first, run headless over the same data folder through the name prompt), the
+// players' panel also full screen on 800 x 600.
 // Given another build's game, each case runs this build's game and the other's in turn (this one first on even
 // repetitions), the other's figures as "other_game_core", "other_xserver_core" and "other_game_faults".
 //
 //   bench_rest [OTHER/alembria]     another build's game beside this one (its assets beside it)
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -37,7 +40,11 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
+// A desktop's size in pixels; the game's picture of 800 x 600 fills its height, centred.
+struct Desktop {
+    int width, height;
+};
+constexpr Desktop kDesktops[] = {{1920, 1080}, {800, 600}};
 constexpr int kPatienceMs = 120000;
 constexpr int kSettleMs = 3000;
 constexpr int kMeasureMs = 10000;
@@ -49,8 +56,8 @@ std::string gOther;
 // its border); the main menu this long after the click on Start (the transition).
 constexpr int kPanelMs = 8000;
 constexpr int kMenuMs = 6000;
-// The middle of the rug, lit yellow under the main menu and dull brown under the start panel.
-constexpr int kRugX = 240 + 573 * 1080 / 600, kRugY = 545 * 1080 / 600;
+// The middle of the rug (game pixels), lit yellow under the main menu and dull brown under the start panel.
+constexpr int kRugX = 573, kRugY = 545;
 // A click on Start that lands before the panel takes it is made again, this many times at most.
 constexpr int kStartClicks = 3;
 
@@ -82,18 +89,30 @@ struct RestCost {
     double gameCore = -1, serverCore = -1, gameFaults = -1;
 };
 
-// A screen over the main menu, opened by a click on the menu's button (game pixels of 800 x 600).
+// A screen over the main menu, opened by a click on the menu's button (game pixels of 800 x 600), as a new player
+// or as one who has a name.
 struct OverMenu {
     const char* name;
     int x, y;
+    bool player = false;
 };
 constexpr OverMenu kOverMenu[] = {
-    {"name_prompt", 176, 198}, {"trophies", 176, 260}, {"options", 176, 330}, {"credits", 106, 459}, {"quit", 246, 459},
+    {"name_prompt", 176, 198}, {"trophies", 176, 260}, {"options", 176, 330},
+    {"credits", 106, 459},     {"quit", 246, 459},     {"players", 176, 270, true},
 };
+constexpr int kPlayersPanel = 5;  // of kOverMenu
 
-// Where a point of the game's picture shows on the screen: the picture, 1440 x 1080, centred.
-int ScreenX(int x) { return 240 + x * 1080 / 600; }
-int ScreenY(int y) { return y * 1080 / 600; }
+// A new player's first steps, played by the game headless: Start, Play, a name, then the level select it opens.
+constexpr const char* kNewPlayerSteps =
+    "wait until panel = clsStart:rest\nclick 404 448\nwait until screen = TMainMenu\nwait until transition = open\n"
+    "click 176 198\nwait until panel = clsEnterName:rest\ntype Tessa\nclick 320 375\nwait until screen = "
+    "guiLevelSelect\n";
+
+// Where a point of the game's picture shows on the desktop.
+int ScreenX(const Desktop& desktop, int x) {
+    return (desktop.width - 800 * desktop.height / 600) / 2 + x * desktop.height / 600;
+}
+int ScreenY(const Desktop& desktop, int y) { return y * desktop.height / 600; }
 
 // Serves the desktop for the time given, as a window manager would.
 void ServeFor(Display* display, int ms) {
@@ -104,8 +123,9 @@ void ServeFor(Display* display, int ms) {
 }
 
 // True once the main menu shows: the rug's middle is lit.
-bool MainMenuShows(Display* display) {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), kRugX, kRugY, 1, 1, AllPlanes, ZPixmap);
+bool MainMenuShows(Display* display, const Desktop& desktop) {
+    XImage* image = XGetImage(display, DefaultRootWindow(display), ScreenX(desktop, kRugX), ScreenY(desktop, kRugY), 1,
+                              1, AllPlanes, ZPixmap);
     if (!image) return false;
     unsigned long pixel = XGetPixel(image, 0, 0);
     XDestroyImage(image);
@@ -122,26 +142,43 @@ bool ClickAt(const std::string& desktopName, int x, int y) {
 }
 
 // Clicks Start until the main menu shows (the transition waited out each time), as a player clicks again.
-bool OpenMainMenu(Display* display, const std::string& desktopName) {
+bool OpenMainMenu(Display* display, const std::string& desktopName, const Desktop& desktop) {
     for (int click = 0; click < kStartClicks; ++click) {
-        if (!ClickAt(desktopName, ScreenX(404), ScreenY(448))) return false;
+        if (!ClickAt(desktopName, ScreenX(desktop, 404), ScreenY(desktop, 448))) return false;
         ServeFor(display, kMenuMs);
-        if (MainMenuShows(display)) return true;
+        if (MainMenuShows(display, desktop)) return true;
     }
     return false;
 }
 
+// A player made by the game itself in the data folder under home: its new player's steps played headless.
+bool MakePlayer(const std::string& game, const fs::path& home) {
+    fs::path steps = home / "new_player.scenario";
+    std::ofstream(steps) << kNewPlayerSteps;
+    int quiet = open("/dev/null", O_WRONLY);
+    pid_t pid = StartOnDesktop(game, {"--headless", "--scenario", steps.string()}, "", home, quiet);
+    close(quiet);
+    int status = -1;
+    return pid != 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // The game on a desktop of its own, brought to the screen as a player brings it there (a click on Start for the main
 // menu, then one on the menu's button for a screen over it), and measured at rest there.
-RestCost MeasureRest(const std::string& game, bool mainMenu, const OverMenu* over = nullptr) {
+RestCost MeasureRest(const std::string& game, bool mainMenu, const OverMenu* over = nullptr,
+                     const Desktop& size = kDesktops[0]) {
     RestCost cost;
-    VirtualDisplay desktop(kScreenWidth, kScreenHeight, WindowManager::Absent);
+    VirtualDisplay desktop(size.width, size.height, WindowManager::Absent);
     Display* display = desktop.Name().empty() ? nullptr : XOpenDisplay(desktop.Name().c_str());
     if (!display) return cost;
     WatchDesktop(display);
     fs::path home = fs::temp_directory_path() / ("alembria-bench-rest-" + std::to_string(getpid()));
     fs::remove_all(home);
     fs::create_directories(home);
+    if (over && over->player && !MakePlayer(game, home)) {
+        XCloseDisplay(display);
+        fs::remove_all(home);
+        return cost;
+    }
     int output[2];
     if (openpty(&output[0], &output[1], nullptr, nullptr, nullptr) != 0) return cost;
     pid_t pid = StartOnDesktop(game, {}, desktop.Name(), home, output[1]);
@@ -157,9 +194,9 @@ RestCost MeasureRest(const std::string& game, bool mainMenu, const OverMenu* ove
     waiter.join();
     if (shown) {
         ServeFor(display, kPanelMs);
-        if (mainMenu) shown = OpenMainMenu(display, desktop.Name());
+        if (mainMenu) shown = OpenMainMenu(display, desktop.Name(), size);
         if (shown && over) {
-            shown = ClickAt(desktop.Name(), ScreenX(over->x), ScreenY(over->y));
+            shown = ClickAt(desktop.Name(), ScreenX(size, over->x), ScreenY(size, over->y));
             ServeFor(display, kMenuMs);
         }
     }
@@ -218,16 +255,23 @@ void AtRest(benchmark::State& state) {
 }
 BENCHMARK(AtRest)->ArgName("main_menu")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
-// state.range(0): the screen of kOverMenu.
+// state.range(0): the screen of kOverMenu; state.range(1): the desktop of kDesktops.
 void OverMainMenu(benchmark::State& state) {
     const OverMenu& over = kOverMenu[state.range(0)];
-    state.SetLabel(over.name);
+    const Desktop& desktop = kDesktops[state.range(1)];
+    state.SetLabel(std::string(over.name) + " " + std::to_string(desktop.width) + "x" + std::to_string(desktop.height));
     for (auto _ : state)
-        if (!MeasureInTurn(state, [&](const std::string& game) { return MeasureRest(game, true, &over); })) break;
+        if (!MeasureInTurn(state, [&](const std::string& game) { return MeasureRest(game, true, &over, desktop); }))
+            break;
+}
+// Every screen full screen on the large desktop; the players' panel on the small one too.
+void OverMainMenuCases(benchmark::internal::Benchmark* cases) {
+    for (int screen = 0; screen < static_cast<int>(std::size(kOverMenu)); ++screen) cases->Args({screen, 0});
+    cases->Args({kPlayersPanel, 1});
 }
 BENCHMARK(OverMainMenu)
-    ->ArgName("screen")
-    ->DenseRange(0, std::size(kOverMenu) - 1)
+    ->ArgNames({"screen", "desktop"})
+    ->Apply(OverMainMenuCases)
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
