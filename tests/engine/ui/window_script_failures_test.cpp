@@ -314,6 +314,36 @@ TEST_F(WindowScriptTest, AWaitInACoroutineOfTheScriptsOwnFailsAndTheScriptWaitsO
     EXPECT_EQ(Global("gPaused"), "true");
 }
 
+// What a coroutine of the script's own hands the layer (a window's table, a button's command, a message) is the
+// layer's from then on: the window reads its own table, and the command and the message outlive the coroutine,
+// which is collected before they are used.
+TEST_F(WindowScriptTest, WhatACoroutineOfTheScriptsOwnHandsTheLayerOutlivesIt) {
+    Run("PushModal('screen'); MakeDialog{ Button{ name='set', x=10, y=10, w=80, h=30 } }");
+    Run("return function()\n"
+        "  local function InCoroutine(f) assert(coroutine.resume(coroutine.create(f))) end\n"
+        "  InCoroutine(function()\n"
+        "    MakeDialog{ Button{ name='made', x=100, y=10, w=80, h=30, command=function() gMade = true end },\n"
+        "                Text{ name='said', label='made in a coroutine', x=200, y=10, w=200, h=20 } }\n"
+        "    SetCommand('set', function() gSet = true end)\n"
+        "    PostMessage(CreateNamedMessage(kUserMessageBase, 'posted'))\n"
+        "  end)\n"
+        "  collectgarbage()\n"
+        "  gLabel = GetLabel('said')\n"
+        "  while true do local m = WaitForMessage(); if m then gLast = m.name end end\n"
+        "end");
+    Steps(2);
+    EXPECT_EQ(Global("gLabel"), "made in a coroutine");
+    EXPECT_EQ(Global("gLast"), "posted");
+    for (const char* button : {"made", "set"}) {
+        TWindow* target = Find(button);
+        ASSERT_NE(target, nullptr) << button;
+        Click(target);
+        EXPECT_EQ(Global("gLast"), button);
+    }
+    EXPECT_EQ(Global("gMade"), "true");
+    EXPECT_EQ(Global("gSet"), "true");
+}
+
 // A name that is not in the top dialog changes nothing; the log names it at the writer's line, also where the
 // layer's own function makes the call (SetBitmap).
 TEST_F(WindowScriptTest, ANameThatIsNotThereIsLoggedAtTheWritersLine) {
