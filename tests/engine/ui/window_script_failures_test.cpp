@@ -115,6 +115,7 @@ TEST_F(WindowScriptTest, AWrongArgumentToTheLayerNamesTheWritersLine) {
         {"DoModal('bad_item.lua')", "bad_item.lua:2: bad argument #1 to `Window' (item 1 is a string, not"},
         {"DoModal('no_such.lua')", ":2: cannot read assets/no_such.lua"},
         {"DisplayDialog{ 'no_such.lua' }", ":2: cannot read assets/no_such.lua"},
+        {"SwapToModal('no_such.lua')", ":2: cannot read assets/no_such.lua"},
         {"DoModal('waits.lua')", "waits.lua:2: the script cannot wait inside a C call"},
         {"MakeDialog{ function() Pause(10) end }", ":2: the script cannot wait inside a C call"},
         {"local ok, e = pcall(WaitForMessage, 10); error(e, 0)", ":2: the script cannot wait inside a C call"},
@@ -312,6 +313,16 @@ TEST_F(WindowScriptTest, AWaitInACoroutineOfTheScriptsOwnFailsAndTheScriptWaitsO
     EXPECT_TRUE(windowScript->IsWaiting());
     Steps(3);
     EXPECT_EQ(Global("gPaused"), "true");
+}
+
+// Yield is a wait like the others: under pcall or in a coroutine of the script's own it fails at the writer's line.
+TEST_F(WindowScriptTest, AYieldWhereTheScriptCannotWaitFailsAtTheWritersLine) {
+    Run("return function()\n  local ok; ok, gError = pcall(Yield)\n"
+        "  ok, gCoError = coroutine.resume(coroutine.create(function()\n  Yield() end))\nend");
+    EXPECT_NE(Global("gError").find(":2: the script cannot wait inside a C call"), std::string::npos)
+        << Global("gError");
+    EXPECT_NE(Global("gCoError").find(":4: the script cannot wait inside a coroutine of its own"), std::string::npos)
+        << Global("gCoError");
 }
 
 // What a coroutine of the script's own hands the layer (a window's table, a button's command, a message) is the
