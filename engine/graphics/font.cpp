@@ -124,16 +124,21 @@ bool ReadWholeFile(const TString& path, std::vector<uint8_t>& bytes) {
     return file.Read(bytes.data(), static_cast<int32_t>(bytes.size())) == static_cast<int32_t>(bytes.size());
 }
 
-// The font file's block; false when it cannot be read or is damaged (logged, with the file).
+const char kFallbackFile[] = "fonts/default.mvec";
+
+// The font file's block; false when it cannot be read or is damaged (logged, with the file; the fall-back file,
+// which text layout asks for by name, is passed over quietly when the folder lacks it).
 bool ReadFontFile(const TString& path, std::vector<uint8_t>& block) {
-    if (!ReadWholeFile(path, block)) return false;
+    if (!ReadWholeFile(path, block)) {
+        if (path != kFallbackFile)
+            LogPrintf("Font file %s cannot be read: a fall-back font shows its text", path.CStr());
+        return false;
+    }
     const char* damage = TVecFont::Damage(block);
     if (!damage) return true;
     LogPrintf("[ERROR] Font file %s is damaged, %s: a fall-back font shows its text", path.CStr(), damage);
     return false;
 }
-
-const char kFallbackFile[] = "fonts/default.mvec";
 
 std::vector<uint8_t> BuiltinBlock() { return std::vector<uint8_t>(kBuiltinFontData, kBuiltinFontData + kBuiltinFontSize); }
 

@@ -345,13 +345,14 @@ local function DropModal(id)
   DoPopModal(id)
 end
 
--- Fills the modal window id from the dialog file. A file that does not run (missing, broken) takes
--- the window with it. A file that cannot be read is named at the line that opened the dialog (level 3:
--- the caller of DoModal, DisplayDialog or DoMainWindow); an error of the file's own names its line already.
+-- Fills the modal window id (nil: the top one, which SwapToModal has emptied) from the dialog file. A file that
+-- does not run (missing, broken) takes the window id with it. A file that cannot be read is named at the line
+-- that asked for it (level 3: the caller of DoModal, DisplayDialog, DoMainWindow or SwapToModal); an error of the
+-- file's own names its line already.
 function ReadModalFile(id, file)
   local ok, message = pcall(ReadFile, file)
   if not ok then
-    DropModal(id)
+    if id then DropModal(id) end
     if type(message) == "string" and string.find(message, "^cannot read ") then error(message, 3) end
     error(message, 0)
   end
@@ -423,7 +424,7 @@ end
 function SwapToModal(file)
   ExpectFileName(file, "SwapToModal")
   ClearModalChildren()
-  ReadFile(file)
+  ReadModalFile(nil, file)
   DoFitToChildren()
 end
 
@@ -522,7 +523,10 @@ function Pause(ms, keyEnds)
   end
 end
 
+-- A wait like the others: where the script cannot wait it fails at the writer's line.
 function Yield()
+  local problem = WhyCannotWait()
+  if problem then error(problem, 0) end
   return coroutine.yield()
 end
 

@@ -137,6 +137,11 @@ bool TWindowScript::Deliver(TMessage* message, const TLuaFunction* command) {
     return true;
 }
 
+lua_State* TWindowScript::MoveTopToOwnThread(lua_State* L) {
+    lua_xmove(L, GetState(), 1);
+    return GetState();
+}
+
 int TWindowScript::ResumeWith(int valueCount) {
     waitState_ = kNotWaiting;
     return Resume(valueCount);
@@ -208,14 +213,14 @@ int TWindowScript::CreateCloseMessage(lua_State* L) {
 int TWindowScript::PostMessage(lua_State* L) {
     if (!ToScriptMessage(L, 1) || !Manager()) return 0;
     lua_pushvalue(L, 1);
-    Manager()->PostMessage(new TLuaMessageWrapper(L));
+    Manager()->PostMessage(new TLuaMessageWrapper(MoveTopToOwnThread(L)));
     return 0;
 }
 
 int TWindowScript::PostMessageToParent(lua_State* L) {
     if (!ToScriptMessage(L, 1) || !Manager()) return 0;
     lua_pushvalue(L, 1);
-    auto* wrapper = new TLuaMessageWrapper(L);
+    auto* wrapper = new TLuaMessageWrapper(MoveTopToOwnThread(L));
     TWindow* top = TopModal();
     wrapper->SetTarget(top ? top->GetParent() : nullptr);
     Manager()->PostMessage(wrapper);
@@ -230,7 +235,7 @@ int TWindowScript::GenericCreate(lua_State* L) {
     TString typeName;
     if (lua_gettop(L) > 0) {
         lua_pushvalue(L, lua_gettop(L));
-        TLuaTable table(L);
+        TLuaTable table(MoveTopToOwnThread(L));  // where CreateFromStyle reads it
         TWindowStyle style(&table);
         typeName = style.GetString("typename", "");
         auto type = types_.find(typeName);

@@ -76,6 +76,10 @@ private:
     // Pushes the message as a script value, taking it.
     void PushMessage(TMessage* message);
     int ResumeWith(int valueCount);
+    // Moves the value on top of L to the script's own thread and answers that thread, where the layer keeps what
+    // a call hands it: a coroutine of the script's own, calling, may be collected before the window or message
+    // that holds the value.
+    lua_State* MoveTopToOwnThread(lua_State* L);
     // Why the script cannot wait here; null when it can.
     const char* WaitProblem(lua_State* L) const;
 

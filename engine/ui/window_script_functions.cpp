@@ -193,7 +193,7 @@ void TWindowScript::SetPosition(TString name, int x, int y) {
 int TWindowScript::SetCommand(lua_State* L) {
     TString name = GetLuaString(L, 1);
     lua_pushvalue(L, 2);
-    auto function = std::make_unique<TLuaFunction>(L);
+    auto function = std::make_unique<TLuaFunction>(MoveTopToOwnThread(L));
     if (TButton* button = As<TButton>(FindInModal(name)))
         button->SetAction(new TButton::LuaAction(std::move(function)));
     return 0;

@@ -1,4 +1,4 @@
-// script_run [-e CODE] [--dump OUT] [--list] [--gc-stress] [--steps N] [--heap MB] FILE [ARGS...]
+// script_run [-e CODE]... [--dump OUT] [--list] [--gc-stress] [--steps N] [--heap MB] FILE [ARGS...]
 //
 // Test runner of the script engine: runs FILE (source or precompiled chunk; "-" reads the standard input)
 // on a fresh state with the base, string and table libraries and the global `arg` = {[0] = FILE, ARGS...,
@@ -32,7 +32,7 @@ constexpr int kDefaultStepLimit = 100000000;
 constexpr int kDefaultHeapMegabytes = 256;
 
 struct Options {
-  const char* code = nullptr;  // -e
+  std::vector<const char*> codes;  // each -e, run in its order
   const char* dumpPath = nullptr;
   bool list = false;
   bool gcStress = false;
@@ -57,7 +57,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   for (; i < argc && options->file == nullptr; i++) {
     const char* a = argv[i];
     if (std::strcmp(a, "-e") == 0 && i + 1 < argc) {
-      options->code = argv[++i];
+      options->codes.push_back(argv[++i]);
     } else if (std::strcmp(a, "--dump") == 0 && i + 1 < argc) {
       options->dumpPath = argv[++i];
     } else if (std::strcmp(a, "--list") == 0) {
@@ -130,9 +130,8 @@ int Run(lua_State* L, const Options& options) {
   SetArg(L, options);
   luaL_setsteplimit(L, options.stepLimit);
   lua_setheaplimit(L, static_cast<size_t>(options.heapMegabytes) << 20);
-  if (options.code) {
-    if (luaL_loadbuffer(L, options.code, std::strlen(options.code), "=(command line)") != 0)
-      return Report(L, kLoadError);
+  for (const char* code : options.codes) {
+    if (luaL_loadbuffer(L, code, std::strlen(code), "=(command line)") != 0) return Report(L, kLoadError);
     if (lua_pcall(L, 0, 0, 0) != 0) return Report(L, kRunError);
   }
   std::string bytes;
@@ -150,7 +149,7 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
-                 "usage: script_run [-e CODE] [--dump OUT] [--list] [--gc-stress] [--steps N] [--heap MB] FILE "
+                 "usage: script_run [-e CODE]... [--dump OUT] [--list] [--gc-stress] [--steps N] [--heap MB] FILE "
                  "[ARGS...]\n"
                  "  --steps N  stop a run after N steps without a pause (default %d; 0: no limit)\n"
                  "  --heap MB  fail a run that holds more than MB megabytes (default %d; 0: no limit)\n",

@@ -10,8 +10,8 @@
 // clock reaches MS. Between events the loop idles and draws frames 16 ms apart.
 //
 // Exit status: 0 the script's function returned, 1 the script failed (an error it did not catch, on stderr; also
-// a script that runs on without pausing, stopped by a step limit), 2 usage or unreadable input, 3 N frames
-// (default 10000) passed first. --shot writes the last frame as PNG; --log copies the log to stderr.
+// a script that runs on without pausing, stopped by a step limit), 2 usage, unreadable input or a shot that
+// cannot be written, 3 N frames (default 10000) passed first. --shot writes the last frame as PNG; --log copies the log to stderr.
 //
 // The game's bounds of a script that runs away hold, as in script_run: --steps the steps between two pauses
 // (default 100 million), --heap the megabytes the script's state may hold (default 256); 0 lifts either.
@@ -247,6 +247,7 @@ int RunUi(const Options& options, const std::vector<TimedEvent>& events) {
         if (status == kScriptFailed) PrintCoroutineError(*script);
         if (!options.shot.empty() && !WritePngShot(*platform->Data()->backSurface, options.shot.c_str())) {
             std::fprintf(stderr, "ui_run: cannot write %s\n", options.shot.c_str());
+            status = kBadInput;  // whoever asked for the shot does not get it
         }
     }
     TRenderer::Destroy();

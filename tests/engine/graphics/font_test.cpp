@@ -126,19 +126,30 @@ TEST(VecFont, DamagedBlocksAreTold) {
 }
 
 // A font file whose glyph table is noise would show no text and take no typed letter: it falls back as a
-// missing file does, and the log names it.
-TEST(FontCache, ADamagedFontFileFallsBackAndIsNamed) {
+// missing file does. The log names either file, but not the fall-back file when the folder lacks it.
+TEST(FontCache, AFontFileThatCannotBeUsedFallsBackAndIsNamed) {
     char pattern[] = "/tmp/alembria-fontlog-XXXXXX";
     std::filesystem::path logFolder = mkdtemp(pattern);
     LogInit(logFolder.c_str());
     SetStartupFolder(ALEMBRIA_SOURCE_DIR "/tests/engine/graphics/data");
-    TVecFont* font = TFontCache::GetFont("::noise_glyphs.mvec");
-    ASSERT_NE(font, nullptr);
-    EXPECT_GE(font->FindGlyph('A'), 0);
+    struct Case {
+        const char* file;
+        const char* logged;
+    } const cases[] = {
+        {"::noise_glyphs.mvec", "[ERROR] Font file ::noise_glyphs.mvec is damaged, "},
+        {"::no_such_font.mvec", "Font file ::no_such_font.mvec cannot be read: a fall-back font shows its text"},
+    };
+    for (const Case& c : cases) {
+        TVecFont* font = TFontCache::GetFont(c.file);
+        ASSERT_NE(font, nullptr) << c.file;
+        EXPECT_GE(font->FindGlyph('A'), 0) << c.file;
+    }
+    EXPECT_NE(TFontCache::GetFont("fonts/default.mvec"), nullptr);  // as text layout asks for it
     LogInit(nullptr);
     std::ifstream in(logFolder / "logfile.txt");
     std::string log((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(log.find("[ERROR] Font file ::noise_glyphs.mvec is damaged, "), std::string::npos) << log;
+    for (const Case& c : cases) EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_EQ(log.find("default.mvec"), std::string::npos) << log;
     SetStartupFolder(TString());
     TFontCache::Clear();
     std::filesystem::remove_all(logFolder);

@@ -115,6 +115,7 @@ TEST_F(WindowScriptTest, AWrongArgumentToTheLayerNamesTheWritersLine) {
         {"DoModal('bad_item.lua')", "bad_item.lua:2: bad argument #1 to `Window' (item 1 is a string, not"},
         {"DoModal('no_such.lua')", ":2: cannot read assets/no_such.lua"},
         {"DisplayDialog{ 'no_such.lua' }", ":2: cannot read assets/no_such.lua"},
+        {"SwapToModal('no_such.lua')", ":2: cannot read assets/no_such.lua"},
         {"DoModal('waits.lua')", "waits.lua:2: the script cannot wait inside a C call"},
         {"MakeDialog{ function() Pause(10) end }", ":2: the script cannot wait inside a C call"},
         {"local ok, e = pcall(WaitForMessage, 10); error(e, 0)", ":2: the script cannot wait inside a C call"},
@@ -312,6 +313,46 @@ TEST_F(WindowScriptTest, AWaitInACoroutineOfTheScriptsOwnFailsAndTheScriptWaitsO
     EXPECT_TRUE(windowScript->IsWaiting());
     Steps(3);
     EXPECT_EQ(Global("gPaused"), "true");
+}
+
+// Yield is a wait like the others: under pcall or in a coroutine of the script's own it fails at the writer's line.
+TEST_F(WindowScriptTest, AYieldWhereTheScriptCannotWaitFailsAtTheWritersLine) {
+    Run("return function()\n  local ok; ok, gError = pcall(Yield)\n"
+        "  ok, gCoError = coroutine.resume(coroutine.create(function()\n  Yield() end))\nend");
+    EXPECT_NE(Global("gError").find(":2: the script cannot wait inside a C call"), std::string::npos)
+        << Global("gError");
+    EXPECT_NE(Global("gCoError").find(":4: the script cannot wait inside a coroutine of its own"), std::string::npos)
+        << Global("gCoError");
+}
+
+// What a coroutine of the script's own hands the layer (a window's table, a button's command, a message) is the
+// layer's from then on: the window reads its own table, and the command and the message outlive the coroutine,
+// which is collected before they are used.
+TEST_F(WindowScriptTest, WhatACoroutineOfTheScriptsOwnHandsTheLayerOutlivesIt) {
+    Run("PushModal('screen'); MakeDialog{ Button{ name='set', x=10, y=10, w=80, h=30 } }");
+    Run("return function()\n"
+        "  local function InCoroutine(f) assert(coroutine.resume(coroutine.create(f))) end\n"
+        "  InCoroutine(function()\n"
+        "    MakeDialog{ Button{ name='made', x=100, y=10, w=80, h=30, command=function() gMade = true end },\n"
+        "                Text{ name='said', label='made in a coroutine', x=200, y=10, w=200, h=20 } }\n"
+        "    SetCommand('set', function() gSet = true end)\n"
+        "    PostMessage(CreateNamedMessage(kUserMessageBase, 'posted'))\n"
+        "  end)\n"
+        "  collectgarbage()\n"
+        "  gLabel = GetLabel('said')\n"
+        "  while true do local m = WaitForMessage(); if m then gLast = m.name end end\n"
+        "end");
+    Steps(2);
+    EXPECT_EQ(Global("gLabel"), "made in a coroutine");
+    EXPECT_EQ(Global("gLast"), "posted");
+    for (const char* button : {"made", "set"}) {
+        TWindow* target = Find(button);
+        ASSERT_NE(target, nullptr) << button;
+        Click(target);
+        EXPECT_EQ(Global("gLast"), button);
+    }
+    EXPECT_EQ(Global("gMade"), "true");
+    EXPECT_EQ(Global("gSet"), "true");
 }
 
 // A name that is not in the top dialog changes nothing; the log names it at the writer's line, also where the
