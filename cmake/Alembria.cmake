@@ -17,7 +17,8 @@ endif()
 # alembria_compile_alone(file...): files of the calling folder's library that cannot share a compile with the
 # others are compiled one by one, in the library and in a fuzz target's coverage copy of it alike: a file-local
 # name another file defines too (the two clash, or, as overloads, the one of the other file may quietly be
-# called), a macro of its own, headers whose names differ from the rest's.
+# called), a macro of its own, headers whose names differ from the rest's; or a file heavy enough with its own
+# code that it would hold up the build on one core, which alone compiles beside the others.
 function(alembria_compile_alone)
   set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
