@@ -8,7 +8,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktra
 cd "$root/build-test"
 # The fuzz run is tools/build/fuzz.sh's.
 status=0
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --label-exclude fuzz "$@" || status=$?
+# One test more than cores: the desktop tests spend most of their time waiting on their X server, window manager
+# and game, and the tests beside them keep the cores busy meanwhile.
+ctest --output-on-failure --parallel "$(( $(nproc) + 1 ))" --timeout 600 --label-exclude fuzz "$@" || status=$?
 # CTest shows nothing of a program it marks skipped: name each case that did not run, with its reason.
 skipped=$(grep -h '^Skipped: ' Testing/Temporary/LastTest.log 2>/dev/null | sort -u || true)
 if [ -n "$skipped" ]; then

@@ -8,6 +8,22 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# Every target compiles its files a few at a time as one (CMake's unity build): the headers they share are read,
+# and their inline code generated, once a batch. -DCMAKE_UNITY_BUILD=OFF compiles each file alone.
+if(NOT DEFINED CMAKE_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+endif()
+
+# alembria_compile_alone(file...): files of the calling folder's library that cannot share a compile with the
+# others are compiled one by one, in the library and in a fuzz target's coverage copy of it alike: a file-local
+# name another file defines too (the two clash, or, as overloads, the one of the other file may quietly be
+# called), a macro of its own, headers whose names differ from the rest's; or a file heavy enough with its own
+# code that it would hold up the build on one core, which alone compiles beside the others.
+function(alembria_compile_alone)
+  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 if(ALEMBRIA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1)
   # Debug info of lines alone: a sanitizer's report still names file:line:column of each frame (inlined ones
@@ -75,4 +91,6 @@ function(alembria_embed_file target input symbol header)
     DEPENDS ${input} ${PROJECT_SOURCE_DIR}/cmake/EmbedFile.cmake
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
+  # Ninja knows the rule of a generated file only as a direct input of a compile.
+  set_source_files_properties(${output} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

@@ -47,7 +47,7 @@ OPJ_BOOL StreamSeek(OPJ_OFF_T position, void* user) {
     return position >= 0 && static_cast<TImageSource*>(user)->SeekTo(static_cast<uint64_t>(position));
 }
 
-void QuietMessage(const char*, void*) {}
+void QuietJp2Message(const char*, void*) {}
 
 // One row of a component brought to 0..255: signed samples offset to unsigned, precision scaled to 8 bits,
 // a subsampled component stretched over the picture. A picture can hold tens of millions of samples, so
@@ -173,9 +173,9 @@ bool DecodeJpeg2000(TImageSource& source, TDecodedImage* image) {
     opj_stream_t* stream = opj_stream_create(kStreamBlock, OPJ_TRUE);
     opj_image_t* decoded = nullptr;
     if (codec && stream) {
-        opj_set_error_handler(codec, QuietMessage, nullptr);
-        opj_set_warning_handler(codec, QuietMessage, nullptr);
-        opj_set_info_handler(codec, QuietMessage, nullptr);
+        opj_set_error_handler(codec, QuietJp2Message, nullptr);
+        opj_set_warning_handler(codec, QuietJp2Message, nullptr);
+        opj_set_info_handler(codec, QuietJp2Message, nullptr);
         opj_dparameters_t parameters;
         opj_set_default_decoder_parameters(&parameters);
         opj_stream_set_user_data(stream, &source, nullptr);

@@ -69,9 +69,9 @@ void SkipInputData(j_decompress_ptr info, long count) {
 
 void TermSource(j_decompress_ptr) {}
 
-void ErrorExit(j_common_ptr info) { longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void JpegErrorExit(j_common_ptr info) { longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
 
-void QuietMessage(j_common_ptr) {}
+void QuietJpegMessage(j_common_ptr) {}
 
 void AttachSource(JpegJob* job, TImageSource& source) {
     JpegSource& src = job->source;
@@ -118,8 +118,8 @@ bool DecodeJpeg(TImageSource& source, TDecodedImage* image) {
     auto job = std::unique_ptr<JpegJob>(new (std::nothrow) JpegJob());
     if (!job) return false;
     job->info.err = jpeg_std_error(&job->error.manager);
-    job->error.manager.error_exit = ErrorExit;
-    job->error.manager.output_message = QuietMessage;
+    job->error.manager.error_exit = JpegErrorExit;
+    job->error.manager.output_message = QuietJpegMessage;
     jpeg_create_decompress(&job->info);
     AttachSource(job.get(), source);
     bool ok = ReadJpeg(job.get(), image);

@@ -22,7 +22,7 @@ void NoteDamagedChunk(png_structp png, png_const_charp message) {
     std::memcpy(read->damagedChunk, message, 4);
 }
 
-void ErrorExit(png_structp png, png_const_charp message) {
+void PngErrorExit(png_structp png, png_const_charp message) {
     PngRead* read = static_cast<PngRead*>(png_get_error_ptr(png));
     std::snprintf(read->error, sizeof read->error, "%s", message);
     png_longjmp(png, 1);
@@ -32,7 +32,7 @@ void ErrorExit(png_structp png, png_const_charp message) {
 
 bool StartPngRead(PngRead* read, TImageSource& source) {
     read->source = &source;
-    read->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, read, ErrorExit, NoteDamagedChunk);
+    read->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, read, PngErrorExit, NoteDamagedChunk);
     if (read->png) read->info = png_create_info_struct(read->png);
     if (!read->info) return false;
     png_set_read_fn(read->png, read, ReadCallback);

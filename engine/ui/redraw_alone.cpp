@@ -16,7 +16,7 @@ TRect AncestorsClip(const TWindow& window, TRect clip) {
 
 bool IsEmpty(const TRect& rect) { return rect.left >= rect.right || rect.top >= rect.bottom; }
 
-bool Holds(const TRect& outer, const TRect& inner) {
+bool Covers(const TRect& outer, const TRect& inner) {
     return IsEmpty(inner) || (inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
                               inner.bottom <= outer.bottom);
 }
@@ -37,7 +37,7 @@ bool TRedrawAlone::Ask(TWindow* window) {
 
 bool TRedrawAlone::CanDrawAlone() const {
     TRenderer* renderer = TRenderer::Get();
-    return asked_ && asked_ == watched_ && kept_ && onTop_ && Holds(keptPart_, drawn_) && !renderer->ShowsStats() &&
+    return asked_ && asked_ == watched_ && kept_ && onTop_ && Covers(keptPart_, drawn_) && !renderer->ShowsStats() &&
            renderer->DrawsScreenPixels();
 }
 

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kGlobals = -1;
 constexpr int kNoRow = -1;
 constexpr int kDefaultLevel = 750;  // volume × 1000
 constexpr int kDisplayWidth = 800;
@@ -22,7 +21,6 @@ constexpr int kDisplayHeight = 600;
 
 const char kCurrentUser[] = "curuser";
 const char kFullScreen[] = "fullscreen";
-const char kName[] = "name";
 const char kSoundLevel[] = "soundlevel";
 const char kMusicLevel[] = "musiclevel";
 const char kSoundOff[] = "soundoff";
@@ -80,12 +78,12 @@ GameManager::~GameManager() = default;
 
 void GameManager::ChoosePlayer(int row) {
     currentPlayer_ = players_->At(row);
-    if (row < store_->GetUserCount()) store_->SetInt(kCurrentUser, row, kGlobals, true);
+    if (row < store_->GetUserCount()) store_->SetInt(kCurrentUser, row, TPrefsDB::kGlobalUser, true);
     ApplyUserSettings();
 }
 
 TPrefsDB::PlayerId GameManager::ChooseStoredPlayer() {
-    TPrefsDB::Stored stored = store_->ReadValue(kCurrentUser, kGlobals);
+    TPrefsDB::Stored stored = store_->ReadValue(kCurrentUser, TPrefsDB::kGlobalUser);
     bool readable = stored.state == StoredState::kReadable && IsWholeNumber(stored.text);
     int row = readable ? stored.text.ToInt() : kNoRow;
     int count = store_->GetUserCount();
@@ -100,7 +98,7 @@ TPrefsDB::PlayerId GameManager::ChooseStoredPlayer() {
         return {};
     }
     LogPrintf("[WARN] The current player stored (%s) names no player: the first player is chosen", named.CStr());
-    store_->SetInt(kCurrentUser, 0, kGlobals, true);
+    store_->SetInt(kCurrentUser, 0, TPrefsDB::kGlobalUser, true);
     return store_->PlayerAt(0);
 }
 
@@ -118,29 +116,29 @@ void GameManager::NoteProgressNotSaved() {
 void GameManager::NameUnreadableNames() {
     for (int row = 0, count = store_->GetUserCount(); row < count; ++row) {
         TPrefsDB::PlayerId player = store_->PlayerAt(row);
-        if (store_->ReadValue(kName, player).state != StoredState::kUndecipherable) continue;
+        if (store_->ReadValue(TPrefsDB::kNameKey, player).state != StoredState::kUndecipherable) continue;
         TString name = TString::Format("Player %d", row + 1);
         for (int n = row + 2; IsNameInUse(name); ++n) name = TString::Format("Player %d", n);
         LogPrintf("[WARN] The name of player %d cannot be deciphered: it is kept aside, and the player is named "
                   "\"%s\"",
                   row, name.CStr());
         // The stored name goes aside, the new one takes its place and the player is told, in one commit.
-        store_->CopyValue(kName, kNameAside, player, false);
-        store_->SetValue(kName, name, player, false);
+        store_->CopyValue(TPrefsDB::kNameKey, kNameAside, player, false);
+        store_->SetValue(TPrefsDB::kNameKey, name, player, false);
         notices_->Keep(kInstallation, kNameUnreadable, true);
     }
 }
 
 void GameManager::NoteHiddenPlayers() {
     int hidden = store_->GetHiddenUserCount();
-    int told = store_->GetInt(kHiddenPlayers, 0, kGlobals);
+    int told = store_->GetInt(kHiddenPlayers, 0, TPrefsDB::kGlobalUser);
     if (hidden == told) return;
     if (hidden > told) {
         LogPrintf("[WARN] Players not shown, of another installation key or of none: %d; they are kept as they are",
                   hidden);
         notices_->Keep(kInstallation, kProfilesHidden, false);
     }
-    store_->SetInt(kHiddenPlayers, hidden, kGlobals, true);
+    store_->SetInt(kHiddenPlayers, hidden, TPrefsDB::kGlobalUser, true);
 }
 
 SavedLevelRecord& GameManager::GetCurrentSavedLevel() {
@@ -228,12 +226,12 @@ void GameManager::CreateNewUser(const TString& name) {
     // The row, its settings and the choice of it are one commit: an interrupted run leaves either
     // the complete player or none.
     int added = store_->GetUserCount();
-    store_->SetValue(kName, name, added, false);
+    store_->SetValue(TPrefsDB::kNameKey, name, added, false);
     store_->SetInt(kSoundLevel, soundLevel, added, false);
     store_->SetInt(kMusicLevel, musicLevel, added, false);
     store_->SetInt(kSoundOff, soundOff, added, false);
     bool created = added < store_->GetUserCount();
-    if (created) store_->SetInt(kCurrentUser, added, kGlobals, false);
+    if (created) store_->SetInt(kCurrentUser, added, TPrefsDB::kGlobalUser, false);
     if (store_->Commit() && created) {
         currentPlayer_ = store_->PlayerAt(added);
     } else {

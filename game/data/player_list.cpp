@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-const char kName[] = "name";
-
-}  // namespace
-
 int PlayerList::Count() { return store_.GetUserCount() + static_cast<int>(held_.size()); }
 
 PlayerList::Id PlayerList::At(int row) {
@@ -24,14 +18,14 @@ int PlayerList::IndexOf(Id player) {
 
 TString PlayerList::Name(Id player) {
     if (const Held* held = FindHeld(player)) return held->name;
-    return store_.GetValue(kName, TString(), player);
+    return store_.GetValue(TPrefsDB::kNameKey, TString(), player);
 }
 
 void PlayerList::Rename(Id player, const TString& name) {
     if (Held* held = FindHeld(player))
         held->name = name;
     else if (player)
-        store_.SetValue(kName, name, player, true);
+        store_.SetValue(TPrefsDB::kNameKey, name, player, true);
 }
 
 PlayerList::Id PlayerList::Hold(const TString& name) {

@@ -7,7 +7,6 @@
 namespace {
 
 const char kNotices[] = "notices";
-constexpr int kGlobals = -1;  // the global table's user in the store
 
 TString Join(const std::vector<TString>& labels) {
     TString joined;
@@ -36,7 +35,8 @@ std::vector<TString>& StoreNotices::Kept(Owner owner) {
     auto found = kept_.find(owner.value);
     if (found != kept_.end()) return found->second;
     std::vector<TString>& notices = kept_[owner.value];
-    TString stored = owner ? store_.GetValue(kNotices, TString(), owner) : store_.GetValue(kNotices, TString(), kGlobals);
+    TString stored = owner ? store_.GetValue(kNotices, TString(), owner)
+                           : store_.GetValue(kNotices, TString(), TPrefsDB::kGlobalUser);
     SplitString(notices, stored, ',');
     return notices;
 }
@@ -46,7 +46,7 @@ void StoreNotices::Store(Owner owner, bool commit) {
     if (owner)
         store_.SetValue(kNotices, joined, owner, commit);
     else
-        store_.SetValue(kNotices, joined, kGlobals, commit);
+        store_.SetValue(kNotices, joined, TPrefsDB::kGlobalUser, commit);
 }
 
 void StoreNotices::Keep(Owner owner, const char* label, bool commit) {

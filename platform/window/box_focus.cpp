@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 
 // How often the watcher looks whether it is to stop.
-constexpr int kLookMs = 50;
+constexpr int kFocusWatchPollMs = 50;
 
 // The box may be gone before the focus reaches it.
 int IgnoreXError(Display*, XErrorEvent*) {
@@ -59,7 +59,7 @@ void BoxFocus::Watch() {
     // The watch waits in poll() until the server has something to tell: it holds nothing the process may need while SDL
     // forks the box's process.
     for (pollfd ready = {ConnectionNumber(display_), POLLIN, 0}; !done_;) {
-        if (poll(&ready, 1, kLookMs) != 1) continue;
+        if (poll(&ready, 1, kFocusWatchPollMs) != 1) continue;
         while (XPending(display_)) {
             XEvent event;
             XNextEvent(display_, &event);

@@ -11,7 +11,7 @@ namespace platform {
 namespace {
 
 // How often the watcher looks whether it is to stop, and how long the window manager is given for each request.
-constexpr int kLookMs = 50;
+constexpr int kMapWatchPollMs = 50;
 constexpr std::chrono::milliseconds kAskAgainAfter{500};
 
 // A server that goes away ends the watch, not the process.
@@ -42,7 +42,7 @@ MapWatch::~MapWatch() {
 void MapWatch::Watch() {
     auto asked = std::chrono::steady_clock::now();
     for (pollfd ready = {ConnectionNumber(display_), POLLIN, 0}; !done_;) {
-        if (poll(&ready, 1, kLookMs) == 1 && (ready.revents & (POLLERR | POLLHUP))) return;
+        if (poll(&ready, 1, kMapWatchPollMs) == 1 && (ready.revents & (POLLERR | POLLHUP))) return;
         while (XPending(display_)) {
             XEvent event;
             XNextEvent(display_, &event);

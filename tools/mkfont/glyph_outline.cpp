@@ -12,7 +12,7 @@ struct Decomposition {
     OutlinePoint pen;
 };
 
-OutlinePoint Convert(const Decomposition& d, const FT_Vector* v) {
+OutlinePoint ToOutlinePoint(const Decomposition& d, const FT_Vector* v) {
     return {static_cast<int>(std::lround(v->x * d.unitsPerFontUnit)),
             static_cast<int>(std::lround(-v->y * d.unitsPerFontUnit))};
 }
@@ -21,22 +21,22 @@ OutlineContour& Current(Decomposition& d) { return d.contours->back(); }
 
 int MoveTo(const FT_Vector* to, void* user) {
     auto& d = *static_cast<Decomposition*>(user);
-    d.pen = Convert(d, to);
+    d.pen = ToOutlinePoint(d, to);
     d.contours->push_back({d.pen, {}});
     return 0;
 }
 
 int LineTo(const FT_Vector* to, void* user) {
     auto& d = *static_cast<Decomposition*>(user);
-    d.pen = Convert(d, to);
+    d.pen = ToOutlinePoint(d, to);
     Current(d).segments.push_back({false, {}, d.pen});
     return 0;
 }
 
 int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
     auto& d = *static_cast<Decomposition*>(user);
-    d.pen = Convert(d, to);
-    Current(d).segments.push_back({true, Convert(d, control), d.pen});
+    d.pen = ToOutlinePoint(d, to);
+    Current(d).segments.push_back({true, ToOutlinePoint(d, control), d.pen});
     return 0;
 }
 
@@ -44,7 +44,7 @@ int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
 // (3 (c1 + c2) - p0 - p3) / 4 estimate.
 int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
     auto& d = *static_cast<Decomposition*>(user);
-    OutlinePoint p0 = d.pen, p1 = Convert(d, c1), p2 = Convert(d, c2), p3 = Convert(d, to);
+    OutlinePoint p0 = d.pen, p1 = ToOutlinePoint(d, c1), p2 = ToOutlinePoint(d, c2), p3 = ToOutlinePoint(d, to);
     auto mid = [](OutlinePoint a, OutlinePoint b) { return OutlinePoint{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
     OutlinePoint a = mid(p0, p1), b = mid(p1, p2), c = mid(p2, p3), ab = mid(a, b), bc = mid(b, c), m = mid(ab, bc);
     auto control = [](OutlinePoint s, OutlinePoint k1, OutlinePoint k2, OutlinePoint e) {

@@ -24,7 +24,6 @@ namespace {
 constexpr const char kStoreName[] = "user:prefsdb.dat";
 // Marks the file as ours ("QVPD"), so a foreign SQLite file is told apart from a new one.
 constexpr int kApplicationId = 0x51565044;
-constexpr long long kGlobals = -1;
 // How long a store locked by another process (a second copy of the game) is waited for.
 constexpr int kBusyTimeoutMs = 5000;
 // Names tried for a damaged store set aside: "prefsdb.dat.unreadable", then "-2" and so on.
@@ -460,7 +459,7 @@ bool TPrefsDB::HasPlayer(PlayerId player) {
 }
 
 TPrefsDB::Stored TPrefsDB::ReadValue(const TString& key, int user) {
-    if (user != kGlobals) return ReadValue(key, PlayerAt(user));
+    if (user != kGlobalUser) return ReadValue(key, PlayerAt(user));
     return ReadStored("SELECT value FROM install_globals WHERE install_id=?1 AND key=?2", installId_, key);
 }
 
@@ -507,11 +506,11 @@ bool TPrefsDB::Finish(bool stored, bool commit) {
 }
 
 bool TPrefsDB::StoreValue(const TString& key, const TString& value, int user) {
-    if (user == kGlobals)
+    if (user == kGlobalUser)
         return WriteStored("INSERT OR REPLACE INTO install_globals(install_id, key, value) VALUES(?1, ?2, ?3)",
                            installId_, key, value);
     PlayerId player = PlayerAt(user);
-    if (!player && user >= 0 && user == GetUserCount() && key == "name") player = AddUser(key);
+    if (!player && user >= 0 && user == GetUserCount() && key == kNameKey) player = AddUser(key);
     return StorePlayerValue(key, value, player);
 }
 

@@ -50,6 +50,11 @@ public:
     TPrefsDB(const TPrefsDB&) = delete;
     TPrefsDB& operator=(const TPrefsDB&) = delete;
 
+    // The user of the global pairs.
+    static constexpr int kGlobalUser = -1;
+    // A player's name: the key that creates a row (below).
+    static constexpr char kNameKey[] = "name";
+
     TString GetValue(const TString& key, const TString& fallback, int user);
     // Writing "name" to the row equal to the user count creates that row; other rows outside
     // the list are ignored. False when the value is not stored (a row outside the list, a failed

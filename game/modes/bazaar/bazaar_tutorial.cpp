@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/window_manager.h"
 #include "game/data/game_manager.h"
+#include "game/modes/bazaar/find_typed.h"
 #include "game/session/game_probe.h"
 #include "game/session/game_session.h"
 #include "game/shop/hud/shop_texts.h"
@@ -18,13 +19,6 @@ namespace {
 
 constexpr char kTextLabel[] = "tutorialShop%d";
 constexpr char kEndScript[] = "onEndTutorialShop()";
-
-// The window of that name when it is of the class; null else.
-template <class Window>
-Window* FindTyped(TWindow& parent, const char* name) {
-    TWindow* window = parent.FindChild(name);
-    return window && window->IsKindOf(Window::ClassId()) ? static_cast<Window*>(window) : nullptr;
-}
 
 }  // namespace
 

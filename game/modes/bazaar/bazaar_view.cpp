@@ -13,6 +13,7 @@
 #include "game/modes/bazaar/addon.h"
 #include "game/modes/bazaar/bazaar.h"
 #include "game/modes/bazaar/bazaar_layout.h"
+#include "game/modes/bazaar/find_typed.h"
 #include "game/screens/widgets/one_line_text.h"
 #include "game/session/game_session.h"
 #include "game/shop/assistants/phoenix.h"
@@ -28,13 +29,6 @@ namespace {
 constexpr char kPriceWord[] = "lblPrice";
 // Below this size the price would rather take two lines.
 constexpr int kCostSmallestSize = 16;
-
-// The window of that name when it is of the class; null else.
-template <class Window>
-Window* FindTyped(TWindow& parent, const char* name) {
-    TWindow* window = parent.FindChild(name);
-    return window && window->IsKindOf(Window::ClassId()) ? static_cast<Window*>(window) : nullptr;
-}
 
 void SetText(TText* text, const TString& value) {
     if (text) text->SetText(value);

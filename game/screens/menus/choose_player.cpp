@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kBorderSegments = 5;
-constexpr int kBorderSegmentMs = 400;
+constexpr int kChoosePlayerBorderSegments = 5;
+constexpr int kChoosePlayerBorderSegmentMs = 400;
 // Below this size a long name is cut rather than shrunk further.
 constexpr int kNameSmallestSize = 13;
 
@@ -45,7 +45,7 @@ TWindow* TChoosePlayer::Create() { return new TChoosePlayer(); }
 TClassId TChoosePlayer::ClassId() { return reinterpret_cast<TClassId>(&TChoosePlayer::Create); }
 
 TChoosePlayer::TChoosePlayer()
-    : clsPanelDialog(kOutlineA, kBorderSegments, kBorderSegmentMs),
+    : clsPanelDialog(kOutlineA, kChoosePlayerBorderSegments, kChoosePlayerBorderSegmentMs),
       script_(WindowManagerScript()),
       maximumPlayers_(ScriptInt(script_, "gMaximumNumberOfPlayers")) {
     functions_.Bind("SetPlayerChoices", this, &TChoosePlayer::SetPlayerChoices);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t kFramePeriodMs = 32;
+constexpr uint32_t kLevelSelectFrameMs = 32;
 constexpr float kCatX = 60.0f;
 constexpr float kCatY = 411.0f;
 const char kCatAction[] = "DoAnim";
@@ -43,7 +43,7 @@ void guiLevelSelect::Init(TWindowStyle& style) {
     cat_ = std::make_unique<clsAnimatedSprite>(nullptr);
     cat_->SetPosition(kCatX, kCatY);
     ShowCat(kCatStanding);
-    StartAnim(kFramePeriodMs, true, true);
+    StartAnim(kLevelSelectFrameMs, true, true);
 }
 
 void guiLevelSelect::ShowCat(const char* animation) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kFramePeriodMs = 16;
+constexpr uint32_t kMainMenuFrameMs = 16;
 // Below this size a long name is cut rather than shrunk further.
 constexpr int kWelcomeSmallestSize = 15;
 
@@ -47,7 +47,7 @@ TMainMenu::~TMainMenu() {
 void TMainMenu::PostCreate(TWindowStyle& style) {
     SetWelcomeName();
     TWindow::PostCreate(style);
-    StartAnim(kFramePeriodMs, true, true);
+    StartAnim(kMainMenuFrameMs, true, true);
     titleCard_ = std::make_unique<clsTitleCard>(this);
     decoration_ = clsScreenDecoration::AddTo(*this, [this] { titleCard_->Draw(); });
     lastTimeMs_ = WindowAnimTimeMs(*this);

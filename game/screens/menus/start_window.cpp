@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int kBorderSegments = 9;
-constexpr int kBorderSegmentMs = 300;
+constexpr int kStartWindowBorderSegments = 9;
+constexpr int kStartWindowBorderSegmentMs = 300;
 
 }  // namespace
 
@@ -16,7 +16,7 @@ TWindow* clsStart::Create() { return new clsStart(); }
 
 TClassId clsStart::ClassId() { return reinterpret_cast<TClassId>(&clsStart::Create); }
 
-clsStart::clsStart() : clsPanelDialog(kOutlineB, kBorderSegments, kBorderSegmentMs) {}
+clsStart::clsStart() : clsPanelDialog(kOutlineB, kStartWindowBorderSegments, kStartWindowBorderSegmentMs) {}
 
 void clsStart::PostCreate(TWindowStyle& style) {
     UseOutline(style.GetBool("collapse", false) ? kOutlineA2 : kOutlineB);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t kFramePeriodMs = 16;
+constexpr uint32_t kControlAnimationFrameMs = 16;
 constexpr const char* kDefaultAction = "DoAnim";
 
 }  // namespace
@@ -48,7 +48,7 @@ void controlAnimation::PostCreate(TWindowStyle& style) {
 }
 
 void controlAnimation::Play(const TString& action) {
-    StartAnim(kFramePeriodMs, true, true);
+    StartAnim(kControlAnimationFrameMs, true, true);
     sprite_->Play(action);
 }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr uint32_t kFramePeriodMs = 33;
+constexpr uint32_t kFxButtonFrameMs = 33;
 constexpr int kPathCapacity = 2;
 constexpr int kSegmentMs = 500;
 constexpr float kDepth = 0.2f;
@@ -39,7 +39,7 @@ clsFxButton::~clsFxButton() = default;
 
 void clsFxButton::Init(TWindowStyle& style) {
     TButton::Init(style);
-    StartAnim(kFramePeriodMs, true, true);
+    StartAnim(kFxButtonFrameMs, true, true);
     clock_.Start();
     lastTimeMs_ = clock_.GetTime();
 }

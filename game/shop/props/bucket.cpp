@@ -7,13 +7,13 @@ namespace {
 constexpr char kStandTexture[] = "anim/bucket/bucket_stand";
 constexpr char kEatTexture[] = "anim/bucket/bucket_eat";
 constexpr char kEatSound[] = "audio/sfx/piranha_trash";
-const TVec2 kShadowOffset{13.0f, -13.0f};
-constexpr float kShadowScale = 0.7f;
+const TVec2 kBucketShadowOffset{13.0f, -13.0f};
+constexpr float kBucketShadowScale = 0.7f;
 
 }  // namespace
 
 clsBucket::clsBucket(iGameScene* owner) : clsActor(owner) {
-    AddShadow(kShadowOffset.x, kShadowOffset.y, kShadowScale);
+    AddShadow(kBucketShadowOffset.x, kBucketShadowOffset.y, kBucketShadowScale);
     RefreshAnimation();
 }
 

@@ -10,15 +10,15 @@ constexpr const char* kStandTextures[] = {"anim/harp/harp_stand01", "anim/harp/h
 constexpr const char* kDanceTextures[] = {"anim/harp/harp_dance01", "anim/harp/harp_dance02",
                                           "anim/harp/harp_dance03"};
 constexpr char kTuneSound[] = "audio/sfx/magic_harp";
-const TVec2 kShadowOffset{0.0f, 31.0f};
-constexpr float kShadowScale = 0.7f;
+const TVec2 kHarpShadowOffset{0.0f, 31.0f};
+constexpr float kHarpShadowScale = 0.7f;
 const TVec2 kClockOffset{3.0f, 5.0f};
 constexpr float kIdleAfterSeconds = clsHarp::kTuneSeconds + clsHarp::kRestSeconds;
 
 }  // namespace
 
 clsHarp::clsHarp(iGameScene* owner, int level) : clsActor(owner), level_(KnownUpgradeLevel(level)), clock_(owner) {
-    AddShadow(kShadowOffset.x, kShadowOffset.y, kShadowScale);
+    AddShadow(kHarpShadowOffset.x, kHarpShadowOffset.y, kHarpShadowScale);
     RefreshAnimation();
     clock_.GetSprite().AttachTo(GetBody(), kClockOffset.x, kClockOffset.y);
 }

@@ -26,8 +26,8 @@ constexpr size_t kMaxRequests = 2;
 constexpr int kGrowthCharmBit = 2;
 constexpr size_t kGrowthCharm = 1;  // the growth charm's record
 
-const TVec2 kShadowOffset{0.0f, 35.0f};
-constexpr float kShadowScale = 0.5f;
+const TVec2 kPlantShadowOffset{0.0f, 35.0f};
+constexpr float kPlantShadowScale = 0.5f;
 const TVec2 kBalloonOffset{25.0f, -30.0f};
 const TVec2 kFruitSparkleOffset{-2.0f, -30.0f};
 const TVec2 kOneRequestOffset{0.0f, -5.0f};
@@ -49,7 +49,7 @@ clsPlant::clsPlant(iGameScene* owner, const std::vector<int>& ingredientIds, int
       timerSeconds_(kFirstTimerSeconds),
       fruitSparkle_(std::make_unique<clsAnimatedSprite>(owner)),
       growthFactor_(GrowthFactor(charmBits)) {
-    AddShadow(kShadowOffset.x, kShadowOffset.y, kShadowScale);
+    AddShadow(kPlantShadowOffset.x, kPlantShadowOffset.y, kPlantShadowScale);
     GetBody()->SetTexture(GetBody()->GetSceneTexture(kPlantTexture));
     GetBody()->GetAnimation().SetCurrentFrame(0);
     balloon_->SetTexture(balloon_->GetSceneTexture(kBalloonTexture));

@@ -10,12 +10,6 @@
 #include "game/shop/props/magic_book_paper.h"
 #include "game/shop/screen/shop_game.h"
 
-namespace {
-
-constexpr char kMessageEnd[] = "endMsg";
-
-}  // namespace
-
 void clsShopGame::OnAnimationEnded(clsAnimatedSprite* sprite) {
     if (!sprite) return;
     if (clsActor* actor = sprite->GetUserPointer()) actor->OnMoveEnded();

@@ -27,7 +27,6 @@ namespace {
 
 constexpr float kCharmSparkleSeconds = 1.0f;
 constexpr float kMessageSeconds = 2.0f;
-constexpr char kMessageEnd[] = "endMsg";
 // A spilt-item errand stands her a little right of and above the bucket.
 const TVec2 kDiscardOffset{40.0f, -80.0f};
 // The glint on the money left at closing time, at the top right of the coins.

@@ -85,6 +85,8 @@ public:
     static constexpr int kPlaceCount = kCounterPlaces;
     static constexpr int kMoneySparkCount = 3;
     static constexpr int kFireworkCount = 7;
+    // The action a day's message plays to end (shop_day.cpp), after which it is hidden.
+    static constexpr char kMessageEnd[] = "endMsg";
 
     // A counter place: where a customer stands, where the heroine serves it, and the money it left.
     struct CustomerPlace {
