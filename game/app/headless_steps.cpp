@@ -123,6 +123,8 @@ void HeadlessSteps::ChooseRaster() {
 
 std::string HeadlessSteps::ProbeLine() { return GameProbe::Get().Line(); }
 
+std::optional<std::string> HeadlessSteps::ProbeValue(const std::string& key) { return GameProbe::Get().Value(key); }
+
 void HeadlessSteps::Input(const TAppEvent& event) {
     for (const platform::NativeEvent& record : NativeRecordsFor(event)) window_->Push(record);
 }

@@ -53,6 +53,7 @@ private:
     void WritePendingShot();
 
     std::string ProbeLine() override;
+    std::optional<std::string> ProbeValue(const std::string& key) override;
     void Input(const TAppEvent& event) override;
     bool RunLua(const std::string& text) override;
     void Shot(const std::string& name) override;

@@ -144,20 +144,6 @@ std::string Trimmed(const std::string& line) {
     return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
 }
 
-// The value of field in "key=value key=value ..."; false when the line has no such field.
-bool ProbeField(const std::string& probeLine, const std::string& field, std::string& value) {
-    std::istringstream pairs(probeLine);
-    std::string pair;
-    while (pairs >> pair) {
-        size_t equals = pair.find('=');
-        if (equals != std::string::npos && pair.compare(0, equals, field) == 0 && equals == field.size()) {
-            value = pair.substr(equals + 1);
-            return true;
-        }
-    }
-    return false;
-}
-
 bool Holds(ProbeCompare compare, double left, double right) {
     switch (compare) {
     case ProbeCompare::kEqual: return left == right;
@@ -194,11 +180,10 @@ bool ReadScenario(const std::string& path, std::vector<ScenarioStep>& steps, std
     return true;
 }
 
-bool ProbeShows(const std::string& probeLine, const ScenarioStep& wait) {
-    std::string shown;
-    if (!ProbeField(probeLine, wait.field, shown)) return false;
+bool ProbeShows(const std::optional<std::string>& shown, const ScenarioStep& wait) {
+    if (!shown) return false;
     double left = 0, right = 0;
-    if (ParseNumber(shown, left) && ParseNumber(wait.value, right)) return Holds(wait.compare, left, right);
+    if (ParseNumber(*shown, left) && ParseNumber(wait.value, right)) return Holds(wait.compare, left, right);
     if (IsOrdering(wait.compare)) return false;
-    return (shown == wait.value) == (wait.compare == ProbeCompare::kEqual);
+    return (*shown == wait.value) == (wait.compare == ProbeCompare::kEqual);
 }

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,6 @@ struct ScenarioStep {
 // False with error set ("<path>:<line>: expected ..." or why the file cannot be read).
 bool ReadScenario(const std::string& path, std::vector<ScenarioStep>& steps, std::string& error);
 
-// True when the probe line ("key=value key=value ...") has the wait's field and its value compares
-// as the wait asks.
-bool ProbeShows(const std::string& probeLine, const ScenarioStep& wait);
+// True when the probe shows the wait's field (shown: its value; none when the probe has no such field)
+// with a value that compares as the wait asks.
+bool ProbeShows(const std::optional<std::string>& shown, const ScenarioStep& wait);

@@ -44,11 +44,10 @@ ScenarioPlayer::Progress ScenarioPlayer::OnIdle(uint32_t nowMs, Game& game) {
         if (step.kind != ScenarioStep::kWait) return Act(step, game);
         if (!waiting_) waitStartMs_ = nowMs;
         waiting_ = true;
-        std::string probe = game.ProbeLine();
-        if (!ProbeShows(probe, step)) {
+        if (!ProbeShows(game.ProbeValue(step.field), step)) {
             if (nowMs - waitStartMs_ < waitLimitMs_) return Progress::kPlaying;
             return Fail(step, "not shown within " + std::to_string(waitLimitMs_ / 1000) +
-                                  " s of game time; probe: " + probe);
+                                  " s of game time; probe: " + game.ProbeLine());
         }
         waiting_ = false;
     }
@@ -59,9 +58,8 @@ ScenarioPlayer::Progress ScenarioPlayer::OnIdle(uint32_t nowMs, Game& game) {
 ScenarioPlayer::Progress ScenarioPlayer::OnQuit(Game& game) {
     for (; next_ < steps_.size(); ++next_) {
         const ScenarioStep& step = steps_[next_];
-        std::string probe = game.ProbeLine();
-        if (step.kind != ScenarioStep::kWait || !ProbeShows(probe, step))
-            return Fail(step, "the game quit first; probe: " + probe);
+        if (step.kind != ScenarioStep::kWait || !ProbeShows(game.ProbeValue(step.field), step))
+            return Fail(step, "the game quit first; probe: " + game.ProbeLine());
     }
     return Progress::kDone;
 }

@@ -19,6 +19,9 @@ public:
         virtual ~Game() = default;
         // The probe line, "key=value key=value ...".
         virtual std::string ProbeLine() = 0;
+        // The value of the probe's field under key alone (a wait's check, every pass: the whole line
+        // would ask every part of the game); none when the probe has no such field.
+        virtual std::optional<std::string> ProbeValue(const std::string& key) = 0;
         // Queues the event for the message pump, as a player's input.
         virtual void Input(const TAppEvent& event) = 0;
         // Runs the text in the window script; false when it fails to load or run.

@@ -8,6 +8,11 @@ namespace {
 
 TString ProbeLine() { return TString(GameProbe::Get().Line().c_str()); }
 
+template <typename Entries>
+auto FindKey(Entries& entries, const std::string& key) {
+    return std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.key == key; });
+}
+
 }  // namespace
 
 GameProbe& GameProbe::Get() {
@@ -16,7 +21,7 @@ GameProbe& GameProbe::Get() {
 }
 
 void GameProbe::Add(const void* owner, const std::string& key, Field field) {
-    auto same = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.key == key; });
+    auto same = FindKey(entries_, key);
     if (same != entries_.end()) {
         *same = Entry{owner, key, std::move(field)};
     } else {
@@ -35,6 +40,12 @@ std::string GameProbe::Line() const {
         line += entry.key + "=" + entry.field();
     }
     return line;
+}
+
+std::optional<std::string> GameProbe::Value(const std::string& key) const {
+    auto entry = FindKey(entries_, key);
+    if (entry == entries_.end()) return std::nullopt;
+    return entry->field();
 }
 
 std::string GameProbe::Word(const std::string& text) {

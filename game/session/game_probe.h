@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     void RemoveOwner(const void* owner);
     // The fields in the order they were first added, each "key=value", separated by single spaces.
     std::string Line() const;
+    // The value of the field under key alone; none when no part of the game tells it.
+    std::optional<std::string> Value(const std::string& key) const;
     // Publishes "GetGameProbe" to the script state.
     void Bind(lua_State* L);
 

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,11 +134,16 @@ struct ProbeCase {
 class ProbeShowsTest : public testing::TestWithParam<ProbeCase> {};
 
 TEST_P(ProbeShowsTest, ComparesTheField) {
-    const char kProbe[] = "level=0 money=25 carry=potion0 cauldron0=boiling place0=Alchemist:2 moneyBack=3";
+    const std::map<std::string, std::string> probe{{"level", "0"},         {"money", "25"},
+                                                   {"carry", "potion0"},   {"cauldron0", "boiling"},
+                                                   {"place0", "Alchemist:2"}, {"moneyBack", "3"}};
     std::string error;
     std::vector<ScenarioStep> steps = Read(GetParam().wait, error);
     ASSERT_EQ(steps.size(), 1u) << error;
-    EXPECT_EQ(ProbeShows(kProbe, steps[0]), GetParam().shown);
+    auto field = probe.find(steps[0].field);
+    std::optional<std::string> shown;
+    if (field != probe.end()) shown = field->second;
+    EXPECT_EQ(ProbeShows(shown, steps[0]), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,16 +158,25 @@ INSTANTIATE_TEST_SUITE_P(
                     ProbeCase{"Greater", "wait until money > 24.5", true},
                     ProbeCase{"GreaterOrEqual", "wait until money >= 26", false},
                     ProbeCase{"OrderingOnText", "wait until carry >= 1", false},
-                    // A field is matched whole, never by the start of a longer key.
-                    ProbeCase{"KeyPrefix", "wait until money = 3", false},
                     ProbeCase{"MissingField", "wait until order = none", false},
                     ProbeCase{"MissingFieldNotEqual", "wait until order != none", false}),
     [](const testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
 
-// A game that records the input and script text it is given and shows the probe line it is told to.
+// A game that records the input and script text it is given and shows the probe fields it is told to,
+// counting the whole lines asked of it.
 class RecordingGame : public ScenarioPlayer::Game {
 public:
-    std::string ProbeLine() override { return probe; }
+    std::string ProbeLine() override {
+        ++linesAsked;
+        std::string line;
+        for (const auto& [key, value] : probe) line += (line.empty() ? "" : " ") + key + "=" + value;
+        return line;
+    }
+    std::optional<std::string> ProbeValue(const std::string& key) override {
+        auto field = probe.find(key);
+        if (field == probe.end()) return std::nullopt;
+        return field->second;
+    }
     void Input(const TAppEvent& event) override {
         input.push_back(std::to_string(event.type) + "/" + std::to_string(event.param) + "@" +
                         std::to_string(event.x) + "," + std::to_string(event.y));
@@ -171,7 +187,8 @@ public:
     }
     void Shot(const std::string& name) override { lua.push_back("shot " + name); }
 
-    std::string probe = "money=0";
+    std::map<std::string, std::string> probe{{"money", "0"}};
+    int linesAsked = 0;
     std::vector<std::string> input;
     std::vector<std::string> lua;  // the script texts run and the shots taken, in turn
     bool scriptsRun = true;
@@ -224,10 +241,10 @@ TEST(ScenarioPlayerTest, OnlyWaitsLeftOnceTheLastActionIsDone) {
     EXPECT_FALSE(player.OnlyWaitsLeft());
     player.OnIdle(0, game);
     EXPECT_FALSE(player.OnlyWaitsLeft());
-    game.probe = "money=20";
+    game.probe["money"] = "20";
     player.OnIdle(16, game);
     EXPECT_TRUE(player.OnlyWaitsLeft());
-    game.probe = "money=0";
+    game.probe["money"] = "0";
     EXPECT_EQ(player.OnIdle(32, game), Progress::kPlaying);
     EXPECT_TRUE(player.OnlyWaitsLeft());
     EXPECT_TRUE(Player("").OnlyWaitsLeft());
@@ -238,10 +255,10 @@ TEST(ScenarioPlayerTest, WaitHoldsUntilTheProbeShowsIt) {
     RecordingGame game;
     player.OnIdle(1000, game);
     EXPECT_EQ(player.OnIdle(1016, game), Progress::kPlaying);
-    game.probe = "money=19";
+    game.probe["money"] = "19";
     EXPECT_EQ(player.OnIdle(30000, game), Progress::kPlaying);
     EXPECT_TRUE(game.lua.empty());
-    game.probe = "money=20";
+    game.probe["money"] = "20";
     EXPECT_EQ(player.OnIdle(61000, game), Progress::kPlaying);  // shown: the cap no longer matters
     EXPECT_EQ(game.lua, std::vector<std::string>{"done()"});
 }
@@ -257,6 +274,17 @@ TEST(ScenarioPlayerTest, WaitFailsAfterSixtySecondsOfGameTimeWithTheProbe) {
               "play.scenario:3: wait until money >= 20: not shown within 60 s of game time; probe: money=0");
     EXPECT_EQ(player.OnIdle(500 + kScenarioWaitMs + 16, game), Progress::kDone);
     EXPECT_TRUE(game.lua.empty());
+}
+
+// A wait is checked every pass: it asks the game for its own field alone, and the whole line, which asks
+// every part of the game, only to tell why the scenario failed.
+TEST(ScenarioPlayerTest, WaitsAskForTheirFieldAloneAndTheWholeLineOnlyOnFailing) {
+    ScenarioPlayer player = Player("wait until money = 0\nwait until money = 1\n");
+    RecordingGame game;
+    for (uint32_t now = 0; now < kScenarioWaitMs; now += 16) ASSERT_EQ(player.OnIdle(now, game), Progress::kPlaying);
+    EXPECT_EQ(game.linesAsked, 0);
+    EXPECT_EQ(player.OnIdle(kScenarioWaitMs, game), Progress::kFailed);
+    EXPECT_EQ(game.linesAsked, 1);
 }
 
 // On the desktop the machine's clock runs on while a busy machine holds the game back (a loading
@@ -300,7 +328,7 @@ TEST(ScenarioPlayerTest, WaitsShownAsTheGameQuitsAreMet) {
     ScenarioPlayer player = Player("click 1 1\nwait until money = 0\nwait until won = 1\n");
     RecordingGame game;
     player.OnIdle(0, game);
-    game.probe = "money=0 won=1";
+    game.probe["won"] = "1";
     EXPECT_EQ(player.OnQuit(game), Progress::kDone);
 }
 
