@@ -38,6 +38,28 @@ if(ALEMBRIA_SANITIZE)
   endif()
 endif()
 
+# alembria_build_tool(program library): program, which the build runs to make the game's files, takes the
+# library's code. In the sanitizer tree it compiles that code once more without the sanitizers: the build
+# runs it a few hundred times, and checked it runs some times slower, while the library's tests keep the
+# checked copy.
+function(alembria_build_tool program library)
+  if(NOT ALEMBRIA_SANITIZE)
+    target_link_libraries(${program} PRIVATE ${library})
+    return()
+  endif()
+  get_target_property(folder ${library} SOURCE_DIR)
+  get_target_property(sources ${library} SOURCES)
+  list(TRANSFORM sources PREPEND ${folder}/ REGEX "^[^/]")
+  get_target_property(libraries ${library} LINK_LIBRARIES)
+  target_sources(${program} PRIVATE ${sources})
+  target_link_libraries(${program} PRIVATE ${libraries})
+  foreach(property COMPILE_OPTIONS LINK_OPTIONS)
+    get_target_property(options ${program} ${property})
+    list(FILTER options EXCLUDE REGEX "^-f(no-)?sanitize")
+    set_target_properties(${program} PROPERTIES ${property} "${options}")
+  endforeach()
+endfunction()
+
 # Adds every listed folder that has a CMakeLists.txt of its own.
 function(alembria_add_subdirectories)
   foreach(dir IN LISTS ARGN)

@@ -8,9 +8,8 @@
 
 set(asset_sources ${PROJECT_SOURCE_DIR}/assets/src)
 
-# The tool renders without the leak checker: fontconfig, under librsvg, keeps caches for the life of the
-# process, and their stacks are too shallow to suppress by library. Its own code is checked by its tests.
-set(assetpipe ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:assetpipe>)
+# The tool is built without the sanitizers (alembria_build_tool); its code is checked by its tests.
+set(assetpipe $<TARGET_FILE:assetpipe>)
 set(asset_outputs)
 
 # Pictures: assets/src/pictures/<name>.svg -> <name>.png
