@@ -30,7 +30,8 @@ function(alembria_fuzz_target)
   math(EXPR seconds "${ALEMBRIA_FUZZ_SECONDS} * ${F_TIME_FACTOR}")
   add_test(NAME fuzz_${F_NAME}
     COMMAND fuzz_${F_NAME} -max_total_time=${seconds} -timeout=10 -rss_limit_mb=2048 ${work} ${F_CORPUS})
-  set_tests_properties(fuzz_${F_NAME} PROPERTIES LABELS fuzz)
+  # The longest start first, so that no core is left waiting on one at the end.
+  set_tests_properties(fuzz_${F_NAME} PROPERTIES LABELS fuzz COST ${seconds})
   # The copies are linked once every fuzz target, and so every fuzzed library, is known.
   get_property(targets GLOBAL PROPERTY ALEMBRIA_FUZZ_TARGETS)
   if(NOT targets)
