@@ -60,6 +60,52 @@ function(alembria_build_tool program library)
   endforeach()
 endfunction()
 
+# The standard headers the code reads, parsed once for a whole tree: nearly all of what a compile reads
+# is these. alembria_share_std_headers() gives every library and program made so far the precompiled
+# header of alembria_std_headers, whose compile options are theirs; one with options of its own (a program
+# built without the sanitizers, the tests' code built unoptimised) parses the headers itself. A file with a processor's own
+# instructions is marked SKIP_PRECOMPILE_HEADERS beside its library.
+# -pthread, which some take from the libraries they use, is everyone's, so that one header fits them all.
+add_compile_options(-pthread)
+set(ALEMBRIA_STD_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <cstdarg> <cstddef> <cstdint> <cstdio>
+  <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional> <limits> <list> <map> <memory> <mutex>
+  <optional> <set> <sstream> <string> <string_view> <thread> <unordered_map> <unordered_set> <utility>
+  <vector>)
+
+# alembria_std_headers_target(name [options...]): name, the owner of a precompiled header of the standard
+# headers, compiled with the tree's options and the ones given.
+function(alembria_std_headers_target name)
+  add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/std_headers.cpp)
+  target_compile_options(${name} PRIVATE ${ARGN})
+  target_precompile_headers(${name} PRIVATE ${ALEMBRIA_STD_HEADERS})
+endfunction()
+
+function(alembria_share_std_headers)
+  alembria_std_headers_target(alembria_std_headers)
+  get_target_property(tree_options alembria_std_headers COMPILE_OPTIONS)
+  alembria_targets_under(${PROJECT_SOURCE_DIR} targets)
+  list(REMOVE_ITEM targets alembria_std_headers)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    if(type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" AND "${options}" STREQUAL "${tree_options}")
+      target_precompile_headers(${target} REUSE_FROM alembria_std_headers)
+    endif()
+  endforeach()
+endfunction()
+
+# alembria_targets_under(folder out): the targets made in folder and the folders below it.
+function(alembria_targets_under folder out)
+  get_property(found DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(child IN LISTS children)
+    alembria_targets_under(${child} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # Adds every listed folder that has a CMakeLists.txt of its own.
 function(alembria_add_subdirectories)
   foreach(dir IN LISTS ARGN)

@@ -87,6 +87,14 @@ function(alembria_coverage_copy library)
     set_target_properties(${library}_coverage PROPERTIES ${property} "${value}")
   endforeach()
   target_compile_options(${library}_coverage PRIVATE -fsanitize=fuzzer-no-link)
+  # The coverage changes what the standard headers compile to: the copies share a header of their own.
+  get_target_property(shared ${library} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(shared)
+    if(NOT TARGET alembria_std_headers_coverage)
+      alembria_std_headers_target(alembria_std_headers_coverage -fsanitize=fuzzer-no-link)
+    endif()
+    target_precompile_headers(${library}_coverage REUSE_FROM alembria_std_headers_coverage)
+  endif()
 endfunction()
 
 # alembria_libraries_used(target out): the project's libraries target links, directly or through others.
