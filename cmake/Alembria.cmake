@@ -38,6 +38,14 @@ if(ALEMBRIA_SANITIZE)
   endif()
 endif()
 
+# alembria_sources_of(target out): the target's sources, each with its full path.
+function(alembria_sources_of target out)
+  get_target_property(folder ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  list(TRANSFORM sources PREPEND ${folder}/ REGEX "^[^/$]")
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
 # alembria_build_tool(program library): program, which the build runs to make the game's files, takes the
 # library's code. In the sanitizer tree it compiles that code once more without the sanitizers: the build
 # runs it a few hundred times, and checked it runs some times slower, while the library's tests keep the
@@ -47,9 +55,7 @@ function(alembria_build_tool program library)
     target_link_libraries(${program} PRIVATE ${library})
     return()
   endif()
-  get_target_property(folder ${library} SOURCE_DIR)
-  get_target_property(sources ${library} SOURCES)
-  list(TRANSFORM sources PREPEND ${folder}/ REGEX "^[^/]")
+  alembria_sources_of(${library} sources)
   get_target_property(libraries ${library} LINK_LIBRARIES)
   target_sources(${program} PRIVATE ${sources})
   target_link_libraries(${program} PRIVATE ${libraries})
@@ -60,12 +66,12 @@ function(alembria_build_tool program library)
   endforeach()
 endfunction()
 
-# The standard headers the code reads, parsed once for a whole tree: nearly all of what a compile reads
-# is these. alembria_share_std_headers() gives every library and program made so far the precompiled
-# header of alembria_std_headers, whose compile options are theirs; one with options of its own (a program
-# built without the sanitizers, the tests' code built unoptimised) parses the headers itself. A file with a processor's own
-# instructions is marked SKIP_PRECOMPILE_HEADERS beside its library.
-# -pthread, which some take from the libraries they use, is everyone's, so that one header fits them all.
+# The standard headers the code reads, parsed once for a whole tree: nearly all of what a compile reads is
+# these. alembria_share_std_headers() gives every library and program made so far the precompiled header of
+# alembria_std_headers, compiled with the tree's options. A target with options of its own (a program built
+# without the sanitizers) and a file with options of its own (a processor's own instructions) parse the
+# headers themselves. -pthread, which some take from the libraries they use, is every compile's, so that one
+# header fits them all.
 add_compile_options(-pthread)
 set(ALEMBRIA_STD_HEADERS
   <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <cstdarg> <cstddef> <cstdint> <cstdio>
@@ -91,6 +97,18 @@ function(alembria_share_std_headers)
     get_target_property(options ${target} COMPILE_OPTIONS)
     if(type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" AND "${options}" STREQUAL "${tree_options}")
       target_precompile_headers(${target} REUSE_FROM alembria_std_headers)
+      alembria_skip_std_headers_for_own_options(${target})
+    endif()
+  endforeach()
+endfunction()
+
+# The target's files compiled with options of their own do without the shared header.
+function(alembria_skip_std_headers_for_own_options target)
+  alembria_sources_of(${target} sources)
+  foreach(source IN LISTS sources)
+    get_source_file_property(options ${source} TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
+    if(options)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
 endfunction()

@@ -67,9 +67,7 @@ endfunction()
 # another file of its library defines too is marked SKIP_UNITY_BUILD_INCLUSION in this folder's scope
 # (set_source_files_properties(... DIRECTORY ${PROJECT_SOURCE_DIR} ...) beside its library).
 function(alembria_coverage_copy library)
-  get_target_property(folder ${library} SOURCE_DIR)
-  get_target_property(sources ${library} SOURCES)
-  list(TRANSFORM sources PREPEND ${folder}/ REGEX "^[^/]")
+  alembria_sources_of(${library} sources)
   add_library(${library}_coverage OBJECT EXCLUDE_FROM_ALL ${sources})
   set_target_properties(${library}_coverage PROPERTIES UNITY_BUILD ON)
   # A generated source stays a compile of its own: ninja knows its rule only as a direct input.
