@@ -67,11 +67,11 @@ function(alembria_build_tool program library)
 endfunction()
 
 # The standard headers the code reads, parsed once for a whole tree: nearly all of what a compile reads is
-# these. alembria_share_std_headers() gives every library and program made so far the precompiled header of
-# alembria_std_headers, compiled with the tree's options. A target with options of its own (a program built
-# without the sanitizers) and a file with options of its own (a processor's own instructions) parse the
-# headers themselves. -pthread, which some take from the libraries they use, is every compile's, so that one
-# header fits them all.
+# these. Where clang compiles, alembria_share_std_headers() gives every library and program made so far the
+# precompiled header of alembria_std_headers, compiled with the tree's options. A target with options of its
+# own (a program built without the sanitizers) and a file with options of its own (a processor's own
+# instructions) parse the headers themselves. -pthread, which some take from the libraries they use, is every
+# compile's, so that one header fits them all.
 add_compile_options(-pthread)
 set(ALEMBRIA_STD_HEADERS
   <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <cstdarg> <cstddef> <cstdint> <cstdio>
@@ -88,6 +88,10 @@ function(alembria_std_headers_target name)
 endfunction()
 
 function(alembria_share_std_headers)
+  # GCC reads its header (a hundred megabytes) in about the time it would parse the headers: no gain there.
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
   alembria_std_headers_target(alembria_std_headers)
   get_target_property(tree_options alembria_std_headers COMPILE_OPTIONS)
   alembria_targets_under(${PROJECT_SOURCE_DIR} targets)
